@@ -1,0 +1,44 @@
+# Helpers shared by the project's CMakeLists. Each directory lists its sources by glob so
+# that adding a file to a subsystem is adding the file; CONFIGURE_DEPENDS re-globs on build.
+
+# quorvane_sources(<out-var> <dir>... [RECURSE]) collects the .cpp files of the directories.
+function(quorvane_sources out)
+    cmake_parse_arguments(arg "RECURSE" "" "" ${ARGN})
+    set(files "")
+    foreach(dir IN LISTS arg_UNPARSED_ARGUMENTS)
+        if(arg_RECURSE)
+            file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+        else()
+            file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
+        endif()
+        list(APPEND files ${found})
+    endforeach()
+    set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# quorvane_test(<name> DIRS <dir>... LIBS <lib>...) builds one GoogleTest program from the
+# test sources of the directories and registers each of its tests with CTest.
+function(quorvane_test name)
+    cmake_parse_arguments(arg "" "" "DIRS;LIBS" ${ARGN})
+    quorvane_sources(files ${arg_DIRS})
+    if(NOT files)
+        return()
+    endif()
+    add_executable(${name} ${files})
+    target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "QUORVANE_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# quorvane_library(<name> <source>...) makes a static library; with no sources yet it is an
+# interface library, so that a subsystem can be linked before its first file lands.
+function(quorvane_library name)
+    if(ARGN)
+        add_library(${name} STATIC ${ARGN})
+        set(${name}_scope PUBLIC PARENT_SCOPE)
+    else()
+        add_library(${name} INTERFACE)
+        set(${name}_scope INTERFACE PARENT_SCOPE)
+    endif()
+endfunction()

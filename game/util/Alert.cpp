@@ -1,0 +1,30 @@
+#include "util/Alert.h"
+
+#include <mutex>
+
+#include "util/Log.h"
+
+namespace {
+
+std::mutex g_handlerMutex;
+AlertHandler g_handler;
+
+}  // namespace
+
+void ShowAlert(const std::string& title, const std::string& text) {
+    AlertHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(g_handlerMutex);
+        handler = g_handler;
+    }
+    if (handler) {
+        handler(title, text);
+    } else {
+        QLog("[%s] %s", title.c_str(), text.c_str());
+    }
+}
+
+void SetAlertHandler(AlertHandler handler) {
+    std::lock_guard<std::mutex> lock(g_handlerMutex);
+    g_handler = std::move(handler);
+}
