@@ -25,7 +25,8 @@ function(quorvane_test name)
         return()
     endif()
     add_executable(${name} ${files})
-    target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${arg_LIBS} quorvane_test_support GTest::gmock
+                                          GTest::gtest_main)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "QUORVANE_BUILD_DIR=${CMAKE_BINARY_DIR}")
