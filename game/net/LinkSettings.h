@@ -1,0 +1,77 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+// Run-time settings of the server link. Each setting is looked up in this order:
+//   1. its environment variable,
+//   2. its key in the settings file (the flat JSON object the engine's settings store writes),
+//   3. the built-in default.
+// A present but invalid value is rejected with one log line and the next source is NOT
+// consulted: the default is used, so that a typo never silently picks a half-valid server.
+// The client and the reference server read the field key through the same function, so both
+// ends agree on it by construction.
+
+// Where the game server answers requests (TCP) and receives statistics (UDP).
+inline constexpr const char* kServerEnvVar = "QUORVANE_SERVER";
+inline constexpr const char* kServerFileKey = "server";
+inline constexpr const char* kDefaultServer = "127.0.0.1:7101";
+inline constexpr int kDefaultServerPort = 7101;
+
+// The 16-character field cipher key (the characters are the key bytes as they stand).
+inline constexpr const char* kFieldKeyEnvVar = "QUORVANE_FIELD_KEY";
+inline constexpr const char* kFieldKeyFileKey = "field_key";
+inline constexpr const char* kDefaultFieldKey = "2014092619870512";
+inline constexpr size_t kFieldKeyLength = 16;
+
+// A server endpoint: the address is always dotted IPv4 text (a host name is resolved when
+// the setting is parsed), the port is 1..65535.
+struct ServerEndpoint {
+    std::string address;
+    int port = 0;
+
+    bool operator==(const ServerEndpoint&) const = default;
+};
+
+// Parses "host:port" where host is a dotted IPv4 address or a name that resolves to one.
+// Returns nothing for a missing colon, a port outside 1..65535 or with stray characters, or an
+// unresolvable host. Does not log: callers (the settings reader, the CLI's --server) report.
+std::optional<ServerEndpoint> ParseServerEndpoint(std::string_view text);
+
+// The first IPv4 address of a host name (or dotted text) in dotted form; empty when the name
+// does not resolve to an IPv4 address.
+std::string ResolveIPv4(const char* name);
+
+// The server setting (QUORVANE_SERVER, file key "server", default 127.0.0.1:7101).
+ServerEndpoint ReadServerSetting();
+
+// The field key setting (QUORVANE_FIELD_KEY, file key "field_key", built-in default);
+// always exactly 16 characters.
+std::string ReadFieldKeySetting();
+
+// $QUORVANE_HOME/settings.json, else $XDG_CONFIG_HOME/quorvane/settings.json, else
+// $HOME/.config/quorvane/settings.json; empty when none of the three variables is set.
+std::string SettingsFilePath();
+
+// One value of the flat settings object. Numbers keep their literal text so that an integer
+// is never rounded through a double.
+struct SettingNumber {
+    std::string literal;
+    bool operator==(const SettingNumber&) const = default;
+};
+using SettingValue = std::variant<std::nullptr_t, bool, SettingNumber, std::string>;
+using FlatSettings = std::map<std::string, SettingValue>;
+
+// Strict reader of a flat JSON object: {"key": value, ...} with string, number, true, false
+// or null values. Nested objects and arrays are validated and skipped (their keys are not
+// kept). Returns nothing for anything that is not one well-formed JSON object (trailing
+// garbage, bad escapes, control characters in strings, nesting deeper than 64 levels).
+// A repeated key keeps its last value, as the settings store would read it.
+std::optional<FlatSettings> ParseFlatSettings(std::string_view json);
+
+// Reads and parses the settings file; nothing (and one log line) when it is missing or
+// malformed.
+std::optional<FlatSettings> ReadSettingsFile();
