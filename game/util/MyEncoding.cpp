@@ -1,0 +1,154 @@
+#include "util/MyEncoding.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "util/Alert.h"
+#include "util/Log.h"
+
+namespace {
+
+constexpr const char* kCp949 = "CP949";
+constexpr const char* kUtf8 = "utf-8";
+constexpr const char* kHexDigits = "0123456789ABCDEF";
+
+std::string Formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+std::string Formatted(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text;
+    if (length > 0) {
+        text.resize(static_cast<size_t>(length));
+        std::vsnprintf(text.data(), text.size() + 1, format, args);
+    }
+    va_end(args);
+    return text;
+}
+
+// Converts a NUL-terminated text between the two sets; the result is empty on failure.
+// The buffer is 3n + 2 bytes of which 2n + 2 are offered to the converter: CP949 -> UTF-8
+// grows a text by at most half (two bytes become at most three), UTF-8 -> CP949 never grows
+// it, so any valid text fits, and the bytes never offered keep the buffer NUL-terminated.
+std::string ConvertText(const char* from, const char* to, const char* text, const char* logFormat) {
+    const char* input = text != nullptr ? text : "";
+    const size_t n = std::strlen(input);
+    if (n > (SIZE_MAX - 2) / 3) {
+        return std::string();
+    }
+    std::vector<char> buffer(3 * n + 2, '\0');
+    const int result = CMyEncoding::code_convert(from, to, input, n, buffer.data(), 2 * n + 2);
+    QLog(logFormat, input, buffer.data());
+    return result == 0 ? std::string(buffer.data()) : std::string();
+}
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int CMyEncoding::code_convert(const char* from, const char* to, const char* in, size_t inLength,
+                              char* out, size_t outSize) {
+    if (out != nullptr && outSize > 0) {
+        std::memset(out, 0, outSize);
+    }
+    iconv_t converter = iconv_open(to, from);
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return -1;
+    }
+    // iconv's interface is not const-correct; it only reads the input.
+    char* inCursor = const_cast<char*>(in != nullptr ? in : "");
+    size_t inLeft = in != nullptr ? inLength : 0;
+    char* outCursor = out;
+    size_t outLeft = out != nullptr ? outSize : 0;
+    const size_t converted = iconv(converter, &inCursor, &inLeft, &outCursor, &outLeft);
+    // The input is not NUL-terminated in general, nor is an output that filled the buffer.
+    const std::string input(in != nullptr ? in : "", in != nullptr ? inLength : 0);
+    if (converted == static_cast<size_t>(-1)) {
+        const int error = errno;
+        iconv_close(converter);
+        ShowAlert("Alert", Formatted("code_convert from(%s) error inbuf(%s) EILSEQ(%d)", from,
+                                     input.c_str(), error));
+        return -1;
+    }
+    const std::string output(out != nullptr ? out : "", (out != nullptr ? outSize : 0) - outLeft);
+    QLog("code_convert from(%s) to(%s) in(%s) in_len(%d->%d) out(%s) out_len(%d->%d)", from, to,
+         input.c_str(), static_cast<int>(inLength), static_cast<int>(inLeft), output.c_str(),
+         static_cast<int>(outSize), static_cast<int>(outLeft));
+    iconv_close(converter);
+    return 0;
+}
+
+std::string CMyEncoding::a2u(const char* text) {
+    return ConvertText(kCp949, kUtf8, text, "::a2u in(%s) out(%s)");
+}
+
+std::string CMyEncoding::u2a(const char* text) {
+    return ConvertText(kUtf8, kCp949, text, "::u2a in(%s) out(%s)");
+}
+
+void CMyEncoding::Char2Hex(unsigned char byte, char* out) {
+    out[0] = kHexDigits[byte >> 4];
+    out[1] = kHexDigits[byte & 0x0F];
+    out[2] = '\0';
+}
+
+void CMyEncoding::Hex2Char(const char* text, unsigned char& byte) {
+    byte = 0;
+    for (int i = 0; i < 2; ++i) {
+        const int digit = HexDigitValue(text[i]);
+        if (digit < 0) {
+            return;  // also at the NUL, so a lone last digit is read alone
+        }
+        byte = static_cast<unsigned char>((byte << 4) + digit);
+    }
+}
+
+std::string CMyEncoding::CharStr2HexStr(const char* text) {
+    std::string hex;
+    if (text == nullptr) {
+        return hex;
+    }
+    hex.reserve(2 * std::strlen(text));
+    char pair[3];
+    for (const char* p = text; *p != '\0'; ++p) {
+        Char2Hex(static_cast<unsigned char>(*p), pair);
+        hex.append(pair, 2);
+    }
+    return hex;
+}
+
+std::string CMyEncoding::HexStr2CharStr(const char* text) {
+    std::string bytes;
+    if (text == nullptr) {
+        return bytes;
+    }
+    const size_t length = std::strlen(text);
+    bytes.reserve(length / 2 + 1);
+    for (size_t i = 0; i < length; i += 2) {
+        unsigned char byte = 0;
+        Hex2Char(text + i, byte);
+        if (byte == 0) {
+            break;  // the decoded text ends at its first zero byte
+        }
+        bytes.push_back(static_cast<char>(byte));
+    }
+    return bytes;
+}
