@@ -2,6 +2,8 @@
 
 #include <netinet/in.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 // One TCP socket to one peer and what it last reported. Closed (descriptor -1) until Create,
@@ -50,7 +52,10 @@ public:
     const char* GetMessage() const { return m_szMessage; }
 
 private:
-    bool WaitUntilReady(short events, int timeoutMs);
+    using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
+    bool WaitForConnect(int seconds, int& pendingError);
+    bool WaitUntilReady(short events, Deadline deadline);
 
     int m_nSocket = -1;
     int m_nErrorCode = 0;
