@@ -24,6 +24,9 @@ public:
     std::size_t GetFieldCount() const { return m_vtFields.size(); }
     // Field index of the last reply, or an empty text when the reply was shorter.
     const std::string& GetField(std::size_t index) const;
+    // The list entries of the last reply: the fields from firstField on that are not empty
+    // after trimming, in order.
+    std::vector<std::string> GetListEntries(std::size_t firstField) const;
 
     // One list entry split at "^" with trimming (an entry of n separators gives n + 1
     // sub-fields).

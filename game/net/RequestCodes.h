@@ -4,7 +4,7 @@
 
 // The protocol's request codes as one table: every operation a family can send, with its
 // four-digit code and the shape of its request text. A family takes its code and form from
-// its row, so a new message is a new row (and a new Request value).
+// its row, so a new message is a new row (and a new Request value, in the same place).
 enum class Request {
     VersionCheck,        // CVersionProcess::GetVersionInfo
     RankingAll,          // CRankingProcess::QueryAll: this week's ranking

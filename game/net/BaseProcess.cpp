@@ -1,0 +1,80 @@
+#include "net/BaseProcess.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "net/AESEncrypt.h"
+#include "net/ServerEnv.h"
+#include "net/SocketProcess.h"
+#include "util/Log.h"
+
+namespace {
+
+std::string JoinFields(const std::vector<std::string>& fields) {
+    std::string text = CBaseProcess::kHeaderField;
+    for (const std::string& field : fields) {
+        text += CBasicInfo::kFieldSeparator;
+        text += field;
+    }
+    return text;
+}
+
+// The upper-case hexadecimal cipher text of payload; throws when the cipher fails.
+std::string Encipher(const std::string& payload) {
+    CAESEncrypt* cipher = g_pSrvEnv != nullptr ? g_pSrvEnv->GetAESEncrypt() : nullptr;
+    if (cipher == nullptr) {
+        throw std::runtime_error("no field cipher");
+    }
+    return cipher->Encrypt(payload.c_str());
+}
+
+}  // namespace
+
+void CBaseProcess::SetRequest(Request request) {
+    m_request = request;
+    m_strRequestCode = GetRequestCodeRow(request).code;
+}
+
+std::string CBaseProcess::StoreRequestText(const std::vector<std::string>& fields) {
+    if (!m_request) {
+        m_strRequestText.clear();
+        return m_strRequestText;
+    }
+    const RequestCodeRow& row = GetRequestCodeRow(*m_request);
+    std::string text = row.code;
+    text += CBasicInfo::kFieldSeparator;
+    if (row.form == RequestForm::Plain) {
+        text += JoinFields(fields);
+        if (row.endsWithSeparator) {
+            text += CBasicInfo::kFieldSeparator;
+        }
+    } else {
+        try {
+            text += Encipher(JoinFields(fields) + CBasicInfo::kFieldSeparator);
+        } catch (const std::exception&) {
+            // Only a payload the cipher cannot take (too long) or an unkeyed cipher gets
+            // here; the request goes out as the bare code so the server rejects it.
+            QLog("%s::SerializeResult exception", m_className);
+        }
+    }
+    m_strRequestText = text;
+    return m_strRequestText;
+}
+
+bool CBaseProcess::Exchange(CBasicInfo& info) {
+    CSocketProcess transport;
+    char reply[kReplyBufferSize] = {};
+    const std::string request = SerializeResult();
+    if (!transport.SendAndRecv(reply, request.c_str())) {
+        m_strErrorText = transport.GetErrorText();
+        return false;
+    }
+    info.CBasicInfo::DoParse(reply);
+    DoParse();
+    return true;
+}
+
+void CBaseProcess::TakeStatus(const CBasicInfo& info, std::size_t secondStatusField) {
+    m_strResultCode = info.GetField(0);
+    m_strSecondStatus = info.GetField(secondStatusField);
+}
