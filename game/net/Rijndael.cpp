@@ -162,63 +162,105 @@ constexpr Word InverseMixColumn(Word w) {
            kDecryptTables[2][kSBox[ByteOf(w, 2)]] ^ kDecryptTables[3][kSBox[ByteOf(w, 3)]];
 }
 
-template <typename Keys, int BlockWords>
-void EncryptWords(const Keys& keys, int rounds, const char* in, char* out) {
+// One full round: SubBytes, ShiftRows and MixColumns through the tables, then the round
+// key. The column loops have a fixed length, so they unroll and the state stays in
+// registers.
+template <int BlockWords>
+inline void EncryptRound(const Word* in, Word* out, const Word* key) {
     constexpr RowShifts shifts = ShiftsFor(BlockWords);
-    Word state[BlockWords];
-    Word next[BlockWords];
+#pragma GCC unroll 8
     for (int c = 0; c < BlockWords; ++c) {
-        state[c] = LoadWord(in + 4 * c) ^ keys[0][c];
-    }
-    for (int round = 1; round < rounds; ++round) {
-        for (int c = 0; c < BlockWords; ++c) {
-            next[c] = kEncryptTables[0][ByteOf(state[c], 0)] ^
-                      kEncryptTables[1][ByteOf(state[(c + shifts.row1) % BlockWords], 1)] ^
-                      kEncryptTables[2][ByteOf(state[(c + shifts.row2) % BlockWords], 2)] ^
-                      kEncryptTables[3][ByteOf(state[(c + shifts.row3) % BlockWords], 3)] ^
-                      keys[round][c];
-        }
-        std::copy(next, next + BlockWords, state);
-    }
-    for (int c = 0; c < BlockWords; ++c) {
-        const Word last = PackWord(kSBox[ByteOf(state[c], 0)],
-                                   kSBox[ByteOf(state[(c + shifts.row1) % BlockWords], 1)],
-                                   kSBox[ByteOf(state[(c + shifts.row2) % BlockWords], 2)],
-                                   kSBox[ByteOf(state[(c + shifts.row3) % BlockWords], 3)]);
-        StoreWord(last ^ keys[rounds][c], out + 4 * c);
+        out[c] = kEncryptTables[0][ByteOf(in[c], 0)] ^
+                 kEncryptTables[1][ByteOf(in[(c + shifts.row1) % BlockWords], 1)] ^
+                 kEncryptTables[2][ByteOf(in[(c + shifts.row2) % BlockWords], 2)] ^
+                 kEncryptTables[3][ByteOf(in[(c + shifts.row3) % BlockWords], 3)] ^ key[c];
     }
 }
 
-// The equivalent inverse cipher: same shape as EncryptWords with the rows shifted the
-// other way and round keys that carry InvMixColumns.
-template <typename Keys, int BlockWords>
-void DecryptWords(const Keys& keys, int rounds, const char* in, char* out) {
+// The inverse round of the equivalent inverse cipher: rows shift the other way and the
+// round keys carry InvMixColumns.
+template <int BlockWords>
+inline void DecryptRound(const Word* in, Word* out, const Word* key) {
     constexpr RowShifts shifts = ShiftsFor(BlockWords);
     constexpr int back1 = BlockWords - shifts.row1;
     constexpr int back2 = BlockWords - shifts.row2;
     constexpr int back3 = BlockWords - shifts.row3;
-    Word state[BlockWords];
-    Word next[BlockWords];
+#pragma GCC unroll 8
     for (int c = 0; c < BlockWords; ++c) {
-        state[c] = LoadWord(in + 4 * c) ^ keys[0][c];
+        out[c] = kDecryptTables[0][ByteOf(in[c], 0)] ^
+                 kDecryptTables[1][ByteOf(in[(c + back1) % BlockWords], 1)] ^
+                 kDecryptTables[2][ByteOf(in[(c + back2) % BlockWords], 2)] ^
+                 kDecryptTables[3][ByteOf(in[(c + back3) % BlockWords], 3)] ^ key[c];
     }
-    for (int round = 1; round < rounds; ++round) {
-        for (int c = 0; c < BlockWords; ++c) {
-            next[c] = kDecryptTables[0][ByteOf(state[c], 0)] ^
-                      kDecryptTables[1][ByteOf(state[(c + back1) % BlockWords], 1)] ^
-                      kDecryptTables[2][ByteOf(state[(c + back2) % BlockWords], 2)] ^
-                      kDecryptTables[3][ByteOf(state[(c + back3) % BlockWords], 3)] ^
-                      keys[round][c];
-        }
-        std::copy(next, next + BlockWords, state);
-    }
+}
+
+// The last round has no MixColumns: S-box bytes only.
+template <int BlockWords>
+inline void EncryptLastRound(const Word* in, const Word* key, char* out) {
+    constexpr RowShifts shifts = ShiftsFor(BlockWords);
+#pragma GCC unroll 8
     for (int c = 0; c < BlockWords; ++c) {
-        const Word last = PackWord(kInverseSBox[ByteOf(state[c], 0)],
-                                   kInverseSBox[ByteOf(state[(c + back1) % BlockWords], 1)],
-                                   kInverseSBox[ByteOf(state[(c + back2) % BlockWords], 2)],
-                                   kInverseSBox[ByteOf(state[(c + back3) % BlockWords], 3)]);
-        StoreWord(last ^ keys[rounds][c], out + 4 * c);
+        const Word last =
+            PackWord(kSBox[ByteOf(in[c], 0)], kSBox[ByteOf(in[(c + shifts.row1) % BlockWords], 1)],
+                     kSBox[ByteOf(in[(c + shifts.row2) % BlockWords], 2)],
+                     kSBox[ByteOf(in[(c + shifts.row3) % BlockWords], 3)]);
+        StoreWord(last ^ key[c], out + 4 * c);
     }
+}
+
+template <int BlockWords>
+inline void DecryptLastRound(const Word* in, const Word* key, char* out) {
+    constexpr RowShifts shifts = ShiftsFor(BlockWords);
+    constexpr int back1 = BlockWords - shifts.row1;
+    constexpr int back2 = BlockWords - shifts.row2;
+    constexpr int back3 = BlockWords - shifts.row3;
+#pragma GCC unroll 8
+    for (int c = 0; c < BlockWords; ++c) {
+        const Word last = PackWord(kInverseSBox[ByteOf(in[c], 0)],
+                                   kInverseSBox[ByteOf(in[(c + back1) % BlockWords], 1)],
+                                   kInverseSBox[ByteOf(in[(c + back2) % BlockWords], 2)],
+                                   kInverseSBox[ByteOf(in[(c + back3) % BlockWords], 3)]);
+        StoreWord(last ^ key[c], out + 4 * c);
+    }
+}
+
+template <int BlockWords>
+inline void LoadState(const char* in, const Word* key, Word* state) {
+#pragma GCC unroll 8
+    for (int c = 0; c < BlockWords; ++c) {
+        state[c] = LoadWord(in + 4 * c) ^ key[c];
+    }
+}
+
+// Rounds are 10, 12 or 14, so the inner rounds are odd in number: pairs of rounds move the
+// state from a to b and back, and one more round leaves it in b. Two buffers instead of a
+// copy per round keep the state in registers.
+template <typename Keys, int BlockWords>
+void EncryptWords(const Keys& keys, int rounds, const char* in, char* out) {
+    Word a[BlockWords];
+    Word b[BlockWords];
+    LoadState<BlockWords>(in, keys[0].data(), a);
+    int round = 1;
+    for (; round + 1 < rounds; round += 2) {
+        EncryptRound<BlockWords>(a, b, keys[round].data());
+        EncryptRound<BlockWords>(b, a, keys[round + 1].data());
+    }
+    EncryptRound<BlockWords>(a, b, keys[round].data());
+    EncryptLastRound<BlockWords>(b, keys[rounds].data(), out);
+}
+
+template <typename Keys, int BlockWords>
+void DecryptWords(const Keys& keys, int rounds, const char* in, char* out) {
+    Word a[BlockWords];
+    Word b[BlockWords];
+    LoadState<BlockWords>(in, keys[0].data(), a);
+    int round = 1;
+    for (; round + 1 < rounds; round += 2) {
+        DecryptRound<BlockWords>(a, b, keys[round].data());
+        DecryptRound<BlockWords>(b, a, keys[round + 1].data());
+    }
+    DecryptRound<BlockWords>(a, b, keys[round].data());
+    DecryptLastRound<BlockWords>(b, keys[rounds].data(), out);
 }
 
 bool IsValidSize(int bytes) {
