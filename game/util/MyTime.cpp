@@ -105,6 +105,7 @@ bool CMyTime::SetDateSeqYMD(const char* text) {
     m_tm.tm_year = ReadNumber(date.substr(0, 4)) - kYearBase;
     m_tm.tm_mon = ReadNumber(date.substr(4, 2)) - 1;
     m_tm.tm_mday = ReadNumber(date.substr(6, 2));
+    ForgetDaylightSaving();
     return true;
 }
 
@@ -115,6 +116,7 @@ bool CMyTime::SetDateFmtYMD(const char* text) {
     m_tm.tm_year = ReadNumber(FieldOf(date, 0, 4)) - kYearBase;
     m_tm.tm_mon = ReadNumber(FieldOf(date, 5, 2)) - 1;
     m_tm.tm_mday = ReadNumber(FieldOf(date, 8, 2));
+    ForgetDaylightSaving();
     return true;
 }
 
@@ -131,6 +133,7 @@ bool CMyTime::SetTimeSeqHMS(const char* text) {
     if (time.size() > 4) {
         m_tm.tm_sec = ReadNumber(time.substr(4, 2));
     }
+    ForgetDaylightSaving();
     return true;
 }
 
@@ -144,6 +147,7 @@ bool CMyTime::SetTimeFmtHMS(const char* text) {
         return false;
     }
     m_tm.tm_hour = ReadPieceNumber(hour);
+    ForgetDaylightSaving();
     const std::string_view minute = NextTimePiece(time, pos);
     if (minute.empty()) {
         return false;
@@ -220,6 +224,13 @@ const char* CMyTime::GetTimeFmtHMS() {
 
 const char* CMyTime::GetTimeSeqHMS() {
     return WriteTime("%02d%02d%02d", m_tm.tm_hour, m_tm.tm_min, m_tm.tm_sec);
+}
+
+void CMyTime::ForgetDaylightSaving() {
+    // The flag belongs to the moment last read or normalised, not to the one just set: left
+    // in place it would shift a moment set across a daylight-saving change by an hour.
+    // Unknown (-1) lets the next normalisation decide it for the set date and time.
+    m_tm.tm_isdst = -1;
 }
 
 time_t CMyTime::Normalise() {

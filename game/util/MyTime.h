@@ -79,6 +79,7 @@ private:
     // The setters that take separated texts read at most this many bytes of them.
     static constexpr int kSetterTextMaxBytes = 31;
 
+    void ForgetDaylightSaving();
     time_t Normalise();
     void AddSecondsWide(long long seconds);
     const char* WriteDate(const char* format, ...) __attribute__((format(printf, 2, 3)));
