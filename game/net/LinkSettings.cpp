@@ -4,6 +4,7 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -60,7 +61,7 @@ private:
         SkipSpace();
         if (Peek() == '{' || Peek() == '[') {
             settings.erase(key);  // a nested value replaces an earlier flat one: not kept
-            return SkipNested(1);
+            return SkipNested(2);  // the settings object itself is level 1
         }
         SettingValue value;
         if (!ReadScalar(value)) {
@@ -384,6 +385,39 @@ std::optional<RawSetting> LookUp(const char* envVar, const char* fileKey) {
     return RawSetting{found->second, std::string("settings file key \"") + fileKey + "\""};
 }
 
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsHostLabel(std::string_view label) {
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') {
+        return false;
+    }
+    return std::all_of(label.begin(), label.end(), [](char c) {
+        return IsDigit(c) || c == '-' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+}
+
+// A syntactically valid host name (letters, digits and hyphens in dot-separated labels, the
+// last label not all digits). Checked before any lookup, so that a mistyped address such as
+// "256.1.1.1" or "my host" is rejected at once instead of going to the resolver.
+bool IsHostName(std::string_view name) {
+    if (name.empty() || name.size() > 253) {
+        return false;
+    }
+    std::string_view lastLabel;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t dot = std::min(name.find('.', start), name.size());
+        lastLabel = name.substr(start, dot - start);
+        if (!IsHostLabel(lastLabel)) {
+            return false;
+        }
+        start = dot + 1;
+    }
+    return !std::all_of(lastLabel.begin(), lastLabel.end(), IsDigit);
+}
+
 ServerEndpoint DefaultServer() {
     return *ParseServerEndpoint(kDefaultServer);
 }
@@ -401,7 +435,7 @@ std::optional<ServerEndpoint> ParseServerEndpoint(std::string_view text) {
     }
     int port = 0;
     for (const char c : portText) {
-        if (c < '0' || c > '9') {
+        if (!IsDigit(c)) {
             return std::nullopt;
         }
         port = port * 10 + (c - '0');
@@ -410,7 +444,8 @@ std::optional<ServerEndpoint> ParseServerEndpoint(std::string_view text) {
         return std::nullopt;
     }
     const std::string host(text.substr(0, colon));
-    if (host.find('\0') != std::string::npos) {
+    in_addr dotted = {};
+    if (::inet_pton(AF_INET, host.c_str(), &dotted) != 1 && !IsHostName(host)) {
         return std::nullopt;
     }
     std::string address = ResolveIPv4(host.c_str());

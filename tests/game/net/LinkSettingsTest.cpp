@@ -1,0 +1,313 @@
+// The link settings: where the settings file is, which source wins, which values are
+// rejected, and the strict reader of the flat settings object.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "net/LinkSettings.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using quorvane::test::LogCapture;
+using quorvane::test::ScopedEnv;
+using quorvane::test::TempDir;
+
+std::optional<std::string> Unset() {
+    return std::nullopt;
+}
+
+// Each test gets its own settings directory and starts with both link variables unset.
+class LinkSettingsTest : public ::testing::Test {
+protected:
+    void WriteSettings(const std::string& json) { m_home.WriteFile("settings.json", json); }
+
+    TempDir m_home;
+    ScopedEnv m_homeEnv{"QUORVANE_HOME", m_home.Path()};
+    ScopedEnv m_serverEnv{"QUORVANE_SERVER", Unset()};
+    ScopedEnv m_keyEnv{"QUORVANE_FIELD_KEY", Unset()};
+    LogCapture m_log;
+};
+
+TEST_F(LinkSettingsTest, SettingsFileIsFoundByTheFirstVariableSet) {
+    struct Case {
+        std::optional<std::string> quorvaneHome;
+        std::optional<std::string> xdgConfig;
+        std::optional<std::string> home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/q", "/x", "/h", "/q/settings.json"},
+        {Unset(), "/x", "/h", "/x/quorvane/settings.json"},
+        {"", "/x", "/h", "/x/quorvane/settings.json"},  // empty counts as unset
+        {Unset(), Unset(), "/h", "/h/.config/quorvane/settings.json"},
+        {Unset(), Unset(), Unset(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        ScopedEnv quorvaneHome("QUORVANE_HOME", c.quorvaneHome);
+        ScopedEnv xdgConfig("XDG_CONFIG_HOME", c.xdgConfig);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(SettingsFilePath(), c.expected);
+    }
+}
+
+TEST_F(LinkSettingsTest, EnvironmentWinsOverTheFileWhichWinsOverTheDefault) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> serverEnv;
+        std::optional<std::string> keyEnv;
+        std::optional<std::string> file;
+        ServerEndpoint server;
+        std::string key;
+    };
+    const std::string fileWithBoth =
+        R"({"app_state": true, "music": 1, "server": "10.0.0.2:7300",)"
+        R"( "field_key": "FILEKEY123456789", "ui": {"server": "9.9.9.9:1"}})";
+    const Case cases[] = {
+        {"nothing set", Unset(), Unset(), Unset(), {"127.0.0.1", 7101}, "2014092619870512"},
+        {"file only", Unset(), Unset(), fileWithBoth, {"10.0.0.2", 7300}, "FILEKEY123456789"},
+        {"environment over file",
+         "10.0.0.3:7400",
+         "ENVKEY1234567890",
+         fileWithBoth,
+         {"10.0.0.3", 7400},
+         "ENVKEY1234567890"},
+        {"environment without file",
+         "10.0.0.3:7400",
+         "ENVKEY1234567890",
+         Unset(),
+         {"10.0.0.3", 7400},
+         "ENVKEY1234567890"},
+        {"empty environment falls to the file",
+         "",
+         "",
+         fileWithBoth,
+         {"10.0.0.2", 7300},
+         "FILEKEY123456789"},
+        {"file without the keys",
+         Unset(),
+         Unset(),
+         R"({"app_state": false})",
+         {"127.0.0.1", 7101},
+         "2014092619870512"},
+        {"null in the file is not set",
+         Unset(),
+         Unset(),
+         R"({"server": null, "field_key": null})",
+         {"127.0.0.1", 7101},
+         "2014092619870512"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir home;
+        ScopedEnv homeEnv("QUORVANE_HOME", home.Path());
+        if (c.file) {
+            home.WriteFile("settings.json", *c.file);
+        }
+        ScopedEnv server("QUORVANE_SERVER", c.serverEnv);
+        ScopedEnv key("QUORVANE_FIELD_KEY", c.keyEnv);
+        EXPECT_EQ(ReadServerSetting(), c.server);
+        EXPECT_EQ(ReadFieldKeySetting(), c.key);
+    }
+}
+
+TEST_F(LinkSettingsTest, InvalidValuesAreRejectedWithOneLineAndTheDefaultIsUsed) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> serverEnv;
+        std::optional<std::string> keyEnv;
+        std::optional<std::string> file;
+        const char* serverSource;  // named in the server's rejection line, if any
+        const char* keySource;
+    };
+    const char* bothFromFile = "settings file key \"server\"";
+    const Case cases[] = {
+        {"port zero", "10.0.0.3:0", Unset(), Unset(), "QUORVANE_SERVER", nullptr},
+        {"port too large", "10.0.0.3:65536", Unset(), Unset(), "QUORVANE_SERVER", nullptr},
+        {"no port", "10.0.0.3", Unset(), Unset(), "QUORVANE_SERVER", nullptr},
+        {"bad host", "256.1.1.1:7101", Unset(), Unset(), "QUORVANE_SERVER", nullptr},
+        {"key of 15", Unset(), "123456789012345", Unset(), nullptr, "QUORVANE_FIELD_KEY"},
+        {"key of 17", Unset(), "12345678901234567", Unset(), nullptr, "QUORVANE_FIELD_KEY"},
+        {"invalid environment does not fall to a valid file", "x:1:2", Unset(),
+         R"({"server": "10.0.0.2:7300"})", "QUORVANE_SERVER", nullptr},
+        {"numbers in the file", Unset(), Unset(),
+         R"({"server": 7101, "field_key": 2014092619870512})", bothFromFile,
+         "settings file key \"field_key\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir home;
+        ScopedEnv homeEnv("QUORVANE_HOME", home.Path());
+        if (c.file) {
+            home.WriteFile("settings.json", *c.file);
+        }
+        ScopedEnv server("QUORVANE_SERVER", c.serverEnv);
+        ScopedEnv key("QUORVANE_FIELD_KEY", c.keyEnv);
+        LogCapture log;
+
+        EXPECT_EQ(ReadServerSetting(), (ServerEndpoint{"127.0.0.1", 7101}));
+        EXPECT_EQ(ReadFieldKeySetting(), kDefaultFieldKey);
+
+        const auto serverLines = log.LinesContaining("LinkSettings server from");
+        const auto keyLines = log.LinesContaining("LinkSettings field key from");
+        ASSERT_EQ(serverLines.size(), c.serverSource ? 1u : 0u);
+        ASSERT_EQ(keyLines.size(), c.keySource ? 1u : 0u);
+        if (c.serverSource) {
+            EXPECT_NE(serverLines[0].find(c.serverSource), std::string::npos) << serverLines[0];
+        }
+        if (c.keySource) {
+            EXPECT_NE(keyLines[0].find(c.keySource), std::string::npos) << keyLines[0];
+            // The rejected key is a secret all the same: it never reaches the log.
+            if (c.keyEnv) {
+                EXPECT_EQ(keyLines[0].find(*c.keyEnv), std::string::npos) << keyLines[0];
+            }
+        }
+    }
+}
+
+TEST_F(LinkSettingsTest, MissingOrMalformedFileIsNotSetWithOneLine) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"missing", Unset(), "LinkSettings no settings file at "},
+        {"malformed", R"({"server": "10.0.0.2:7300",})", "is malformed"},
+        {"not an object", R"(["10.0.0.2:7300"])", "is malformed"},
+        {"empty", "", "is malformed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir home;
+        ScopedEnv homeEnv("QUORVANE_HOME", home.Path());
+        if (c.file) {
+            home.WriteFile("settings.json", *c.file);
+        }
+        LogCapture log;
+
+        EXPECT_EQ(ReadServerSetting(), (ServerEndpoint{"127.0.0.1", 7101}));
+
+        const auto lines = log.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(home.Path()), std::string::npos) << lines[0];
+    }
+}
+
+TEST(LinkSettingsParseTest, ServerEndpointIsHostColonPort) {
+    struct Case {
+        const char* text;
+        std::optional<ServerEndpoint> expected;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:7101", ServerEndpoint{"127.0.0.1", 7101}},
+        {"10.1.2.3:1", ServerEndpoint{"10.1.2.3", 1}},
+        {"10.1.2.3:65535", ServerEndpoint{"10.1.2.3", 65535}},
+        {"localhost:80", ServerEndpoint{"127.0.0.1", 80}},
+        {"10.1.2.3:0", std::nullopt},
+        {"10.1.2.3:65536", std::nullopt},
+        {"10.1.2.3:099999", std::nullopt},
+        {"10.1.2.3:", std::nullopt},
+        {"10.1.2.3", std::nullopt},
+        {":7101", std::nullopt},
+        {"10.1.2.3:+80", std::nullopt},
+        {"10.1.2.3:-80", std::nullopt},
+        {"10.1.2.3:80x", std::nullopt},
+        {"10.1.2.3: 80", std::nullopt},
+        {" 10.1.2.3:80", std::nullopt},
+        {"1.2.3:80", std::nullopt},
+        {"256.1.1.1:80", std::nullopt},
+        {"my host:80", std::nullopt},
+        {"-bad.example:80", std::nullopt},
+        {"trailing.dot.:80", std::nullopt},
+        {"::1:80", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseServerEndpoint(c.text), c.expected);
+    }
+}
+
+TEST(LinkSettingsParseTest, FlatObjectKeepsScalarsAndSkipsNestedValues) {
+    const auto settings = ParseFlatSettings(
+        " {\"app_state\": true, \"sound\":false, \"level\": -12, \"ratio\": 1.5e+3,"
+        " \"nothing\": null, \"name\": \"caf\\u00e9 \\\"x\\\" \\\\ \\/\\n\","
+        " \"emoji\": \"\\ud83d\\ude00\", \"raw\": \"\xea\xb9\x80\","
+        " \"nested\": {\"a\": [1, {\"b\": [true, null, \"x\"]}], \"c\": {}},"
+        " \"list\": [], \"big\": 12345678901234567890}\n");
+    ASSERT_TRUE(settings.has_value());
+    const FlatSettings expected = {
+        {"app_state", true},
+        {"sound", false},
+        {"level", SettingNumber{"-12"}},
+        {"ratio", SettingNumber{"1.5e+3"}},
+        {"nothing", nullptr},
+        {"name", std::string("caf\xc3\xa9 \"x\" \\ /\n")},
+        {"emoji", std::string("\xf0\x9f\x98\x80")},
+        {"raw", std::string("\xea\xb9\x80")},
+        {"big", SettingNumber{"12345678901234567890"}},
+    };
+    EXPECT_EQ(*settings, expected);
+}
+
+TEST(LinkSettingsParseTest, RepeatedKeyKeepsItsLastValue) {
+    const auto settings = ParseFlatSettings(R"({"server": "1.1.1.1:1", "server": {"x": 1}})");
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_EQ(settings->count("server"), 0u);
+    const auto again = ParseFlatSettings(R"({"server": "1.1.1.1:1", "server": "2.2.2.2:2"})");
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->at("server"), SettingValue(std::string("2.2.2.2:2")));
+}
+
+TEST(LinkSettingsParseTest, AnythingButOneWellFormedObjectIsRejected) {
+    const std::string deep64 = "{\"a\":" + std::string(63, '[') + std::string(63, ']') + "}";
+    const std::string deep65 = "{\"a\":" + std::string(64, '[') + std::string(64, ']') + "}";
+    ASSERT_TRUE(ParseFlatSettings(deep64).has_value());
+    ASSERT_TRUE(ParseFlatSettings("{}").has_value());
+    const std::string cases[] = {
+        "",
+        "   ",
+        "[]",
+        "\"text\"",
+        "{",
+        "{\"a\": 1,}",
+        "{\"a\": 1} x",
+        "{\"a\": 1}{}",
+        "{'a': 1}",
+        "{a: 1}",
+        "{\"a\" 1}",
+        "{\"a\": tru}",
+        "{\"a\": nul}",
+        "{\"a\": 01}",
+        "{\"a\": 1.}",
+        "{\"a\": .5}",
+        "{\"a\": 1e}",
+        "{\"a\": -}",
+        "{\"a\": +1}",
+        "{\"a\": \"x}",
+        "{\"a\": \"tab\there\"}",
+        "{\"a\": \"\\x\"}",
+        "{\"a\": \"\\u12\"}",
+        "{\"a\": \"\\ud83d\"}",
+        "{\"a\": \"\\ude00\"}",
+        "{\"a\": \"\xff\"}",
+        "{\"a\": \"\xc0\xaf\"}",
+        "{\"a\": \"\xed\xa0\x80\"}",
+        "{\"a\": \"\xea\xb9\"}",
+        "{\"a\": [1, 2,]}",
+        "{\"a\": {\"b\"}}",
+        "{\"a\": [1 2]}",
+        deep65,
+        std::string("{\"a\": 1}\0", 9),
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(ParseFlatSettings(text).has_value());
+    }
+}
+
+}  // namespace

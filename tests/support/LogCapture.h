@@ -1,0 +1,50 @@
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "util/Log.h"
+
+// Records every QLog line for the scope's lifetime (header-only, so that it costs the support
+// library no dependency on the log). Safe to read while other threads log.
+namespace quorvane::test {
+
+class LogCapture {
+public:
+    LogCapture() : m_state(std::make_shared<State>()) {
+        SetLogSink([state = m_state](const std::string& line) {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->lines.push_back(line);
+        });
+    }
+    ~LogCapture() { SetLogSink({}); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<std::string> Lines() const {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        return m_state->lines;
+    }
+    // The lines that contain the fragment.
+    std::vector<std::string> LinesContaining(const std::string& fragment) const {
+        std::vector<std::string> found;
+        for (const std::string& line : Lines()) {
+            if (line.find(fragment) != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    std::shared_ptr<State> m_state;
+};
+
+}  // namespace quorvane::test
