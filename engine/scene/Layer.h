@@ -1,0 +1,32 @@
+#pragma once
+
+// A full-screen container node: screens and popups derive from it. Like a scene it covers
+// the visible design area and is placed by its lower-left corner.
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class Layer : public Node {
+public:
+    static Layer* create();
+    bool init() override;
+
+    Layer() = default;
+};
+
+// A layer filled with one colour (for example the dimming behind a popup).
+class LayerColor : public Layer {
+public:
+    static LayerColor* create();
+    static LayerColor* create(const Color4B& color);
+    static LayerColor* create(const Color4B& color, float width, float height);
+    bool init() override;
+    bool initWithColor(const Color4B& color, float width, float height);
+
+    void draw(DrawList& drawList, const AffineTransform& nodeToWorld) override;
+
+    LayerColor() = default;
+};
+
+}  // namespace engine
