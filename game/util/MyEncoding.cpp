@@ -36,20 +36,21 @@ std::string Formatted(const char* format, ...) {
     return text;
 }
 
-// Converts a NUL-terminated text between the two sets; the result is empty on failure.
+// Converts a NUL-terminated text between the two sets into converted (the buffer's text,
+// also after a failure, for the log); false on failure.
 // The buffer is 3n + 2 bytes of which 2n + 2 are offered to the converter: CP949 -> UTF-8
 // grows a text by at most half (two bytes become at most three), UTF-8 -> CP949 never grows
 // it, so any valid text fits, and the bytes never offered keep the buffer NUL-terminated.
-std::string ConvertText(const char* from, const char* to, const char* text, const char* logFormat) {
-    const char* input = text != nullptr ? text : "";
+bool ConvertText(const char* from, const char* to, const char* input, std::string& converted) {
     const size_t n = std::strlen(input);
     if (n > (SIZE_MAX - 2) / 3) {
-        return std::string();
+        converted.clear();
+        return false;
     }
     std::vector<char> buffer(3 * n + 2, '\0');
     const int result = CMyEncoding::code_convert(from, to, input, n, buffer.data(), 2 * n + 2);
-    QLog(logFormat, input, buffer.data());
-    return result == 0 ? std::string(buffer.data()) : std::string();
+    converted = buffer.data();
+    return result == 0;
 }
 
 int HexDigitValue(char c) {
@@ -97,11 +98,19 @@ int CMyEncoding::code_convert(const char* from, const char* to, const char* in, 
 }
 
 std::string CMyEncoding::a2u(const char* text) {
-    return ConvertText(kCp949, kUtf8, text, "::a2u in(%s) out(%s)");
+    const char* input = text != nullptr ? text : "";
+    std::string converted;
+    const bool ok = ConvertText(kCp949, kUtf8, input, converted);
+    QLog("::a2u in(%s) out(%s)", input, converted.c_str());
+    return ok ? converted : std::string();
 }
 
 std::string CMyEncoding::u2a(const char* text) {
-    return ConvertText(kUtf8, kCp949, text, "::u2a in(%s) out(%s)");
+    const char* input = text != nullptr ? text : "";
+    std::string converted;
+    const bool ok = ConvertText(kUtf8, kCp949, input, converted);
+    QLog("::u2a in(%s) out(%s)", input, converted.c_str());
+    return ok ? converted : std::string();
 }
 
 void CMyEncoding::Char2Hex(unsigned char byte, char* out) {

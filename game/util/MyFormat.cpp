@@ -31,13 +31,6 @@ void AppendPiece(std::vector<std::string>& out, std::string_view piece, bool tri
     out.emplace_back(trim ? TrimSpaces(piece) : piece);
 }
 
-template <typename Value>
-std::string Printed(const char* format, Value value) {
-    char text[32];
-    const int length = std::snprintf(text, sizeof text, format, value);
-    return std::string(text, static_cast<size_t>(length));
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -188,19 +181,19 @@ std::string CMyFormat::UTF8_Cut(const char* text, int limit) {
 }
 
 std::string CMyFormat::ToString(int value) {
-    return Printed("%d", value);
+    return std::to_string(value);  // the same text as "%d"
 }
 
 std::string CMyFormat::ToString(unsigned int value) {
-    return Printed("%u", value);
+    return std::to_string(value);  // the same text as "%u"
 }
 
 std::string CMyFormat::ToString(long value) {
-    return Printed("%ld", value);
+    return std::to_string(value);  // the same text as "%ld"
 }
 
 std::string CMyFormat::ToString(unsigned long value) {
-    return Printed("%lu", value);
+    return std::to_string(value);  // the same text as "%lu"
 }
 
 std::string CMyFormat::FormatComma(const char* digits) {
