@@ -240,7 +240,10 @@ std::string CMyFormat::FormatComma(const char* number, int decimals) {
     const std::string_view fraction = whole.substr(point + 1);
     const size_t keptBytes = static_cast<size_t>(decimals);
     std::string rounded;
-    if (fraction.size() > keptBytes && AllDigits(fraction.substr(0, keptBytes + 1))) {
+    const size_t signBytes = integerPart[0] == '-' || integerPart[0] == '+' ? 1 : 0;
+    const bool numeric = AllDigits(std::string_view(integerPart).substr(signBytes)) &&
+                         AllDigits(fraction.substr(0, keptBytes + 1));
+    if (fraction.size() > keptBytes && numeric) {
         // Rounded as digits, not as an integer, so leading zeros stay ("1.005" -> "1.01")
         // and a carry past the first digit reaches the integer part ("1.96" -> "2.0").
         rounded = std::string(fraction.substr(0, keptBytes));
