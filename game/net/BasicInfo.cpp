@@ -9,10 +9,21 @@ const std::string& EmptyText() {
     return empty;
 }
 
+// The splitter leaves a piece made only of spaces as it is; trimmed, such a piece is empty,
+// and it is stored empty so that it reads (and is skipped in lists) like one.
+void EmptyBlankPieces(std::vector<std::string>& pieces) {
+    for (std::string& piece : pieces) {
+        if (!piece.empty() && piece.find_first_not_of(' ') == std::string::npos) {
+            piece.clear();
+        }
+    }
+}
+
 }  // namespace
 
 bool CBasicInfo::DoParse(const char* reply) {
     CMyFormat::Explode(m_vtFields, kFieldSeparator, reply != nullptr ? reply : "", true);
+    EmptyBlankPieces(m_vtFields);
     m_strFirstField = GetField(0);
     return true;
 }
@@ -34,6 +45,7 @@ std::vector<std::string> CBasicInfo::GetListEntries(std::size_t firstField) cons
 std::vector<std::string> CBasicInfo::SplitEntry(const std::string& entry) {
     std::vector<std::string> subFields;
     CMyFormat::Explode(subFields, kSubFieldSeparator, entry.c_str(), true);
+    EmptyBlankPieces(subFields);
     return subFields;
 }
 

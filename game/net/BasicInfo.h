@@ -15,7 +15,8 @@ public:
     virtual ~CBasicInfo() = default;
 
     // Splits reply at every "&", trimming the spaces around each field: n separators give
-    // n + 1 fields, empty ones included, so an empty reply is one empty field. Field 0 is
+    // n + 1 fields, empty ones included, so an empty reply is one empty field; a field made
+    // only of spaces is empty. Field 0 is
     // also kept as the first field. A null reply reads as the empty reply. Always true.
     bool DoParse(const char* reply);
 
@@ -28,8 +29,8 @@ public:
     // after trimming, in order.
     std::vector<std::string> GetListEntries(std::size_t firstField) const;
 
-    // One list entry split at "^" with trimming (an entry of n separators gives n + 1
-    // sub-fields).
+    // One list entry split at "^" with trimming, the same way (an entry of n separators
+    // gives n + 1 sub-fields).
     static std::vector<std::string> SplitEntry(const std::string& entry);
     // Sub-field index of a split entry, or an empty text when the entry was shorter.
     static const std::string& GetSubField(const std::vector<std::string>& subFields,
