@@ -100,11 +100,9 @@ TEST_F(TransportExchangeTest, RequestReachesTheWireExactlyAsItStands) {
         // would show; the large one until it is whole, since a loaded machine may pause it.
         bool readUntilWhole;
     };
-    // The large request is more than the socket buffers hold at once, so it goes out in
-    // several partial sends that must add up to the whole text.
-    const Case cases[] = {{"100 bytes", 100, false},
-                          {"one byte", 1, false},
-                          {"larger than the buffers", 3 << 20, true}};
+    // The large request spans many segments and must arrive whole and in order.
+    const Case cases[] = {
+        {"100 bytes", 100, false}, {"one byte", 1, false}, {"three megabytes", 3 << 20, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string request = LoopbackServer::PatternBytes(c.requestBytes);

@@ -124,6 +124,30 @@ TEST(TransportSocketTest, BlockingConnectReachesAListenerAndReportsRefusal) {
     ::close(holder);
 }
 
+TEST(TransportSocketTest, SendDeliversEveryByteThroughPartialSends) {
+    const std::string request = LoopbackServer::PatternBytes(1 << 20);
+    LoopbackServer server(LoopbackServer::AnswerText("0000&"), [&](const std::string& received) {
+        return received.size() >= request.size();
+    });
+    CMySocket socket;
+    ASSERT_TRUE(socket.Create("127.0.0.1", server.Port()));
+    // A send buffer far smaller than the request: no single send call can take it all.
+    const int sendBufferBytes = 4096;
+    ASSERT_EQ(::setsockopt(socket.GetSocket(), SOL_SOCKET, SO_SNDBUF, &sendBufferBytes,
+                           sizeof(sendBufferBytes)),
+              0);
+    ASSERT_TRUE(socket.SetSendTimeout(5000));
+    ASSERT_TRUE(socket.ConnectNonBlock(5));
+
+    ASSERT_TRUE(socket.Send(request.data(), static_cast<int>(request.size())));
+
+    ASSERT_TRUE(server.WaitForRequests(1));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].size(), request.size());
+    EXPECT_TRUE(requests[0] == request);
+}
+
 TEST(TransportSocketTest, SendAfterThePeerClosedFailsWithoutKillingTheProcess) {
     LoopbackServer server(LoopbackServer::AnswerText(""),
                           [](const std::string& received) { return !received.empty(); });
