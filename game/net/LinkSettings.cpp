@@ -60,7 +60,7 @@ private:
         }
         SkipSpace();
         if (Peek() == '{' || Peek() == '[') {
-            settings.erase(key);  // a nested value replaces an earlier flat one: not kept
+            settings.erase(key);   // a nested value replaces an earlier flat one: not kept
             return SkipNested(2);  // the settings object itself is level 1
         }
         SettingValue value;
@@ -368,22 +368,39 @@ struct RawSetting {
     std::string source;
 };
 
-// The environment variable, else the settings file's key; nothing when neither holds a
-// value (a null in the file counts as not set).
-std::optional<RawSetting> LookUp(const char* envVar, const char* fileKey) {
-    if (auto value = EnvironmentValue(envVar)) {
-        return RawSetting{std::move(*value), envVar};
+// The sources of the settings; the file is read at most once, and only when a variable
+// leaves a setting to it.
+class SettingSources {
+public:
+    // The environment variable, else the settings file's key; nothing when neither holds a
+    // value (a null in the file counts as not set).
+    std::optional<RawSetting> LookUp(const char* envVar, const char* fileKey) {
+        if (auto value = EnvironmentValue(envVar)) {
+            return RawSetting{std::move(*value), envVar};
+        }
+        const auto& settings = File();
+        if (!settings) {
+            return std::nullopt;
+        }
+        const auto found = settings->find(fileKey);
+        if (found == settings->end() || std::holds_alternative<std::nullptr_t>(found->second)) {
+            return std::nullopt;
+        }
+        return RawSetting{found->second, std::string("settings file key \"") + fileKey + "\""};
     }
-    const auto settings = ReadSettingsFile();
-    if (!settings) {
-        return std::nullopt;
+
+private:
+    const std::optional<FlatSettings>& File() {
+        if (!m_fileRead) {
+            m_file = ReadSettingsFile();
+            m_fileRead = true;
+        }
+        return m_file;
     }
-    const auto found = settings->find(fileKey);
-    if (found == settings->end() || std::holds_alternative<std::nullptr_t>(found->second)) {
-        return std::nullopt;
-    }
-    return RawSetting{found->second, std::string("settings file key \"") + fileKey + "\""};
-}
+
+    bool m_fileRead = false;
+    std::optional<FlatSettings> m_file;
+};
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -479,8 +496,8 @@ std::string ResolveIPv4(const char* name) {
     return text;
 }
 
-ServerEndpoint ReadServerSetting() {
-    const auto raw = LookUp(kServerEnvVar, kServerFileKey);
+static ServerEndpoint ServerSetting(SettingSources& sources) {
+    const auto raw = sources.LookUp(kServerEnvVar, kServerFileKey);
     if (!raw) {
         return DefaultServer();
     }
@@ -496,8 +513,8 @@ ServerEndpoint ReadServerSetting() {
     return DefaultServer();
 }
 
-std::string ReadFieldKeySetting() {
-    const auto raw = LookUp(kFieldKeyEnvVar, kFieldKeyFileKey);
+static std::string FieldKeySetting(SettingSources& sources) {
+    const auto raw = sources.LookUp(kFieldKeyEnvVar, kFieldKeyFileKey);
     if (!raw) {
         return kDefaultFieldKey;
     }
@@ -515,6 +532,24 @@ std::string ReadFieldKeySetting() {
              raw->source.c_str());
     }
     return kDefaultFieldKey;
+}
+
+ServerEndpoint ReadServerSetting() {
+    SettingSources sources;
+    return ServerSetting(sources);
+}
+
+std::string ReadFieldKeySetting() {
+    SettingSources sources;
+    return FieldKeySetting(sources);
+}
+
+LinkSettings ReadLinkSettings() {
+    SettingSources sources;
+    LinkSettings settings;
+    settings.server = ServerSetting(sources);
+    settings.fieldKey = FieldKeySetting(sources);
+    return settings;
 }
 
 std::string SettingsFilePath() {

@@ -54,6 +54,14 @@ ServerEndpoint ReadServerSetting();
 // always exactly 16 characters.
 std::string ReadFieldKeySetting();
 
+// Both settings at once, reading the settings file at most once (the server environment
+// record's construction uses this).
+struct LinkSettings {
+    ServerEndpoint server;
+    std::string fieldKey;
+};
+LinkSettings ReadLinkSettings();
+
 // $QUORVANE_HOME/settings.json, else $XDG_CONFIG_HOME/quorvane/settings.json, else
 // $HOME/.config/quorvane/settings.json; empty when none of the three variables is set.
 std::string SettingsFilePath();

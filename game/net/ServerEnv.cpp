@@ -31,7 +31,8 @@ void CopyCut(char (&field)[width], const char* text) {
 // Runs during static initialisation: everything it needs it reads itself (the settings from
 // the environment and the settings file), nothing from another translation unit's globals.
 CServerEnv::CServerEnv() : m_pAESEncrypt(std::make_unique<CAESEncrypt>()) {
-    const ServerEndpoint server = ReadServerSetting();
+    const LinkSettings settings = ReadLinkSettings();
+    const ServerEndpoint& server = settings.server;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         FillTable(server.address.c_str(), server.port);
@@ -44,8 +45,7 @@ CServerEnv::CServerEnv() : m_pAESEncrypt(std::make_unique<CAESEncrypt>()) {
         CopyCut(m_szAppVersion, kInitialAppVersion);
         CopyCut(m_szGCMRegID, "");
     }
-    const std::string key = ReadFieldKeySetting();
-    if (!m_pAESEncrypt->Initialize(key.c_str())) {
+    if (!m_pAESEncrypt->Initialize(settings.fieldKey.c_str())) {
         // The settings reader only hands out 16-character keys, so this cannot happen; say so
         // loudly rather than encipher with an unkeyed cipher.
         QLog("CServerEnv::CServerEnv field cipher could not be keyed");

@@ -110,6 +110,9 @@ TEST_F(LinkSettingsTest, EnvironmentWinsOverTheFileWhichWinsOverTheDefault) {
         ScopedEnv key("QUORVANE_FIELD_KEY", c.keyEnv);
         EXPECT_EQ(ReadServerSetting(), c.server);
         EXPECT_EQ(ReadFieldKeySetting(), c.key);
+        const LinkSettings both = ReadLinkSettings();
+        EXPECT_EQ(both.server, c.server);
+        EXPECT_EQ(both.fieldKey, c.key);
     }
 }
 
@@ -188,8 +191,11 @@ TEST_F(LinkSettingsTest, MissingOrMalformedFileIsNotSetWithOneLine) {
         }
         LogCapture log;
 
-        EXPECT_EQ(ReadServerSetting(), (ServerEndpoint{"127.0.0.1", 7101}));
+        // Both settings together read the file once: one line, not one per setting.
+        const LinkSettings settings = ReadLinkSettings();
 
+        EXPECT_EQ(settings.server, (ServerEndpoint{"127.0.0.1", 7101}));
+        EXPECT_EQ(settings.fieldKey, kDefaultFieldKey);
         const auto lines = log.Lines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
