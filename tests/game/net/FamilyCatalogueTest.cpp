@@ -61,10 +61,11 @@ TEST_F(FamilyCatalogue, TheVersionFlagZeroAloneAsksForAnUpdate) {
         const char* flag;
         const char* secondStatus;
     };
+    // The second case shows that the result code is not consulted.
     const Case cases[] = {
-        {"0000&0&st", true, "0", "st"},  {"9999& 0 &st", true, "0", "st"},  // the result code is
-                                                                            // not consulted
-        {"0000&1&st", false, "1", "st"}, {"0000&00", false, "00", ""},     {"0000", false, "", ""},
+        {"0000&0&st", true, "0", "st"},  {"9999& 0 &st", true, "0", "st"},
+        {"0000&1&st", false, "1", "st"}, {"0000&00", false, "00", ""},
+        {"0000", false, "", ""},
     };
     CVersionProcess version;
     for (const Case& c : cases) {
