@@ -211,6 +211,11 @@ bool CMySocket::Recv(char* buffer, int size) {
 // Waits for the descriptor to accept the events before the deadline (none: no limit). False
 // with the error code EAGAIN when the time ran out, or with the poll error.
 bool CMySocket::WaitUntilReady(short events, Deadline deadline) {
+    if (m_nSocket < 0) {
+        // poll() skips a negative descriptor and would wait out the whole time-out.
+        m_nErrorCode = EBADF;
+        return false;
+    }
     pollfd pfd = {m_nSocket, events, 0};
     for (;;) {
         const int ready = ::poll(&pfd, 1, RemainingMs(deadline));

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "net/AESEncrypt.h"
+#include "net/LinkSettings.h"
 #include "net/ServerEnv.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
@@ -185,6 +186,14 @@ TEST_F(ServerEnvTest, CipherIsKeyedWithTheKeySetting) {
         EXPECT_EQ(std::string(env.GetAESEncrypt()->Encrypt("0000&A1&")),
                   OpenSslBlockHex(c.key, "0000&A1&        "));
     }
+}
+
+// The global record is built during static initialisation, before main: its cipher must be
+// keyed as well as that of a record built later (the key setting is read the same way).
+TEST(ServerEnvGlobalTest, GlobalCipherIsKeyedAtStartUp) {
+    const std::string key = ReadFieldKeySetting();
+    EXPECT_EQ(std::string(g_pSrvEnv->GetAESEncrypt()->Encrypt("0000&A1&")),
+              OpenSslBlockHex(key, "0000&A1&        "));
 }
 
 TEST_F(ServerEnvTest, ReadersNeverSeeAHalfWrittenText) {

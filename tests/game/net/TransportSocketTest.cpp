@@ -56,13 +56,32 @@ TEST(TransportSocketTest, CloseMarksTheDescriptorClosedAndCreateReplacesAnOpenOn
     EXPECT_EQ(socket.GetSocket(), -1);
 }
 
-TEST(TransportSocketTest, ConnectWithoutASocketReportsTheFlagFailure) {
+TEST(TransportSocketTest, CallsWithoutASocketFailAtOnce) {
     CMySocket socket;
 
     EXPECT_FALSE(socket.ConnectNonBlock(5));
 
     EXPECT_EQ(socket.GetErrorCode(), EBADF);
     EXPECT_STREQ(socket.GetMessage(), "fcntl error errono(9)");
+
+    char buffer[8];
+    struct Call {
+        const char* name;
+        bool (*run)(CMySocket&, char*);
+    };
+    const Call calls[] = {
+        {"Send", [](CMySocket& s, char* b) { return s.Send(b, 1); }},
+        {"Recv", [](CMySocket& s, char* b) { return s.Recv(b, 8); }},
+        {"Connect", [](CMySocket& s, char*) { return s.Connect(); }},
+        {"SetRecvTimeout", [](CMySocket& s, char*) { return s.SetRecvTimeout(5000); }},
+    };
+    for (const Call& call : calls) {
+        SCOPED_TRACE(call.name);
+        CMySocket closed;
+        EXPECT_FALSE(call.run(closed, buffer));
+        EXPECT_EQ(closed.GetErrorCode(), EBADF);
+    }
+    EXPECT_EQ(socket.GetPendingDataCount(), -1);
 }
 
 TEST(TransportSocketTest, ConnectedSocketIsBlockingAgainAndReadsUntilSizeOrClose) {
