@@ -1,0 +1,35 @@
+#pragma once
+
+// A strict JSON reader (RFC 8259): one value, optionally surrounded by white space; no
+// comments, no trailing commas, no leading zeros, no NaN; strings must be valid UTF-8 and
+// \u escapes must pair their surrogates. Duplicate keys in one object are an error, so a
+// hand-edited file cannot silently hold two different values for one setting. Nesting is
+// limited (kMaxDepth) so that hostile input cannot exhaust the stack.
+
+#include <string>
+#include <string_view>
+
+#include "engine/json/JsonValue.h"
+
+namespace engine {
+
+struct JsonError {
+    std::string message;
+    // 1-based position of the first offending character; columns count bytes.
+    int line = 0;
+    int column = 0;
+
+    // "line L, column C: message"
+    std::string describe() const;
+};
+
+class JsonParser {
+public:
+    static constexpr int kMaxDepth = 256;
+
+    // On success fills `out` and returns true; on failure leaves `out` untouched and, when
+    // `error` is given, tells where and why.
+    static bool parse(std::string_view text, JsonValue& out, JsonError* error = nullptr);
+};
+
+}  // namespace engine
