@@ -2,6 +2,7 @@
 // count and the failure message.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -141,6 +142,34 @@ TEST(TransportSocketTest, BlockingConnectReachesAListenerAndReportsRefusal) {
     EXPECT_FALSE(refused.Connect());
     EXPECT_EQ(refused.GetErrorCode(), ECONNREFUSED);
     ::close(holder);
+}
+
+// A listener whose accept queue is full drops further connection requests, so a connect to
+// it waits out its time-out (one second here; the exchange uses five).
+TEST(TransportSocketTest, ConnectWaitThatRunsOutIsTimedOut) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);  // room for one connection that nobody accepts
+    const int port = ntohs(address.sin_port);
+    CMySocket first;
+    ASSERT_TRUE(first.Create("127.0.0.1", port));
+    ASSERT_TRUE(first.ConnectNonBlock(5));
+    // Readable once the first connection sits in the accept queue, which is then full.
+    pollfd queued = {listener, POLLIN, 0};
+    ASSERT_EQ(::poll(&queued, 1, 20000), 1);
+
+    CMySocket second;
+    ASSERT_TRUE(second.Create("127.0.0.1", port));
+    EXPECT_FALSE(second.ConnectNonBlock(1));
+
+    EXPECT_EQ(second.GetErrorCode(), 110);  // ETIMEDOUT
+    ::close(listener);
 }
 
 TEST(TransportSocketTest, SendDeliversEveryByteThroughPartialSends) {
