@@ -49,12 +49,13 @@ const std::string& PlayerOption(const CommandLine& line) {
 }
 
 int ParseInt(const char* what, const std::string& text) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
+    // An optional minus sign and decimal digits only: no spaces, no plus sign, no grouping.
+    const std::size_t digits = (!text.empty() && text[0] == '-') ? 1 : 0;
+    const bool wellFormed =
+        text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
     errno = 0;
-    const long value = std::strtol(begin, &end, 10);
-    const bool digitsOnly = !text.empty() && *end == '\0' && text.find(' ') == std::string::npos;
-    if (!digitsOnly || errno == ERANGE || value < INT_MIN || value > INT_MAX) {
+    const long long value = wellFormed ? std::strtoll(text.c_str(), nullptr, 10) : 0;
+    if (!wellFormed || errno == ERANGE || value < INT_MIN || value > INT_MAX) {
         throw UsageError(std::string(what) + " must be a whole number, not \"" + text + "\"");
     }
     return static_cast<int>(value);
