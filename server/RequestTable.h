@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Store;
+class Clock;
+struct Catalogue;
+
+// What a handler works with: the storage, the server's clock and the catalogue.
+struct HandlerContext {
+    Store& store;
+    const Clock& clock;
+    const Catalogue& catalogue;
+};
+
+// A request after framing and decoding: its code and the family's fields, without the
+// "0000" header and without the empty piece a closing "&" leaves. For the enciphered form
+// the fields are those of the deciphered payload.
+struct ServerRequest {
+    std::string code;
+    std::vector<std::string> fields;
+};
+
+// A handler is a pure function of the request, the store and the clock: it returns the
+// complete reply text and touches nothing but the store.
+using RequestHandler = std::string (*)(const ServerRequest& request, HandlerContext& context);
+
+enum class ServerRequestForm {
+    Plain,       // code "&" "0000" then "&"-preceded fields
+    Enciphered,  // code "&" upper-case hexadecimal of "0000" "&" fields... "&"
+};
+
+// One row per request code: its form and the shape of its fields, from which the listener
+// decides when a request that came in pieces is complete, and its handler.
+struct RequestRow {
+    const char* code;
+    const char* name;
+    ServerRequestForm form;
+    // The number of "&" a complete request holds: in the whole text for the plain form, in
+    // the deciphered payload for the enciphered one; -1 when the count varies (a change
+    // request carries only the keys it changes), then it is the least count.
+    int separators;
+    bool variableFields;
+    // Plain form: true when the text ends after the last field's value with no closing "&"
+    // (the client sends no terminator, so only a quiet line tells that value is whole).
+    bool openLastField;
+    // The failure reply's layout: the version check's field 1 is its flag.
+    bool versionLayout;
+    RequestHandler handler;
+};
+
+const RequestRow* GetRequestTable(std::size_t* count);
+const RequestRow* FindRequestRow(std::string_view code);

@@ -1,0 +1,102 @@
+#include "server/ServerCommandLine.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "net/LinkSettings.h"
+
+namespace {
+
+std::optional<int> ParsePositive(const std::string& text, int maximum) {
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const int value = std::stoi(text);
+    if (value < 1 || value > maximum) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string DefaultDatabasePath() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && *data != '\0') {
+        return std::string(data) + "/quorvane/server.db";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') {
+        return std::string(home) + "/.local/share/quorvane/server.db";
+    }
+    return "server.db";
+}
+
+bool MakeParentDirectories(const std::string& filePath) {
+    for (std::size_t at = filePath.find('/', 1); at != std::string::npos;
+         at = filePath.find('/', at + 1)) {
+        const std::string directory = filePath.substr(0, at);
+        if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string ServerUsage() {
+    return "usage: quorvane-server [--listen HOST:PORT] [--db PATH] [--key KEY] "
+           "[--catalogue FILE] [--workers N] [--max-connections N]\n"
+           "       quorvane-server admin [--db PATH] COMMAND ... (quorvane-server admin help)\n";
+}
+
+std::optional<ServerConfig> ParseServerCommandLine(const std::vector<std::string>& args,
+                                                   std::string* error) {
+    ServerConfig config;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (i + 1 >= args.size()) {
+            *error = "missing value after " + option;
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        if (option == "--listen") {
+            // Port 0 asks for a free port; the server prints the one it got.
+            const bool anyPort = value.size() > 2 && value.compare(value.size() - 2, 2, ":0") == 0;
+            std::optional<ServerEndpoint> endpoint =
+                ParseServerEndpoint(anyPort ? value.substr(0, value.size() - 1) + "1" : value);
+            if (endpoint && anyPort) {
+                endpoint->port = 0;
+            }
+            if (!endpoint) {
+                *error = "--listen needs HOST:PORT with an IPv4 host and a port 0-65535";
+                return std::nullopt;
+            }
+            config.address = endpoint->address;
+            config.port = endpoint->port;
+        } else if (option == "--db") {
+            config.databasePath = value;
+        } else if (option == "--key") {
+            if (value.size() != kFieldKeyLength) {
+                *error = "--key needs exactly 16 characters";
+                return std::nullopt;
+            }
+            config.key = value;
+        } else if (option == "--catalogue") {
+            config.cataloguePath = value;
+        } else if (option == "--workers" || option == "--max-connections") {
+            const std::optional<int> n = ParsePositive(value, option == "--workers" ? 256 : 100000);
+            if (!n) {
+                *error = option + " needs a positive whole number";
+                return std::nullopt;
+            }
+            (option == "--workers" ? config.workers : config.maxConnections) = *n;
+        } else {
+            *error = "unknown option " + option;
+            return std::nullopt;
+        }
+    }
+    return config;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The server's command line:
+//   quorvane-server [--listen HOST:PORT] [--db PATH] [--key KEY] [--catalogue FILE]
+//                   [--workers N] [--max-connections N]
+//   quorvane-server admin [--db PATH] COMMAND ...
+struct ServerConfig {
+    std::string address = "127.0.0.1";
+    int port = 7101;
+    std::string databasePath;        // default: DefaultDatabasePath()
+    std::optional<std::string> key;  // default: the field key setting
+    std::string cataloguePath;       // default: DefaultCataloguePath()
+    int workers = 8;
+    int maxConnections = 512;
+};
+
+// $XDG_DATA_HOME/quorvane/server.db, else $HOME/.local/share/quorvane/server.db, else
+// ./server.db.
+std::string DefaultDatabasePath();
+// Creates the missing directories above a file path; false when that fails.
+bool MakeParentDirectories(const std::string& filePath);
+
+// The configuration, or nothing with *error describing the first bad argument.
+std::optional<ServerConfig> ParseServerCommandLine(const std::vector<std::string>& args,
+                                                   std::string* error);
+
+std::string ServerUsage();

@@ -1,0 +1,94 @@
+// quorvane-server: the reference game server, and its admin commands.
+#include <signal.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/LinkSettings.h"
+#include "server/Admin.h"
+#include "server/Catalogue.h"
+#include "server/CatalogueSeed.h"
+#include "server/Clock.h"
+#include "server/ServerCommandLine.h"
+#include "server/net/GameServer.h"
+#include "server/store/SqliteStore.h"
+
+namespace {
+
+int Serve(const ServerConfig& config) {
+    std::string error;
+    const std::string cataloguePath =
+        config.cataloguePath.empty() ? DefaultCataloguePath() : config.cataloguePath;
+    const std::optional<Catalogue> catalogue = LoadCatalogueFile(cataloguePath, &error);
+    if (!catalogue) {
+        std::cerr << "quorvane-server: " << error << "\n";
+        return 1;
+    }
+    const std::string databasePath =
+        config.databasePath.empty() ? DefaultDatabasePath() : config.databasePath;
+    if (!MakeParentDirectories(databasePath)) {
+        std::cerr << "quorvane-server: cannot create the directory of " << databasePath << "\n";
+        return 1;
+    }
+    std::unique_ptr<SqliteStore> store = SqliteStore::Open(databasePath, &error);
+    if (!store || !SeedStoreFromCatalogue(*store, *catalogue, &error)) {
+        std::cerr << "quorvane-server: " << error << "\n";
+        return 1;
+    }
+
+    // SIGINT and SIGTERM end the server through sigwait below; block them before the
+    // server's threads start so that none of them takes the signal.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    ServerOptions options;
+    options.address = config.address;
+    options.port = config.port;
+    options.workerThreads = config.workers;
+    options.maxConnections = config.maxConnections;
+    SystemClock clock;
+    GameServer server(options, *store, clock, *catalogue,
+                      config.key ? *config.key : ReadFieldKeySetting());
+    if (!server.Start(&error)) {
+        std::cerr << "quorvane-server: " << error << "\n";
+        return 1;
+    }
+    // The one line a supervisor or a test reads to learn the port (0 picks a free one).
+    std::printf("quorvane-server listening on %s:%d database %s\n", config.address.c_str(),
+                server.Port(), databasePath.c_str());
+    std::fflush(stdout);
+
+    int signalNumber = 0;
+    sigwait(&stopSignals, &signalNumber);
+    server.Stop();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "admin") {
+        SystemClock clock;
+        return RunAdmin(std::vector<std::string>(args.begin() + 1, args.end()), clock, std::cout,
+                        std::cerr);
+    }
+    if (!args.empty() && (args[0] == "--help" || args[0] == "help")) {
+        std::cout << ServerUsage();
+        return 0;
+    }
+    std::string error;
+    const std::optional<ServerConfig> config = ParseServerCommandLine(args, &error);
+    if (!config) {
+        std::cerr << "quorvane-server: " << error << "\n" << ServerUsage();
+        return 2;
+    }
+    return Serve(*config);
+}

@@ -1,0 +1,389 @@
+#include "server/net/GameServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <map>
+
+#include "server/RequestDispatcher.h"
+#include "server/RequestFraming.h"
+#include "server/ResultCodes.h"
+#include "server/Statistics.h"
+#include "server/handlers/Fields.h"
+#include "util/Log.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+std::int64_t NowMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               SteadyClock::now().time_since_epoch())
+        .count();
+}
+
+// Statistics are written in batches: one transaction per batch rather than per datagram.
+constexpr std::size_t kStatisticsBatch = 256;
+constexpr int kStatisticsFlushMs = 500;
+
+void SendAll(int fd, const std::string& text) {
+    std::size_t sent = 0;
+    while (sent < text.size()) {
+        const ssize_t n = send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;  // the peer left or the send timed out: nothing more to do for it
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace
+
+struct GameServer::Connection {
+    std::string bytes;
+    std::int64_t deadlineMicros = 0;
+    std::int64_t quietUntilMicros = 0;  // 0 while not waiting for a quiet line
+};
+
+GameServer::GameServer(ServerOptions options, Store& store, const Clock& clock,
+                       const Catalogue& catalogue, std::string fieldKey)
+    : m_options(std::move(options)),
+      m_store(store),
+      m_clock(clock),
+      m_catalogue(catalogue),
+      m_fieldKey(std::move(fieldKey)) {}
+
+GameServer::~GameServer() {
+    Stop();
+}
+
+bool GameServer::Bind(std::string* error) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    if (inet_pton(AF_INET, m_options.address.c_str(), &address.sin_addr) != 1) {
+        *error = "not a dotted IPv4 address: " + m_options.address;
+        return false;
+    }
+    // With port 0 the TCP port is picked first and UDP must get the same number; retry a
+    // few picks in the rare case that number is taken for UDP.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        address.sin_port = htons(static_cast<uint16_t>(m_options.port));
+        m_listenFd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        const int reuse = 1;
+        setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+        if (bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(m_listenFd, 1024) != 0) {
+            *error = "cannot listen on TCP " + m_options.address + ":" +
+                     std::to_string(m_options.port) + ": " + std::strerror(errno);
+            close(m_listenFd);
+            m_listenFd = -1;
+            return false;
+        }
+        socklen_t length = sizeof address;
+        getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_udpFd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (bind(m_udpFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            m_port = ntohs(address.sin_port);
+            return true;
+        }
+        *error = "cannot bind UDP " + m_options.address + ":" +
+                 std::to_string(ntohs(address.sin_port)) + ": " + std::strerror(errno);
+        close(m_udpFd);
+        close(m_listenFd);
+        m_udpFd = m_listenFd = -1;
+        if (m_options.port != 0) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool GameServer::Start(std::string* error) {
+    if (!Bind(error)) {
+        return false;
+    }
+    m_epollFd = epoll_create1(EPOLL_CLOEXEC);
+    m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = m_listenFd;
+    epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_listenFd, &event);
+    event.data.fd = m_wakeFd;
+    epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_wakeFd, &event);
+
+    m_ioThread = std::thread([this] { IoLoop(); });
+    m_udpThread = std::thread([this] { UdpLoop(); });
+    for (int i = 0; i < std::max(1, m_options.workerThreads); ++i) {
+        m_workers.emplace_back([this] { WorkerLoop(); });
+    }
+    QLog("GameServer::Start listening on %s:%d (TCP and UDP)", m_options.address.c_str(), m_port);
+    return true;
+}
+
+void GameServer::Stop() {
+    if (m_stopping.exchange(true)) {
+        return;
+    }
+    if (m_wakeFd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = write(m_wakeFd, &one, sizeof one);
+    }
+    m_jobsReady.notify_all();
+    if (m_ioThread.joinable()) {
+        m_ioThread.join();
+    }
+    if (m_udpThread.joinable()) {
+        m_udpThread.join();
+    }
+    for (std::thread& worker : m_workers) {
+        worker.join();
+    }
+    m_workers.clear();
+    for (const Job& job : m_jobs) {
+        close(job.fd);
+    }
+    m_jobs.clear();
+    for (int fd : {m_listenFd, m_udpFd, m_epollFd, m_wakeFd}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    m_listenFd = m_udpFd = m_epollFd = m_wakeFd = -1;
+}
+
+void GameServer::Hand(int fd, Connection& connection, bool malformed) {
+    epoll_ctl(m_epollFd, EPOLL_CTL_DEL, fd, nullptr);
+    {
+        std::lock_guard<std::mutex> lock(m_jobsMutex);
+        m_jobs.push_back(Job{fd, std::move(connection.bytes), malformed, NowMicros()});
+    }
+    m_jobsReady.notify_one();
+}
+
+void GameServer::IoLoop() {
+    RequestDecoder decoder(m_fieldKey);  // framing deciphers: the I/O thread has its own
+    std::map<int, Connection> connections;
+    std::vector<epoll_event> events(256);
+    char chunk[4096];
+
+    auto finish = [&](int fd, bool malformed) {
+        Hand(fd, connections[fd], malformed);
+        connections.erase(fd);
+    };
+    auto drop = [&](int fd) {
+        epoll_ctl(m_epollFd, EPOLL_CTL_DEL, fd, nullptr);
+        close(fd);
+        connections.erase(fd);
+        m_open.fetch_sub(1);
+    };
+
+    while (!m_stopping.load()) {
+        // Wait until the nearest deadline of any connection.
+        std::int64_t now = NowMicros();
+        std::int64_t nearest = now + 1000000;
+        for (const auto& [fd, connection] : connections) {
+            nearest = std::min(nearest, connection.deadlineMicros);
+            if (connection.quietUntilMicros != 0) {
+                nearest = std::min(nearest, connection.quietUntilMicros);
+            }
+        }
+        const int timeoutMs =
+            static_cast<int>(std::max<std::int64_t>(0, (nearest - now + 999) / 1000));
+        const int ready =
+            epoll_wait(m_epollFd, events.data(), static_cast<int>(events.size()), timeoutMs);
+        now = NowMicros();
+        for (int i = 0; i < ready; ++i) {
+            const int fd = events[static_cast<std::size_t>(i)].data.fd;
+            if (fd == m_wakeFd) {
+                continue;
+            }
+            if (fd == m_listenFd) {
+                while (true) {
+                    const int client =
+                        accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                    if (client < 0) {
+                        break;
+                    }
+                    if (m_open.load() >= m_options.maxConnections) {
+                        SendAll(client, StatusReply(kResultBusy));
+                        close(client);
+                        QLog("GameServer::Accept refused: %d connections open", m_open.load());
+                        continue;
+                    }
+                    m_open.fetch_add(1);
+                    Connection& connection = connections[client];
+                    connection.deadlineMicros =
+                        now + static_cast<std::int64_t>(m_options.receiveTimeoutMs) * 1000;
+                    epoll_event event{};
+                    event.events = EPOLLIN | EPOLLRDHUP;
+                    event.data.fd = client;
+                    epoll_ctl(m_epollFd, EPOLL_CTL_ADD, client, &event);
+                }
+                continue;
+            }
+            auto found = connections.find(fd);
+            if (found == connections.end()) {
+                continue;
+            }
+            Connection& connection = found->second;
+            bool peerClosed = false;
+            while (connection.bytes.size() <= kMaxRequestBytes) {
+                const std::size_t room = kMaxRequestBytes + 1 - connection.bytes.size();
+                const ssize_t n = recv(fd, chunk, std::min(room, sizeof chunk), 0);
+                if (n > 0) {
+                    connection.bytes.append(chunk, static_cast<std::size_t>(n));
+                    continue;
+                }
+                if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                    peerClosed = true;
+                }
+                if (n < 0 && errno == EINTR) {
+                    continue;
+                }
+                break;
+            }
+            if (connection.bytes.size() > kMaxRequestBytes) {
+                finish(fd, true);
+                continue;
+            }
+            const Framing framing = decoder.Assess(connection.bytes);
+            if (framing == Framing::Complete) {
+                finish(fd, false);
+            } else if (framing == Framing::Malformed) {
+                finish(fd, true);
+            } else if (peerClosed) {
+                // Nothing more can come: answer what there is, or just close.
+                if (connection.bytes.empty()) {
+                    drop(fd);
+                } else {
+                    finish(fd, framing == Framing::NeedMore);
+                }
+            } else if (framing == Framing::CompleteWhenQuiet) {
+                connection.quietUntilMicros =
+                    now + static_cast<std::int64_t>(m_options.quietMs) * 1000;
+            } else {
+                connection.quietUntilMicros = 0;
+            }
+        }
+        // Deadlines: a quiet open field is whole; a request not whole in time is refused.
+        std::vector<std::pair<int, bool>> due;
+        for (const auto& [fd, connection] : connections) {
+            if (connection.quietUntilMicros != 0 && connection.quietUntilMicros <= now) {
+                due.emplace_back(fd, false);
+            } else if (connection.deadlineMicros <= now) {
+                due.emplace_back(fd, true);
+            }
+        }
+        for (const auto& [fd, malformed] : due) {
+            if (malformed && connections[fd].bytes.empty()) {
+                drop(fd);
+            } else {
+                finish(fd, malformed);
+            }
+        }
+    }
+    for (const auto& [fd, connection] : connections) {
+        close(fd);
+        m_open.fetch_sub(1);
+    }
+}
+
+void GameServer::Answer(const Job& job, RequestDecoder& decoder) {
+    HandlerContext context{m_store, m_clock, m_catalogue};
+    const DispatchOutcome outcome = job.malformed ? RejectRequest(job.bytes, kResultMalformed)
+                                                  : DispatchRequest(job.bytes, decoder, context);
+    // The reply is small and the socket fresh, so it fits the send buffer at once; the
+    // blocking send with a time-out only covers a peer that stopped reading.
+    const int flags = fcntl(job.fd, F_GETFL);
+    fcntl(job.fd, F_SETFL, flags & ~O_NONBLOCK);
+    timeval timeout{};
+    timeout.tv_sec = m_options.receiveTimeoutMs / 1000;
+    timeout.tv_usec = (m_options.receiveTimeoutMs % 1000) * 1000;
+    setsockopt(job.fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    SendAll(job.fd, outcome.reply);
+    shutdown(job.fd, SHUT_WR);
+    close(job.fd);
+    m_open.fetch_sub(1);
+    m_answered.fetch_add(1);
+    QLog("GameServer request code(%s) result(%s) duration(%lldus)", outcome.code.c_str(),
+         outcome.result.c_str(), static_cast<long long>(NowMicros() - job.startMicros));
+}
+
+void GameServer::WorkerLoop() {
+    RequestDecoder decoder(m_fieldKey);
+    while (true) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(m_jobsMutex);
+            m_jobsReady.wait(lock, [this] { return m_stopping.load() || !m_jobs.empty(); });
+            if (m_stopping.load()) {
+                return;
+            }
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        Answer(job, decoder);
+    }
+}
+
+void GameServer::FlushStatistics(std::vector<StatisticRecord>& pending, std::int64_t& malformed) {
+    if (pending.empty() && malformed == 0) {
+        return;
+    }
+    if (m_store.StoreStatistics(pending, malformed, m_options.statisticsRetention) ==
+        StoreStatus::Ok) {
+        m_datagramsStored.fetch_add(pending.size());
+        m_datagramsMalformed.fetch_add(static_cast<std::uint64_t>(malformed));
+    }
+    pending.clear();
+    malformed = 0;
+}
+
+void GameServer::UdpLoop() {
+    std::vector<StatisticRecord> pending;
+    std::int64_t malformed = 0;
+    std::int64_t firstPendingMicros = 0;
+    std::vector<char> datagram(65536);
+    while (!m_stopping.load()) {
+        pollfd waiting{m_udpFd, POLLIN, 0};
+        const int ready = poll(&waiting, 1, 100);
+        if (ready > 0) {
+            while (true) {
+                const ssize_t n = recv(m_udpFd, datagram.data(), datagram.size(), MSG_DONTWAIT);
+                if (n < 0) {
+                    break;
+                }
+                std::optional<StatisticRecord> record = ParseStatistic(
+                    std::string_view(datagram.data(), static_cast<std::size_t>(n)), m_clock.Now());
+                if (pending.empty() && malformed == 0) {
+                    firstPendingMicros = NowMicros();
+                }
+                if (record) {
+                    pending.push_back(std::move(*record));
+                } else {
+                    ++malformed;
+                }
+                if (pending.size() >= kStatisticsBatch) {
+                    FlushStatistics(pending, malformed);
+                }
+            }
+        }
+        if ((!pending.empty() || malformed > 0) &&
+            NowMicros() - firstPendingMicros >= kStatisticsFlushMs * 1000) {
+            FlushStatistics(pending, malformed);
+        }
+    }
+    FlushStatistics(pending, malformed);
+}

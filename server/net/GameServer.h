@@ -1,0 +1,93 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/Catalogue.h"
+#include "server/Clock.h"
+#include "server/store/Store.h"
+
+struct ServerOptions {
+    std::string address = "127.0.0.1";  // dotted IPv4
+    int port = 7101;                    // 0 picks a free port (read it back with Port())
+    int workerThreads = 8;
+    int maxConnections = 512;
+    int receiveTimeoutMs = 5000;  // a request must be whole within this time
+    // How long an open last field must stay quiet before the request counts as whole.
+    int quietMs = 10;
+    std::int64_t statisticsRetention = 100000;
+};
+
+// The game server's network side: TCP and UDP on one address and port. TCP carries one
+// request per connection (read it whole, answer, close); UDP datagrams are usage
+// statistics. One I/O thread reads all connections (non-blocking, bounded in size and
+// time), a pool of workers runs the handlers and writes the replies, and one thread takes
+// the datagrams. Whatever arrives, a connection gets a reply or a close; nothing blocks.
+class GameServer {
+public:
+    GameServer(ServerOptions options, Store& store, const Clock& clock, const Catalogue& catalogue,
+               std::string fieldKey);
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    // Binds both sockets and starts the threads; false with *error set when binding fails.
+    bool Start(std::string* error);
+    // Stops accepting, answers nothing more, joins every thread and flushes the statistics.
+    void Stop();
+    int Port() const { return m_port; }
+
+    // Counters for tests and the log.
+    std::uint64_t RequestsAnswered() const { return m_answered.load(); }
+    std::uint64_t DatagramsStored() const { return m_datagramsStored.load(); }
+    std::uint64_t DatagramsMalformed() const { return m_datagramsMalformed.load(); }
+
+private:
+    struct Job {
+        int fd;
+        std::string bytes;
+        bool malformed;
+        std::int64_t startMicros;
+    };
+    struct Connection;
+
+    bool Bind(std::string* error);
+    void IoLoop();
+    void WorkerLoop();
+    void UdpLoop();
+    void Hand(int fd, Connection& connection, bool malformed);
+    void Answer(const Job& job, class RequestDecoder& decoder);
+    void FlushStatistics(std::vector<StatisticRecord>& pending, std::int64_t& malformed);
+
+    ServerOptions m_options;
+    Store& m_store;
+    const Clock& m_clock;
+    const Catalogue& m_catalogue;
+    std::string m_fieldKey;
+
+    int m_listenFd = -1;
+    int m_udpFd = -1;
+    int m_epollFd = -1;
+    int m_wakeFd = -1;
+    int m_port = 0;
+
+    std::atomic<bool> m_stopping{false};
+    std::atomic<int> m_open{0};
+    std::atomic<std::uint64_t> m_answered{0};
+    std::atomic<std::uint64_t> m_datagramsStored{0};
+    std::atomic<std::uint64_t> m_datagramsMalformed{0};
+
+    std::mutex m_jobsMutex;
+    std::condition_variable m_jobsReady;
+    std::deque<Job> m_jobs;
+
+    std::thread m_ioThread;
+    std::thread m_udpThread;
+    std::vector<std::thread> m_workers;
+};
