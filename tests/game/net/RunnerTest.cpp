@@ -136,6 +136,9 @@ std::vector<std::string> Readable(const std::vector<std::string>& requests) {
 class RunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_savedRecord = g_UserData;
+        m_savedAddress = g_SrvEnv.GetTableAddress(0);
+        m_savedPort = g_SrvEnv.GetTablePort(0);
         g_UserData.SetUserID("P1");
         g_UserData.SetUserName("Kim");
         g_UserData.SetGameScore(0);
@@ -153,6 +156,8 @@ protected:
         DestroyFamilies();
         g_compensateInfo.clear();
         g_nCompensateIndex = 0;
+        g_UserData = m_savedRecord;
+        g_SrvEnv.SetServerTable(m_savedAddress.c_str(), m_savedPort);
     }
 
     // Fresh family objects: a ranking object remembers the name and score of its last update.
@@ -204,6 +209,11 @@ protected:
 
     Gate m_gate;
     LogCapture m_log;
+
+private:
+    UserData m_savedRecord;
+    std::string m_savedAddress;
+    int m_savedPort = 0;
 };
 
 struct RequestCase {

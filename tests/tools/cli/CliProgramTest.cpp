@@ -32,9 +32,21 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
+// CTest names the build folder; run by hand, the test program sits in <build>/tests.
 std::string ProgramPath() {
-    const char* buildDir = std::getenv("QUORVANE_BUILD_DIR");
-    return buildDir == nullptr ? std::string() : std::string(buildDir) + "/bin/quorvane-cli";
+    if (const char* buildDir = std::getenv("QUORVANE_BUILD_DIR")) {
+        return std::string(buildDir) + "/bin/quorvane-cli";
+    }
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        return {};
+    }
+    std::string path(self, static_cast<std::size_t>(length));
+    for (int level = 0; level < 2 && path.find('/') != std::string::npos; ++level) {
+        path.erase(path.rfind('/'));
+    }
+    return path + "/bin/quorvane-cli";
 }
 
 class CliProgramTest : public ::testing::Test {

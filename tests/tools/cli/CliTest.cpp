@@ -93,11 +93,21 @@ private:
 
 class CliTest : public ::testing::Test {
 protected:
+    CliTest()
+        : m_savedAddress(g_SrvEnv.GetTableAddress(0)), m_savedPort(g_SrvEnv.GetTablePort(0)) {}
+
     void SetUp() override {
         g_SrvEnv.SetLanguage("ko");
         g_SrvEnv.SetGCMRegID("");
     }
-    void TearDown() override { SetUp(); }
+    void TearDown() override {
+        SetUp();
+        g_SrvEnv.SetServerTable(m_savedAddress.c_str(), m_savedPort);
+    }
+
+private:
+    std::string m_savedAddress;
+    int m_savedPort;
 };
 
 // Korean texts as the server sends them (CP949) and as the CLI prints them (UTF-8).
