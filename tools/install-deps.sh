@@ -13,6 +13,8 @@ packages=(
     libssl-dev
     # the reference server's store
     libsqlite3-dev
+    # the engine's system-font labels: FreeType and the Korean font they measure and draw
+    libfreetype-dev fonts-nanum
 )
 
 missing=()
