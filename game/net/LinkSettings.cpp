@@ -570,15 +570,14 @@ std::optional<FlatSettings> ParseFlatSettings(std::string_view json) {
 }
 
 std::optional<FlatSettings> ReadSettingsFile() {
+    // No settings file is the normal case (nothing was ever saved): the environment and the
+    // defaults apply, and nothing is logged. Only a file that exists and is bad is worth a line.
     const std::string path = SettingsFilePath();
     if (path.empty()) {
-        QLog("LinkSettings no settings file: none of QUORVANE_HOME, XDG_CONFIG_HOME, HOME is set");
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        QLog("LinkSettings no settings file at %s; using the environment and the defaults",
-             path.c_str());
         return std::nullopt;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -170,14 +170,13 @@ TEST_F(LinkSettingsTest, InvalidValuesAreRejectedWithOneLineAndTheDefaultIsUsed)
     }
 }
 
-TEST_F(LinkSettingsTest, MissingOrMalformedFileIsNotSetWithOneLine) {
+TEST_F(LinkSettingsTest, MalformedFileIsNotSetWithOneLine) {
     struct Case {
         const char* name;
-        std::optional<std::string> file;
+        std::string file;
         const char* logged;
     };
     const Case cases[] = {
-        {"missing", Unset(), "LinkSettings no settings file at "},
         {"malformed", R"({"server": "10.0.0.2:7300",})", "is malformed"},
         {"not an object", R"(["10.0.0.2:7300"])", "is malformed"},
         {"empty", "", "is malformed"},
@@ -186,9 +185,7 @@ TEST_F(LinkSettingsTest, MissingOrMalformedFileIsNotSetWithOneLine) {
         SCOPED_TRACE(c.name);
         TempDir home;
         ScopedEnv homeEnv("QUORVANE_HOME", home.Path());
-        if (c.file) {
-            home.WriteFile("settings.json", *c.file);
-        }
+        home.WriteFile("settings.json", c.file);
         LogCapture log;
 
         // Both settings together read the file once: one line, not one per setting.
@@ -201,6 +198,18 @@ TEST_F(LinkSettingsTest, MissingOrMalformedFileIsNotSetWithOneLine) {
         EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find(home.Path()), std::string::npos) << lines[0];
     }
+}
+
+TEST_F(LinkSettingsTest, MissingFileIsTheQuietDefault) {
+    TempDir home;
+    ScopedEnv homeEnv("QUORVANE_HOME", home.Path());
+    LogCapture log;
+
+    const LinkSettings settings = ReadLinkSettings();
+
+    EXPECT_EQ(settings.server, (ServerEndpoint{"127.0.0.1", 7101}));
+    EXPECT_EQ(settings.fieldKey, kDefaultFieldKey);
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(LinkSettingsParseTest, ServerEndpointIsHostColonPort) {
