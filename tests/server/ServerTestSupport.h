@@ -1,0 +1,113 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/AESEncrypt.h"
+#include "server/Catalogue.h"
+#include "server/CatalogueSeed.h"
+#include "server/Clock.h"
+#include "server/RequestDispatcher.h"
+#include "server/RequestFraming.h"
+#include "server/store/SqliteStore.h"
+#include "support/TestEnvironment.h"
+
+namespace server_test {
+
+inline constexpr const char* kTestKey = "5647382910192837";
+
+// 2014-10-01 09:30:00, a Wednesday.
+inline CivilTime Wednesday() {
+    return CivilTime{2014, 10, 1, 9, 30, 0};
+}
+
+// Splits a reply at every "&" as the client does, without trimming.
+inline std::vector<std::string> Fields(const std::string& reply) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = reply.find('&', start);
+        fields.push_back(reply.substr(start, at == std::string::npos ? at : at - start));
+        if (at == std::string::npos) {
+            return fields;
+        }
+        start = at + 1;
+    }
+}
+
+inline std::vector<std::string> SubFields(const std::string& entry) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = entry.find('^', start);
+        pieces.push_back(entry.substr(start, at == std::string::npos ? at : at - start));
+        if (at == std::string::npos) {
+            return pieces;
+        }
+        start = at + 1;
+    }
+}
+
+// The upper-case hexadecimal of text's bytes, as the client sends names.
+inline std::string Hex(const std::string& text) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned char c : text) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
+// A store in a fresh directory, the shipped catalogue, a manual clock and the dispatcher:
+// requests go in as the client's bytes, replies come back as text.
+class HandlerFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        store = SqliteStore::Open(dir.Path() + "/server.db", &error);
+        ASSERT_TRUE(store) << error;
+        std::optional<Catalogue> loaded = LoadCatalogueFile(DefaultCataloguePath(), &error);
+        ASSERT_TRUE(loaded) << error;
+        catalogue = std::move(*loaded);
+        ASSERT_TRUE(SeedStoreFromCatalogue(*store, catalogue, &error)) << error;
+        ASSERT_TRUE(cipher.Initialize(kTestKey));
+    }
+
+    std::string Send(const std::string& request) {
+        HandlerContext context{*store, clock, catalogue};
+        return DispatchRequest(request, decoder, context).reply;
+    }
+    std::vector<std::string> SendFields(const std::string& request) {
+        return Fields(Send(request));
+    }
+    // code "&" and the cipher text of payload, as the client builds enciphered requests.
+    std::string Enciphered(const std::string& code, const std::string& payload) {
+        return code + "&" + cipher.Encrypt(payload.c_str());
+    }
+    std::string Insert(const std::string& id, const std::string& name = "4B696D") {
+        return Send(Enciphered("0202", "0000&" + id + "&" + name + "&ko&&"));
+    }
+    std::string Change(const std::string& id, const std::string& keys) {
+        return Send(Enciphered("0203", "0000&" + id + "&" + keys));
+    }
+    std::vector<std::string> Query(const std::string& id) {
+        return SendFields("0204&0000&" + id + "&");
+    }
+    std::string Submit(const std::string& id, const std::string& name, int score) {
+        return Send(Enciphered(
+            "0199", "0000&" + id + "&" + name + "&00000000&" + std::to_string(score) + "&"));
+    }
+
+    quorvane::test::TempDir dir;
+    std::unique_ptr<SqliteStore> store;
+    ManualClock clock{Wednesday()};
+    Catalogue catalogue;
+    RequestDecoder decoder{kTestKey};
+    CAESEncrypt cipher;
+};
+
+}  // namespace server_test
