@@ -6,12 +6,12 @@
 // A frame (see engine/app/FrameLoop.h) is: backend input -> dispatcher, tick(dt), visit into
 // a draw list, backend present. tick(dt) alone is what tests and the bot step:
 //   1. run the functions queued by runOnFrameLoop (from any thread), in queue order;
-//   2. switch to a scene handed to runWithScene/replaceScene since the last tick;
-//   3. advance the scheduler (the action manager first, then updates and timers);
-//   4. advance a running fade transition;
+//   2. advance the scheduler (the action manager first, then updates and timers);
+//   3. advance a running fade transition;
+//   4. switch to a scene handed to replaceScene during or before this tick;
 //   5. drain the autorelease pool.
-// Scene switches without a transition: the old scene exits and cleans up and is released
-// before the new scene enters.
+// runWithScene enters the first scene at once. A switch without a transition exits, cleans
+// up and releases the old scene before the new scene enters.
 
 #include <functional>
 #include <mutex>

@@ -306,6 +306,7 @@ private:
 
     bool _running = false;
     bool _paused = false;
+    bool _enterTransitionFinished = false;
 };
 
 }  // namespace engine

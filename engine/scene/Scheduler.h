@@ -75,13 +75,15 @@ private:
     TargetState* findState(const void* target) const;
     void runUpdates(float dt);
     void runTimers(float dt);
-    void advanceTimer(TargetState& state, Timer& timer, float dt);
+    void advanceTimer(Timer& timer, float dt);
+    void mergePendingUpdates();
     void collectGarbage();
 
     // Targets in the order they first scheduled something, for a deterministic run order.
     std::vector<std::unique_ptr<TargetState>> _targets;
     std::unordered_map<const void*, TargetState*> _targetsByAddress;
-    std::vector<std::unique_ptr<UpdateEntry>> _updates;  // sorted by (priority, arrival)
+    std::vector<std::unique_ptr<UpdateEntry>> _updates;         // sorted by (priority, arrival)
+    std::vector<std::unique_ptr<UpdateEntry>> _pendingUpdates;  // scheduled during update()
     uint64_t _nextArrival = 0;
     float _timeScale = 1.0f;
     int _updateDepth = 0;  // > 0 while update() runs: removals are deferred

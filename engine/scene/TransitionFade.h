@@ -34,6 +34,9 @@ public:
     // Advanced by the director every tick while this transition runs.
     void step(float dt);
     bool isFinished() const { return _finished; }
+    bool hasSwapped() const { return _swapped; }
+    // Exits whichever of the two scenes is entered (the director is being reset).
+    void abandon();
 
 private:
     void swapScenesAtMidpoint();
