@@ -1,37 +1,16 @@
 #include "net/HexCodec.h"
 
-namespace {
+#include "util/MyEncoding.h"
 
-constexpr char kDigits[] = "0123456789ABCDEF";
-
-// The value of an upper-case hexadecimal digit, or -1 for any other character.
-int DigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-}  // namespace
+// The digit rules are the utilities' (CMyEncoding); the cipher's free functions are the
+// fixed-length forms over caller buffers.
 
 void Char2Hex(unsigned char byte, char* out) {
-    out[0] = kDigits[byte >> 4];
-    out[1] = kDigits[byte & 0x0f];
-    out[2] = '\0';
+    CMyEncoding::Char2Hex(byte, out);
 }
 
 void Hex2Char(const char* text, unsigned char& byte) {
-    byte = 0;
-    for (int i = 0; i < 2; ++i) {
-        const int value = DigitValue(text[i]);
-        if (value < 0) {
-            return;
-        }
-        byte = static_cast<unsigned char>((byte << 4) + value);
-    }
+    CMyEncoding::Hex2Char(text, byte);
 }
 
 void CharStr2HexStr(const char* bytes, char* out, std::size_t n) {

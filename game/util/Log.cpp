@@ -3,7 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
-#include <vector>
+
+#include "util/Printf.h"
 
 namespace {
 
@@ -15,16 +16,7 @@ LogSink g_sink;
 void QLog(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string line;
-    if (length > 0) {
-        std::vector<char> text(static_cast<size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), format, args);
-        line.assign(text.data(), static_cast<size_t>(length));
-    }
+    const std::string line = VPrintf(format, args);
     va_end(args);
 
     std::lock_guard<std::mutex> lock(g_sinkMutex);

@@ -3,7 +3,6 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,30 +10,13 @@
 
 #include "util/Alert.h"
 #include "util/Log.h"
+#include "util/Printf.h"
 
 namespace {
 
 constexpr const char* kCp949 = "CP949";
 constexpr const char* kUtf8 = "utf-8";
 constexpr const char* kHexDigits = "0123456789ABCDEF";
-
-std::string Formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-std::string Formatted(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (length > 0) {
-        text.resize(static_cast<size_t>(length));
-        std::vsnprintf(text.data(), text.size() + 1, format, args);
-    }
-    va_end(args);
-    return text;
-}
 
 // Converts a NUL-terminated text between the two sets into converted (the buffer's text,
 // also after a failure, for the log); false on failure.
@@ -85,8 +67,8 @@ int CMyEncoding::code_convert(const char* from, const char* to, const char* in, 
     if (converted == static_cast<size_t>(-1)) {
         const int error = errno;
         iconv_close(converter);
-        ShowAlert("Alert", Formatted("code_convert from(%s) error inbuf(%s) EILSEQ(%d)", from,
-                                     input.c_str(), error));
+        ShowAlert("Alert", Printf("code_convert from(%s) error inbuf(%s) EILSEQ(%d)", from,
+                                  input.c_str(), error));
         return -1;
     }
     const std::string output(out != nullptr ? out : "", (out != nullptr ? outSize : 0) - outLeft);

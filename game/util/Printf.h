@@ -1,0 +1,8 @@
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+// printf-style formatting into a std::string of whatever length the result needs.
+std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string VPrintf(const char* format, va_list args);
