@@ -35,6 +35,10 @@ std::int64_t NowMicros() {
 constexpr std::size_t kStatisticsBatch = 256;
 constexpr int kStatisticsFlushMs = 500;
 
+// Connections refused for the cap linger at most this long, and at most this many at once.
+constexpr std::int64_t kRefusedLingerMicros = 1000000;
+constexpr int kMaxRefusedLingering = 256;
+
 void SendAll(int fd, const std::string& text) {
     std::size_t sent = 0;
     while (sent < text.size()) {
@@ -49,12 +53,34 @@ void SendAll(int fd, const std::string& text) {
     }
 }
 
+// Closing a socket with unread input resets the connection, and a reset can overtake the
+// reply on its way to the peer. An oversized request left bytes unread: read them away
+// (bounded in bytes and time) before closing.
+void DiscardPendingInput(int fd) {
+    char sink[4096];
+    std::size_t discarded = 0;
+    while (discarded < 65536) {
+        pollfd waiting{fd, POLLIN, 0};
+        if (poll(&waiting, 1, 200) <= 0) {
+            return;
+        }
+        const ssize_t n = recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+        if (n <= 0) {
+            return;
+        }
+        discarded += static_cast<std::size_t>(n);
+    }
+}
+
 }  // namespace
 
 struct GameServer::Connection {
     std::string bytes;
     std::int64_t deadlineMicros = 0;
     std::int64_t quietUntilMicros = 0;  // 0 while not waiting for a quiet line
+    // Refused for the cap: answered at once, then only drained until the peer closes, so
+    // that the close does not reset the connection before the peer read the answer.
+    bool refused = false;
 };
 
 GameServer::GameServer(ServerOptions options, Store& store, const Clock& clock,
@@ -182,6 +208,13 @@ void GameServer::IoLoop() {
         Hand(fd, connections[fd], malformed);
         connections.erase(fd);
     };
+    int refusedLingering = 0;
+    auto release = [&](int fd) {
+        epoll_ctl(m_epollFd, EPOLL_CTL_DEL, fd, nullptr);
+        close(fd);
+        connections.erase(fd);
+        --refusedLingering;
+    };
     auto drop = [&](int fd) {
         epoll_ctl(m_epollFd, EPOLL_CTL_DEL, fd, nullptr);
         close(fd);
@@ -218,8 +251,20 @@ void GameServer::IoLoop() {
                     }
                     if (m_open.load() >= m_options.maxConnections) {
                         SendAll(client, StatusReply(kResultBusy));
-                        close(client);
+                        shutdown(client, SHUT_WR);
                         QLog("GameServer::Accept refused: %d connections open", m_open.load());
+                        if (refusedLingering >= kMaxRefusedLingering) {
+                            close(client);
+                            continue;
+                        }
+                        ++refusedLingering;
+                        Connection& lingering = connections[client];
+                        lingering.refused = true;
+                        lingering.deadlineMicros = now + kRefusedLingerMicros;
+                        epoll_event event{};
+                        event.events = EPOLLIN | EPOLLRDHUP;
+                        event.data.fd = client;
+                        epoll_ctl(m_epollFd, EPOLL_CTL_ADD, client, &event);
                         continue;
                     }
                     m_open.fetch_add(1);
@@ -238,6 +283,15 @@ void GameServer::IoLoop() {
                 continue;
             }
             Connection& connection = found->second;
+            if (connection.refused) {
+                ssize_t n = 0;
+                while ((n = recv(fd, chunk, sizeof chunk, 0)) > 0) {
+                }
+                if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                    release(fd);
+                }
+                continue;
+            }
             bool peerClosed = false;
             while (connection.bytes.size() <= kMaxRequestBytes) {
                 const std::size_t room = kMaxRequestBytes + 1 - connection.bytes.size();
@@ -279,12 +333,20 @@ void GameServer::IoLoop() {
         }
         // Deadlines: a quiet open field is whole; a request not whole in time is refused.
         std::vector<std::pair<int, bool>> due;
+        std::vector<int> refusedDue;
         for (const auto& [fd, connection] : connections) {
-            if (connection.quietUntilMicros != 0 && connection.quietUntilMicros <= now) {
+            if (connection.refused) {
+                if (connection.deadlineMicros <= now) {
+                    refusedDue.push_back(fd);
+                }
+            } else if (connection.quietUntilMicros != 0 && connection.quietUntilMicros <= now) {
                 due.emplace_back(fd, false);
             } else if (connection.deadlineMicros <= now) {
                 due.emplace_back(fd, true);
             }
+        }
+        for (int fd : refusedDue) {
+            release(fd);
         }
         for (const auto& [fd, malformed] : due) {
             if (malformed && connections[fd].bytes.empty()) {
@@ -296,7 +358,9 @@ void GameServer::IoLoop() {
     }
     for (const auto& [fd, connection] : connections) {
         close(fd);
-        m_open.fetch_sub(1);
+        if (!connection.refused) {
+            m_open.fetch_sub(1);
+        }
     }
 }
 
@@ -314,6 +378,9 @@ void GameServer::Answer(const Job& job, RequestDecoder& decoder) {
     setsockopt(job.fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     SendAll(job.fd, outcome.reply);
     shutdown(job.fd, SHUT_WR);
+    if (job.bytes.size() > kMaxRequestBytes) {
+        DiscardPendingInput(job.fd);
+    }
     close(job.fd);
     m_open.fetch_sub(1);
     m_answered.fetch_add(1);
@@ -356,34 +423,38 @@ void GameServer::UdpLoop() {
     std::int64_t malformed = 0;
     std::int64_t firstPendingMicros = 0;
     std::vector<char> datagram(65536);
+    auto drain = [&]() {
+        while (true) {
+            const ssize_t n = recv(m_udpFd, datagram.data(), datagram.size(), MSG_DONTWAIT);
+            if (n < 0) {
+                return;
+            }
+            std::optional<StatisticRecord> record = ParseStatistic(
+                std::string_view(datagram.data(), static_cast<std::size_t>(n)), m_clock.Now());
+            if (pending.empty() && malformed == 0) {
+                firstPendingMicros = NowMicros();
+            }
+            if (record) {
+                pending.push_back(std::move(*record));
+            } else {
+                ++malformed;
+            }
+            if (pending.size() >= kStatisticsBatch) {
+                FlushStatistics(pending, malformed);
+            }
+        }
+    };
     while (!m_stopping.load()) {
         pollfd waiting{m_udpFd, POLLIN, 0};
-        const int ready = poll(&waiting, 1, 100);
-        if (ready > 0) {
-            while (true) {
-                const ssize_t n = recv(m_udpFd, datagram.data(), datagram.size(), MSG_DONTWAIT);
-                if (n < 0) {
-                    break;
-                }
-                std::optional<StatisticRecord> record = ParseStatistic(
-                    std::string_view(datagram.data(), static_cast<std::size_t>(n)), m_clock.Now());
-                if (pending.empty() && malformed == 0) {
-                    firstPendingMicros = NowMicros();
-                }
-                if (record) {
-                    pending.push_back(std::move(*record));
-                } else {
-                    ++malformed;
-                }
-                if (pending.size() >= kStatisticsBatch) {
-                    FlushStatistics(pending, malformed);
-                }
-            }
+        if (poll(&waiting, 1, 100) > 0) {
+            drain();
         }
         if ((!pending.empty() || malformed > 0) &&
             NowMicros() - firstPendingMicros >= kStatisticsFlushMs * 1000) {
             FlushStatistics(pending, malformed);
         }
     }
+    // Datagrams that arrived before the stop are kept too.
+    drain();
     FlushStatistics(pending, malformed);
 }

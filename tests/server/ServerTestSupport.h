@@ -111,3 +111,51 @@ protected:
 };
 
 }  // namespace server_test
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace server_test {
+
+// A raw loopback client: connects, sends each piece with its own send call, then reads until
+// the server closes. Nothing when the connection fails.
+inline std::optional<std::string> Exchange(int port, const std::vector<std::string>& pieces) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return std::nullopt;
+    }
+    for (const std::string& piece : pieces) {
+        if (send(fd, piece.data(), piece.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(piece.size())) {
+            break;
+        }
+    }
+    std::string reply;
+    char buffer[4096];
+    while (true) {
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0) {
+            close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        reply.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return reply;
+}
+
+inline std::optional<std::string> ExchangeOne(int port, const std::string& request) {
+    return Exchange(port, std::vector<std::string>{request});
+}
+
+}  // namespace server_test

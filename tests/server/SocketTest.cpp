@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include "ServerTestSupport.h"
+#include "net/AccountProcess.h"
+#include "net/ArchieveProcess.h"
+#include "net/CompensateProcess.h"
+#include "net/ItemProcess.h"
+#include "net/LevelProcess.h"
+#include "net/LinkSettings.h"
+#include "net/NotifyProcess.h"
+#include "net/PayItemProcess.h"
+#include "net/RankingProcess.h"
+#include "net/ServerEnv.h"
+#include "net/StatisProcess.h"
+#include "net/VersionProcess.h"
+#include "server/net/GameServer.h"
+
+using namespace server_test;
+
+namespace {
+
+// quorvane-server's network side on a free loopback port, driven by the client's own
+// message families: the client and the server read the same field key setting.
+class SocketTest : public ::testing::Test {
+protected:
+    void SetUp() override { StartServer(ServerOptions{}); }
+
+    void StartServer(ServerOptions options) {
+        std::string error;
+        store = SqliteStore::Open(dir.Path() + "/server.db", &error);
+        ASSERT_TRUE(store) << error;
+        std::optional<Catalogue> loaded = LoadCatalogueFile(DefaultCataloguePath(), &error);
+        ASSERT_TRUE(loaded) << error;
+        catalogue = std::move(*loaded);
+        ASSERT_TRUE(SeedStoreFromCatalogue(*store, catalogue, &error)) << error;
+        options.port = 0;
+        server =
+            std::make_unique<GameServer>(options, *store, clock, catalogue, ReadFieldKeySetting());
+        ASSERT_TRUE(server->Start(&error)) << error;
+        g_pSrvEnv->SetServerTable("127.0.0.1", server->Port());
+    }
+
+    void TearDown() override {
+        if (server) {
+            server->Stop();
+        }
+    }
+
+    quorvane::test::TempDir dir;
+    std::unique_ptr<SqliteStore> store;
+    ManualClock clock{Wednesday()};
+    Catalogue catalogue;
+    std::unique_ptr<GameServer> server;
+};
+
+TEST_F(SocketTest, AccountInsertQueryChangeQueryThroughTheClientFamily) {
+    CAccountProcess account;
+    ASSERT_TRUE(account.UserQuery("P1"));
+    EXPECT_NE(account.GetResultCode(), "0000");
+
+    ASSERT_TRUE(account.UserInsert("P1", Hex("Kim")));
+    EXPECT_EQ(account.GetResultCode(), "0000");
+    ASSERT_TRUE(account.UserInsert("P1", Hex("Kim")));
+    EXPECT_NE(account.GetResultCode(), "0000");
+
+    ASSERT_TRUE(account.UserQuery("P1"));
+    ASSERT_EQ(account.GetResultCode(), "0000");
+    EXPECT_EQ(account.GetAccountInfo().GetFieldCount(), 34u);
+    EXPECT_EQ(account.GetProfileValue(ProfileKey::UserLevel), "1");
+    EXPECT_EQ(account.GetProfileValue(ProfileKey::FreeMoney), "0");
+    EXPECT_EQ(account.GetAccountInfo().GetServerTime(), "20141001093000");
+
+    account.Clear();
+    account.SetProfileValue(ProfileKey::FreeMoney, "1500");
+    account.SetProfileValue(ProfileKey::IlIsCompensate, "1");
+    account.SetProfileValue(ItemStockKey(3), "2");
+    ASSERT_TRUE(account.UserChange("P1"));
+    EXPECT_EQ(account.GetResultCode(), "0000");
+
+    ASSERT_TRUE(account.UserQuery("P1"));
+    EXPECT_EQ(account.GetProfileValue(ProfileKey::FreeMoney), "1500");
+    EXPECT_EQ(account.GetProfileValue(ProfileKey::IlIsCompensate), "1");
+    EXPECT_EQ(account.GetProfileValue(ItemStockKey(3)), "2");
+    EXPECT_EQ(account.GetProfileValue(ProfileKey::PaidMoney), "0");
+
+    ASSERT_TRUE(account.QueryTime("P1"));
+    EXPECT_EQ(account.GetAccountInfo().GetServerTime(), "20141001093000");
+}
+
+TEST_F(SocketTest, RankingUpdateAndTheFourQueriesAcrossAWeekBoundary) {
+    CAccountProcess account;
+    for (const char* id : {"amy", "bob"}) {
+        ASSERT_TRUE(account.UserInsert(id, Hex(id)));
+        ASSERT_EQ(account.GetResultCode(), "0000");
+    }
+    clock.Set(CivilTime{2014, 10, 5, 23, 59, 58});  // Sunday
+    CRankingProcess ranking;
+    ASSERT_TRUE(ranking.Update("amy", Hex("amy"), 400));
+    EXPECT_EQ(ranking.GetResultCode(), "0000");
+    CRankingProcess other;
+    ASSERT_TRUE(other.Update("bob", Hex("bob"), 600));
+
+    ASSERT_TRUE(ranking.QueryAll("amy"));
+    EXPECT_EQ(ranking.GetStamp(), "20141005235958");
+    ASSERT_EQ(ranking.GetRankingList().size(), 2u);
+    EXPECT_EQ(ranking.GetRankingList()[0].GetUserName(), Hex("bob"));
+    EXPECT_EQ(ranking.GetRankingList()[1].GetRank(), "2");
+
+    ASSERT_TRUE(ranking.QueryMy("amy"));
+    ASSERT_EQ(ranking.GetMyRankingList().size(), 3u);
+    EXPECT_EQ(ranking.GetMyRankingList()[0].GetRank(), "2");
+    EXPECT_EQ(ranking.GetMyRankingList()[1].GetScore(), "600");
+    EXPECT_EQ(ranking.GetMyRankingList()[2].GetRank(), "");
+
+    clock.Advance(2);  // Monday 00:00:00
+    ranking.ClearRankingList();
+    ASSERT_TRUE(ranking.QueryAll("amy"));
+    EXPECT_EQ(ranking.GetStamp(), "20141006000000");
+    EXPECT_TRUE(ranking.GetRankingList().empty());
+    ASSERT_TRUE(ranking.QueryLastAll("amy"));
+    ASSERT_EQ(ranking.GetRankingList().size(), 2u);
+    EXPECT_EQ(ranking.GetRankingList()[0].GetScore(), "600");
+    ranking.ClearMyRankingList();
+    ASSERT_TRUE(ranking.QueryLastMy("amy"));
+    ASSERT_EQ(ranking.GetMyRankingList().size(), 3u);
+    EXPECT_EQ(ranking.GetMyRankingList()[0].GetRank(), "2");
+    ranking.ClearMyRankingList();
+    ASSERT_TRUE(ranking.QueryMy("amy"));
+    ASSERT_EQ(ranking.GetMyRankingList().size(), 3u);
+    EXPECT_EQ(ranking.GetMyRankingList()[0].GetRank(), "");
+}
+
+TEST_F(SocketTest, CatalogueNoticeRewardsAndAchievementsThroughTheClientFamilies) {
+    CAccountProcess account;
+    ASSERT_TRUE(account.UserInsert("P1", Hex("Kim")));
+
+    CVersionProcess version;
+    ASSERT_TRUE(version.GetVersionInfo("20140926.1"));
+    EXPECT_FALSE(version.IsUpdateRequired());
+    ASSERT_EQ(store->SetVersion("old", false), StoreStatus::Ok);
+    ASSERT_TRUE(version.GetVersionInfo("old"));
+    EXPECT_TRUE(version.IsUpdateRequired());
+
+    CItemProcess items;
+    ASSERT_TRUE(items.Query());
+    EXPECT_EQ(items.GetResultCode(), "0000");
+    EXPECT_EQ(items.GetItemList().size(), 9u);
+    CLevelProcess levels;
+    ASSERT_TRUE(levels.Query());
+    EXPECT_GE(levels.GetLevelList().size(), 50u);
+    CPayItemProcess packs;
+    ASSERT_TRUE(packs.Query());
+    ASSERT_EQ(packs.GetPayItemList().size(), 6u);
+    EXPECT_EQ(packs.GetPayItemList()[5].GetReplaceSwitch(), "1");
+
+    CNotifyProcess notice;
+    ASSERT_TRUE(notice.Query("P1"));
+    EXPECT_EQ(notice.GetResultCode(), "0000");
+    EXPECT_EQ(notice.GetNotifyInfo().GetNoticeId(), catalogue.notice->id);
+
+    CCompensateProcess rewards;
+    ASSERT_TRUE(rewards.Query("P1"));
+    EXPECT_EQ(rewards.GetResultCode(), "9907");
+    std::int64_t sequence = 0;
+    ASSERT_EQ(store->GrantReward("P1", Reward{0, "01", 0, 300, "gift", 20141001}, &sequence),
+              StoreStatus::Ok);
+    ASSERT_TRUE(rewards.Query("P1"));
+    ASSERT_EQ(rewards.GetResultCode(), "0000");
+    ASSERT_EQ(rewards.GetCompensateList().size(), 1u);
+    ASSERT_TRUE(rewards.Update("P1", std::to_string(sequence)));
+    EXPECT_EQ(rewards.GetResultCode(), "0000");
+    ASSERT_TRUE(rewards.Query("P1"));
+    EXPECT_EQ(rewards.GetResultCode(), "9907");
+
+    CArchieveProcess achievements;
+    ASSERT_TRUE(achievements.Insert("P1", "first_game"));
+    EXPECT_EQ(achievements.GetResultCode(), "0000");
+    ASSERT_TRUE(achievements.Query("P1"));
+    EXPECT_EQ(achievements.GetArchieveList(), std::vector<std::string>{"first_game"});
+}
+
+TEST_F(SocketTest, StatisticsDatagramsAreStoredAndMalformedOnesCounted) {
+    CStatisProcess statis;
+    statis.SetUserID("P1");
+    statis.SetFixedField("00000000");
+    statis.SetStampSource([] { return std::string("20141001093000"); });
+    ASSERT_TRUE(statis.SendStatis("8003", 12345, 62));
+    ASSERT_TRUE(statis.SendTransaction("8101", "0001", "Compensate Complete SEQ(7)"));
+    const int udp = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(server->Port()));
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    const std::string garbage = "8003&nonsense";
+    ASSERT_EQ(sendto(udp, garbage.data(), garbage.size(), 0, reinterpret_cast<sockaddr*>(&address),
+                     sizeof address),
+              static_cast<ssize_t>(garbage.size()));
+    close(udp);
+    // Loopback delivers a datagram into the server's socket buffer before sendto returns;
+    // stopping reads what is buffered and flushes the batch.
+    server->Stop();
+
+    StatisticsSummary summary;
+    ASSERT_EQ(store->SummariseStatistics(&summary), StoreStatus::Ok);
+    std::int64_t stored = 0;
+    for (const auto& [code, count] : summary.storedByCode) {
+        stored += count;
+    }
+    EXPECT_EQ(stored, 2);
+    EXPECT_EQ(summary.malformed, 1);
+}
+
+TEST_F(SocketTest, ARequestSplitOverSeveralSegmentsIsReadWhole) {
+    ASSERT_EQ(Exchange(server->Port(), std::vector<std::string>{"0204&00", "00&P", "1&"}),
+              std::optional<std::string>("9904&0"));
+    CAESEncrypt cipher;
+    ASSERT_TRUE(cipher.Initialize(ReadFieldKeySetting().c_str()));
+    const std::string hex = cipher.Encrypt("0000&P1&4B696D&ko&&");
+    ASSERT_EQ(Exchange(server->Port(), std::vector<std::string>{"0202&" + hex.substr(0, 32),
+                                                                hex.substr(32, 7), hex.substr(39)}),
+              std::optional<std::string>("0000&0"));
+    EXPECT_EQ(Exchange(server->Port(), std::vector<std::string>{"0701&", "0000&"})->substr(0, 7),
+              "0000&0&");
+}
+
+TEST_F(SocketTest, OversizedAndGarbageRequestsGetFailureRepliesAndTheServerGoesOn) {
+    const std::string huge = "0204&0000&" + std::string(9000, 'x');
+    EXPECT_EQ(ExchangeOne(server->Port(), huge), std::optional<std::string>("9901&0"));
+    std::string binary;
+    for (int i = 0; i < 256; ++i) {
+        binary += static_cast<char>(i);
+    }
+    EXPECT_EQ(ExchangeOne(server->Port(), binary), std::optional<std::string>("9901&0"));
+    EXPECT_EQ(ExchangeOne(server->Port(), "0203&ZZZZ"), std::optional<std::string>("9901&0"));
+    EXPECT_EQ(ExchangeOne(server->Port(), "0299&0000&P1&"),
+              std::optional<std::string>("0000&0&20141001093000"));
+}
+
+class SlowClientTest : public SocketTest {
+protected:
+    void SetUp() override {
+        ServerOptions options;
+        options.receiveTimeoutMs = 300;
+        StartServer(options);
+    }
+};
+
+TEST_F(SlowClientTest, AnUnfinishedRequestIsRefusedAndASilentOneClosedAtTheDeadline) {
+    // The client never closes its side, so only the server's bound ends these exchanges.
+    EXPECT_EQ(Exchange(server->Port(), std::vector<std::string>{"0204&00"}),
+              std::optional<std::string>("9901&0"));
+    EXPECT_EQ(Exchange(server->Port(), std::vector<std::string>{}), std::optional<std::string>(""));
+}
+
+class ConnectionCapTest : public SocketTest {
+protected:
+    void SetUp() override {
+        ServerOptions options;
+        options.maxConnections = 2;
+        StartServer(options);
+    }
+};
+
+TEST_F(ConnectionCapTest, ConnectionsBeyondTheCapAreRefusedAtOnce) {
+    int idle[2];
+    for (int& fd : idle) {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(server->Port()));
+        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    }
+    // The listener accepts in arrival order: the two idle connections hold the cap.
+    EXPECT_EQ(ExchangeOne(server->Port(), "0299&0000&P1&"), std::optional<std::string>("9910&0"));
+    for (int fd : idle) {
+        close(fd);
+    }
+}
+
+}  // namespace
