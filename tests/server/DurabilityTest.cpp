@@ -1,0 +1,135 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "ServerTestSupport.h"
+#include "server/ProfileKeys.h"
+
+using namespace server_test;
+
+namespace {
+
+// The quorvane-server executable of this build, started as its own process.
+class ServerProcess {
+public:
+    ServerProcess(const std::string& databasePath, const std::string& key) {
+        const char* buildDir = std::getenv("QUORVANE_BUILD_DIR");
+        const std::string binary =
+            std::string(buildDir != nullptr ? buildDir : ".") + "/bin/quorvane-server";
+        int out[2];
+        if (pipe(out) != 0) {
+            return;
+        }
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            // One log line per request: keep them out of the test's output.
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDERR_FILENO);
+            close(out[0]);
+            close(out[1]);
+            execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--db",
+                  databasePath.c_str(), "--key", key.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        // The server prints one line with its port once it listens.
+        FILE* stream = fdopen(out[0], "r");
+        char line[512] = {};
+        if (std::fgets(line, sizeof line, stream) != nullptr) {
+            std::sscanf(line, "quorvane-server listening on 127.0.0.1:%d", &m_port);
+        }
+        std::fclose(stream);
+    }
+    ~ServerProcess() { Kill(); }
+
+    int Port() const { return m_port; }
+    void Kill() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_port = 0;
+};
+
+TEST(DurabilityTest, EveryChangeAnsweredOkSurvivesSigkillUnderLoad) {
+    quorvane::test::TempDir dir;
+    const std::string database = dir.Path() + "/server.db";
+    ServerProcess server(database, kTestKey);
+    ASSERT_GT(server.Port(), 0) << "the server did not start";
+
+    constexpr int kPlayers = 8;
+    constexpr int kAcknowledgedBeforeKill = 300;
+    std::vector<std::int64_t> acknowledged(kPlayers, 0);
+    std::mutex mutex;
+    std::condition_variable progress;
+    int total = 0;
+    std::atomic<bool> killed{false};
+
+    for (int p = 0; p < kPlayers; ++p) {
+        CAESEncrypt cipher;
+        ASSERT_TRUE(cipher.Initialize(kTestKey));
+        const std::string payload = "0000&player" + std::to_string(p) + "&4B696D&ko&&";
+        ASSERT_EQ(
+            ExchangeOne(server.Port(), "0202&" + std::string(cipher.Encrypt(payload.c_str()))),
+            std::optional<std::string>("0000&0"));
+    }
+    std::vector<std::thread> clients;
+    for (int p = 0; p < kPlayers; ++p) {
+        clients.emplace_back([&, p] {
+            CAESEncrypt cipher;
+            cipher.Initialize(kTestKey);
+            for (std::int64_t money = 1; !killed.load(); ++money) {
+                const std::string payload = "0000&player" + std::to_string(p) +
+                                            "&FREE_MONEY=" + std::to_string(money) + "&";
+                const std::optional<std::string> reply = ExchangeOne(
+                    server.Port(), "0203&" + std::string(cipher.Encrypt(payload.c_str())));
+                if (reply != std::optional<std::string>("0000&0")) {
+                    return;  // the server is gone
+                }
+                std::lock_guard<std::mutex> lock(mutex);
+                acknowledged[static_cast<std::size_t>(p)] = money;
+                ++total;
+                progress.notify_all();
+            }
+        });
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        progress.wait(lock, [&] { return total >= kAcknowledgedBeforeKill; });
+    }
+    // Killed while the clients are still sending.
+    server.Kill();
+    killed = true;
+    for (std::thread& client : clients) {
+        client.join();
+    }
+
+    std::string error;
+    std::unique_ptr<SqliteStore> store = SqliteStore::Open(database, &error);
+    ASSERT_TRUE(store) << error;
+    const int money = FindProfileKey("FREE_MONEY=");
+    for (int p = 0; p < kPlayers; ++p) {
+        Profile profile;
+        ASSERT_EQ(store->LoadPlayer("player" + std::to_string(p), &profile), StoreStatus::Ok);
+        const std::int64_t stored = std::stoll(profile.values[static_cast<std::size_t>(money)]);
+        // Each acknowledged value is on disk; the one in flight at the kill may be too.
+        EXPECT_GE(stored, acknowledged[static_cast<std::size_t>(p)]) << "player " << p;
+        EXPECT_LE(stored, acknowledged[static_cast<std::size_t>(p)] + 1) << "player " << p;
+    }
+}
+
+}  // namespace
