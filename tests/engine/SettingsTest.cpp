@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/json/JsonParser.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/UserDefault.h"
+#include "support/TestEnvironment.h"
+
+namespace engine {
+namespace {
+
+using quorvane::test::ScopedEnv;
+using quorvane::test::TempDir;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> directoryEntries(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class EngineLogCapture {
+public:
+    EngineLogCapture() {
+        setLogSink([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _lines.push_back(line);
+        });
+    }
+    ~EngineLogCapture() { setLogSink({}); }
+    std::string joined() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        std::string all;
+        for (const std::string& line : _lines) {
+            all += line + "\n";
+        }
+        return all;
+    }
+
+private:
+    std::mutex _mutex;
+    std::vector<std::string> _lines;
+};
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    std::string settingsPath() const { return _dir.Path() + "/settings.json"; }
+    TempDir _dir;
+};
+
+TEST_F(SettingsStoreTest, ValuesPersistIntoASecondStoreOnTheSameFile) {
+    {
+        UserDefault first(settingsPath());
+        EXPECT_TRUE(first.setBoolForKey("app_state", true));
+        EXPECT_TRUE(first.setBoolForKey("option_0", false));
+        EXPECT_TRUE(first.setIntegerForKey("plays", -12345));
+        EXPECT_TRUE(first.setStringForKey("nick", "\xEB\xB3\x84 \"star\""));
+    }
+    UserDefault second(settingsPath());
+    EXPECT_TRUE(second.getBoolForKey("app_state", false));
+    EXPECT_FALSE(second.getBoolForKey("option_0", true));
+    EXPECT_EQ(second.getIntegerForKey("plays", 0), -12345);
+    EXPECT_EQ(second.getStringForKey("nick", ""), "\xEB\xB3\x84 \"star\"");
+}
+
+TEST_F(SettingsStoreTest, MissingKeysAndOtherTypesGiveTheDefault) {
+    _dir.WriteFile("settings.json",
+                   R"({"flag": "yes", "count": 2.5, "huge": 99999999999, "name": 7,)"
+                   R"( "as_int": 1, "zero": 0})");
+    UserDefault store(settingsPath());
+    struct Case {
+        const char* key;
+        bool boolDefault;
+        bool expectedBool;
+    };
+    const Case bools[] = {
+        {"missing", true, true}, {"missing", false, false}, {"flag", true, true},
+        {"as_int", false, true}, {"zero", true, false},
+    };
+    for (const Case& c : bools) {
+        EXPECT_EQ(store.getBoolForKey(c.key, c.boolDefault), c.expectedBool) << c.key;
+    }
+    EXPECT_EQ(store.getIntegerForKey("missing", 77), 77);
+    EXPECT_EQ(store.getIntegerForKey("count", 77), 77);
+    EXPECT_EQ(store.getIntegerForKey("huge", 77), 77);
+    EXPECT_EQ(store.getStringForKey("name", "dflt"), "dflt");
+    EXPECT_FALSE(store.isKeyPresent("missing"));
+    EXPECT_TRUE(store.isKeyPresent("flag"));
+}
+
+TEST_F(SettingsStoreTest, KeepsKeysItDoesNotKnowAndTheirOrder) {
+    _dir.WriteFile("settings.json",
+                   R"({"server": "127.0.0.1:7101", "field_key": "0123456789abcdef",)"
+                   R"( "nested": {"list": [1, 2.5, null]}, "option_0": true})");
+    UserDefault store(settingsPath());
+    ASSERT_TRUE(store.setBoolForKey("option_0", false));
+    ASSERT_TRUE(store.setIntegerForKey("new_key", 3));
+
+    JsonValue stored;
+    ASSERT_TRUE(JsonParser::parse(readFile(settingsPath()), stored));
+    const JsonValue::Object& members = stored.asObject();
+    ASSERT_EQ(members.size(), 5u);
+    EXPECT_EQ(members[0].first, "server");
+    EXPECT_EQ(members[0].second.asString(), "127.0.0.1:7101");
+    EXPECT_EQ(members[1].second.asString(), "0123456789abcdef");
+    EXPECT_EQ(members[2].second.find("list")->asArray()[1].asDouble(), 2.5);
+    EXPECT_EQ(members[3].first, "option_0");
+    EXPECT_FALSE(members[3].second.asBool(true));
+    EXPECT_EQ(members[4].first, "new_key");
+}
+
+TEST_F(SettingsStoreTest, ASetKeepsKeysAnotherWriterAddedAfterTheStoreWasRead) {
+    UserDefault store(settingsPath());
+    ASSERT_TRUE(store.setBoolForKey("option_1", true));
+    // Another part of the program rewrites the file with a key of its own.
+    _dir.WriteFile("settings.json", R"({"option_1": true, "server": "10.0.0.2:7101"})");
+    ASSERT_TRUE(store.setBoolForKey("option_2", false));
+
+    UserDefault reread(settingsPath());
+    EXPECT_EQ(reread.getStringForKey("server"), "10.0.0.2:7101");
+    EXPECT_TRUE(reread.getBoolForKey("option_1", false));
+    EXPECT_FALSE(reread.getBoolForKey("option_2", true));
+}
+
+TEST_F(SettingsStoreTest, WritesAtomicallyLeavingNoTempFileAndOwnerOnlyModes) {
+    UserDefault store(_dir.Path() + "/deeper/quorvane/settings.json");
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(store.setIntegerForKey("count", i));
+    }
+    EXPECT_EQ(directoryEntries(_dir.Path() + "/deeper/quorvane"),
+              std::vector<std::string>{"settings.json"});
+    struct stat info {};
+    ASSERT_EQ(::stat(store.getFilePath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    JsonValue stored;
+    ASSERT_TRUE(JsonParser::parse(readFile(store.getFilePath()), stored));
+    EXPECT_EQ(stored.find("count")->asInt64(), 19);
+}
+
+TEST_F(SettingsStoreTest, FailedWriteKeepsTheValueInMemoryAndTheOldFile) {
+    _dir.WriteFile("settings.json", R"({"a": 1})");
+    UserDefault store(settingsPath());
+    // A directory where the file's parent should be makes every write fail.
+    UserDefault blocked(settingsPath() + "/inner.json");
+    EngineLogCapture log;
+    EXPECT_FALSE(blocked.setIntegerForKey("b", 2));
+    EXPECT_EQ(blocked.getIntegerForKey("b", 0), 2);
+    EXPECT_NE(log.joined().find("UserDefault: cannot"), std::string::npos) << log.joined();
+    EXPECT_EQ(store.getIntegerForKey("a", 0), 1);
+}
+
+TEST_F(SettingsStoreTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
+    const char* corruptions[] = {"{\"option_0\": tru", "[1, 2]", "\"just text\"", "{\"a\":1}}"};
+    for (const char* corrupt : corruptions) {
+        std::filesystem::remove(settingsPath() + ".bad");
+        _dir.WriteFile("settings.json", corrupt);
+        EngineLogCapture log;
+        UserDefault store(settingsPath());
+        EXPECT_TRUE(store.getBoolForKey("option_0", true)) << corrupt;
+        EXPECT_FALSE(store.isKeyPresent("a")) << corrupt;
+        EXPECT_EQ(readFile(settingsPath() + ".bad"), corrupt);
+        EXPECT_FALSE(std::filesystem::exists(settingsPath())) << corrupt;
+        EXPECT_NE(log.joined().find("kept as " + settingsPath() + ".bad"), std::string::npos)
+            << log.joined();
+
+        ASSERT_TRUE(store.setBoolForKey("option_0", false));
+        UserDefault reread(settingsPath());
+        EXPECT_FALSE(reread.getBoolForKey("option_0", true)) << corrupt;
+    }
+}
+
+TEST_F(SettingsStoreTest, EmptyFileIsAnEmptyStoreNotACorruptOne) {
+    _dir.WriteFile("settings.json", "");
+    UserDefault store(settingsPath());
+    EXPECT_EQ(store.getIntegerForKey("x", 5), 5);
+    EXPECT_FALSE(std::filesystem::exists(settingsPath() + ".bad"));
+}
+
+TEST_F(SettingsStoreTest, DeleteAndFlush) {
+    UserDefault store(settingsPath());
+    ASSERT_TRUE(store.setIntegerForKey("gone", 1));
+    ASSERT_TRUE(store.deleteValueForKey("gone"));
+    EXPECT_FALSE(UserDefault(settingsPath()).isKeyPresent("gone"));
+    std::filesystem::remove(settingsPath());
+    ASSERT_TRUE(store.flush());
+    EXPECT_TRUE(std::filesystem::exists(settingsPath()));
+}
+
+TEST(SettingsPathTest, FollowsQuorvaneHomeThenXdgThenHome) {
+    struct Case {
+        std::optional<std::string> quorvaneHome;
+        std::optional<std::string> xdgConfigHome;
+        std::optional<std::string> home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/q", "/x", "/h", "/q/settings.json"},
+        {std::nullopt, "/x", "/h", "/x/quorvane/settings.json"},
+        {"", "/x", "/h", "/x/quorvane/settings.json"},
+        {std::nullopt, std::nullopt, "/h", "/h/.config/quorvane/settings.json"},
+        // A relative XDG_CONFIG_HOME is ignored, as the base-directory rules say.
+        {std::nullopt, "relative", "/h", "/h/.config/quorvane/settings.json"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv quorvane("QUORVANE_HOME", c.quorvaneHome);
+        ScopedEnv xdg("XDG_CONFIG_HOME", c.xdgConfigHome);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(UserDefault::defaultFilePath(), c.expected);
+    }
+}
+
+TEST(SettingsPathTest, TheSharedInstanceUsesTheEnvironmentsFile) {
+    TempDir dir;
+    ScopedEnv quorvane("QUORVANE_HOME", dir.Path());
+    UserDefault::destroyInstance();
+    ASSERT_TRUE(UserDefault::getInstance()->setBoolForKey("Used_App", true));
+    UserDefault::destroyInstance();
+    EXPECT_TRUE(UserDefault::getInstance()->getBoolForKey("Used_App", false));
+    EXPECT_EQ(UserDefault::getInstance()->getFilePath(), dir.Path() + "/settings.json");
+    UserDefault::destroyInstance();
+}
+
+}  // namespace
+}  // namespace engine
