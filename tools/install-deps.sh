@@ -15,6 +15,8 @@ packages=(
     libsqlite3-dev
     # the engine's system-font labels: FreeType and the Korean font they measure and draw
     libfreetype-dev fonts-nanum
+    # the host activity: javac for host-java/, jni.h and libjvm.so for the host bridge
+    default-jdk-headless
 )
 
 missing=()
