@@ -1,0 +1,6 @@
+#include "host/HostScreens.h"
+
+HostButtonScreen* g_pReadyGame = nullptr;
+HostButtonScreen* g_pRankingScene = nullptr;
+HostButtonScreen* g_pGameResult = nullptr;
+HostPurchaseScreen* g_pItemStore = nullptr;

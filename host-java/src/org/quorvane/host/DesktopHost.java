@@ -1,0 +1,273 @@
+package org.quorvane.host;
+
+import java.io.IOException;
+import java.io.InputStream;
+import java.nio.charset.StandardCharsets;
+import java.util.Locale;
+import java.util.Properties;
+import java.util.concurrent.ExecutionException;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicLong;
+
+/**
+ * The host activity of the desktop: what the Android activity does for the game, done
+ * locally. Every host method is static, as the native side calls them by class path.
+ *
+ * Answers that the Android activity gives from its own threads (the sign-in result, the push
+ * registration id, the purchase outcome) come from one worker thread here, in request order.
+ * The native side hands the entry points that touch screens to its frame loop itself, so
+ * calling them from the worker is safe.
+ */
+public final class DesktopHost {
+    // The six native entry points, registered by the native side (RegisterNatives).
+    static native void SetData(byte[] key, byte[] value);
+    static native void LoginSuccess(boolean finished, boolean success, byte[] text);
+    static native void SetButtonEnable(int code);
+    static native void SendResult(boolean ok);
+    static native void SendReceiptNumber(byte[] receipt);
+    static native void SendViewAdUDP();
+
+    /** Separates the player id and the player name in the sign-in text. */
+    static final String SIGN_IN_SEPARATOR = "#@!";
+    /** The settings-store key of the push-message option. */
+    static final String PUSH_OPTION_KEY = "option_3";
+
+    private static final AtomicLong RECEIPTS = new AtomicLong();
+    private static ExecutorService worker = newWorker();
+    private static volatile boolean signedIn;
+
+    private DesktopHost() {}
+
+    // --- lifecycle: called by the native side when the JVM starts and before it ends ----
+
+    /**
+     * The activity's start: delivers the device facts and the application version at once on
+     * the calling thread, before the title screen reads them, and then, when push messages
+     * are on, the push registration id from the worker.
+     */
+    public static void start() {
+        synchronized (DesktopHost.class) {
+            if (worker.isShutdown()) {
+                worker = newWorker();
+            }
+        }
+        Properties version = versionSettings();
+        deliver("OS", "Linux");
+        deliver("BUILD_VERSION", System.getProperty("os.version", ""));
+        deliver("BUILD_MODEL", "Desktop " + System.getProperty("os.arch", ""));
+        deliver("LANGUAGE", deviceLanguage());
+        deliver("APP_VERSION_NAME", version.getProperty("app.version.name", ""));
+        deliver("APP_VERSION_CODE", version.getProperty("app.version.code", ""));
+        if (ConfigFolder.settingsBool(PUSH_OPTION_KEY, true)) {
+            submit(DesktopHost::deliverPushId);
+        }
+    }
+
+    /** Waits until every answer asked for so far has been delivered. */
+    public static void awaitIdle() {
+        try {
+            worker.submit(() -> {}).get();
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        } catch (ExecutionException e) {
+            throw new IllegalStateException(e);
+        }
+    }
+
+    /**
+     * Delivers the answers still pending and ends the worker, so that no host thread calls a
+     * native entry point while the native side shuts down.
+     */
+    public static void stop() {
+        worker.shutdown();
+        try {
+            worker.awaitTermination(Long.MAX_VALUE, TimeUnit.NANOSECONDS);
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
+    }
+
+    // --- Play Games -------------------------------------------------------------------
+
+    /** Signs in locally: a stable player id from the config folder and the account name. */
+    public static void GPGSSignIn() {
+        submit(DesktopHost::signInNow);
+    }
+
+    public static void GPGSSignOut() {
+        signedIn = false;
+        log("GPGSSignOut");
+    }
+
+    public static boolean isSignedIn() {
+        return signedIn;
+    }
+
+    public static void submitScore(String leaderboardId, int score) {
+        log("submitScore " + leaderboardId + " " + score);
+    }
+
+    public static void unlockAchievement(String achievementId) {
+        log("unlockAchievement " + achievementId);
+    }
+
+    public static void incrementAchievement(String achievementId, int steps) {
+        log("incrementAchievement " + achievementId + " " + steps);
+    }
+
+    public static void showLeaderboards() {
+        log("showLeaderboards");
+    }
+
+    public static void showLeaderboard(String leaderboardId) {
+        log("showLeaderboard " + leaderboardId);
+    }
+
+    public static void showAchievements() {
+        log("showAchievements");
+    }
+
+    // --- billing ----------------------------------------------------------------------
+
+    /**
+     * The local billing flow: one answer per purchase, a receipt and then the outcome. The
+     * purchase is declined when QUORVANE_BILLING is "decline" or the product id is empty;
+     * a declined purchase has no receipt. The result is the one the platform's billing start
+     * gives: whether the flow started.
+     */
+    public static boolean InAppBuyItem(String productId) {
+        final boolean approve =
+                !productId.isEmpty() && !"decline".equals(System.getenv("QUORVANE_BILLING"));
+        log("InAppBuyItem " + productId + (approve ? " approved" : " declined"));
+        submit(() -> {
+            if (approve) {
+                String receipt = "DESKTOP." + productId + "." + System.currentTimeMillis() + "."
+                                 + RECEIPTS.incrementAndGet();
+                SendReceiptNumber(utf8(receipt));
+            }
+            SendResult(approve);
+        });
+        return true;
+    }
+
+    // --- device -----------------------------------------------------------------------
+
+    /** Shares the text the way a desktop shares: on standard output. */
+    public static void shareSendMsg(String text) {
+        System.out.println(text);
+        System.out.flush();
+    }
+
+    public static void KeepScreen(boolean on) {
+        log("KeepScreen " + on);
+    }
+
+    public static void setVibrate() {
+        log("setVibrate");
+    }
+
+    public static void showReview() {
+        log("showReview");
+    }
+
+    public static void SetNotify(boolean on) {
+        log("SetNotify " + on);
+        if (on) {
+            submit(DesktopHost::deliverPushId);
+        }
+    }
+
+    // The desktop shows no advertisements; an Android host reports a view with SendViewAdUDP.
+    public static void showAd() {
+        log("showAd");
+    }
+
+    public static void hideAd() {
+        log("hideAd");
+    }
+
+    public static void showFullAds() {
+        log("showFullAds");
+    }
+
+    // --- helpers ----------------------------------------------------------------------
+
+    private static ExecutorService newWorker() {
+        return Executors.newSingleThreadExecutor(task -> {
+            Thread thread = new Thread(task, "quorvane-host");
+            thread.setDaemon(true);
+            return thread;
+        });
+    }
+
+    private static void submit(Runnable task) {
+        worker.execute(() -> {
+            try {
+                task.run();
+            } catch (RuntimeException e) {
+                log("worker failed: " + e);
+            }
+        });
+    }
+
+    private static void signInNow() {
+        String id;
+        try {
+            id = ConfigFolder.stableId("player-id", "g");
+        } catch (IOException e) {
+            log("GPGSSignIn failed: " + e.getMessage());
+            signedIn = false;
+            LoginSuccess(true, false, new byte[0]);
+            return;
+        }
+        signedIn = true;
+        LoginSuccess(true, true, utf8(id + SIGN_IN_SEPARATOR + playerName()));
+    }
+
+    private static void deliverPushId() {
+        try {
+            deliver("GCM_REG_ID", ConfigFolder.stableId("push-id", "desktop:"));
+        } catch (IOException e) {
+            log("push registration failed: " + e.getMessage());
+        }
+    }
+
+    private static String playerName() {
+        String name = System.getenv("QUORVANE_PLAYER_NAME");
+        if (name != null && !name.isEmpty()) {
+            return name;
+        }
+        return System.getProperty("user.name", "Player");
+    }
+
+    private static String deviceLanguage() {
+        String language = Locale.getDefault().getLanguage();
+        return language.isEmpty() ? "en" : language;
+    }
+
+    private static Properties versionSettings() {
+        Properties settings = new Properties();
+        try (InputStream in = DesktopHost.class.getResourceAsStream("host.properties")) {
+            if (in != null) {
+                settings.load(in);
+            }
+        } catch (IOException e) {
+            log("host.properties unreadable: " + e.getMessage());
+        }
+        return settings;
+    }
+
+    private static void deliver(String key, String value) {
+        SetData(utf8(key), utf8(value));
+    }
+
+    private static byte[] utf8(String text) {
+        return text.getBytes(StandardCharsets.UTF_8);
+    }
+
+    private static void log(String line) {
+        System.err.println("DesktopHost " + line);
+    }
+}
