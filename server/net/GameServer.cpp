@@ -209,6 +209,7 @@ void GameServer::IoLoop() {
         connections.erase(fd);
     };
     int refusedLingering = 0;
+    int spareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
     auto release = [&](int fd) {
         epoll_ctl(m_epollFd, EPOLL_CTL_DEL, fd, nullptr);
         close(fd);
@@ -246,6 +247,18 @@ void GameServer::IoLoop() {
                 while (true) {
                     const int client =
                         accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                    if (client < 0 && (errno == EMFILE || errno == ENFILE) && spareFd >= 0) {
+                        // Out of descriptors: the waiting connection would keep the listener
+                        // readable for ever. Free the spare, take the connection, close it.
+                        close(spareFd);
+                        const int shed = accept(m_listenFd, nullptr, nullptr);
+                        if (shed >= 0) {
+                            close(shed);
+                        }
+                        spareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+                        QLog("GameServer::Accept out of descriptors: a connection was closed");
+                        continue;
+                    }
                     if (client < 0) {
                         break;
                     }
@@ -355,6 +368,9 @@ void GameServer::IoLoop() {
                 finish(fd, malformed);
             }
         }
+    }
+    if (spareFd >= 0) {
+        close(spareFd);
     }
     for (const auto& [fd, connection] : connections) {
         close(fd);

@@ -327,6 +327,26 @@ StoreStatus SqliteStore::InsertPlayer(const NewPlayer& player, int todayKey) {
 }
 
 StoreStatus SqliteStore::QueryPlayerForDay(const std::string& id, int todayKey, Profile* out) {
+    // Most queries are not the day's first: read without taking the write lock, and only
+    // roll the day over (in a write transaction that checks again) when it is due.
+    bool due = false;
+    const StoreStatus read = Run("QueryPlayerForDay", [&]() {
+        Statement day = Prepare("SELECT last_use_date FROM players WHERE id = ?1");
+        day.Bind(1, id);
+        if (!day.Step()) {
+            return StoreStatus::NotFound;
+        }
+        due = todayKey > static_cast<int>(day.Int(0));
+        if (!due) {
+            bool found = false;
+            ReadProfile(id, out, &found);
+            return found ? StoreStatus::Ok : StoreStatus::NotFound;
+        }
+        return StoreStatus::Ok;
+    });
+    if (read != StoreStatus::Ok || !due) {
+        return read;
+    }
     return RunInTransaction("QueryPlayerForDay", [&]() {
         Statement day =
             Prepare("SELECT last_use_date, continue_days, saved_days FROM players WHERE id = ?1");
