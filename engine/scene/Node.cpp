@@ -69,8 +69,8 @@ void Node::addChild(Node* child, int localZOrder) {
         return;
     }
     insertChild(child, localZOrder);
-    child->updateDisplayedOpacity(parentDisplayedOpacity());
-    child->updateDisplayedColor(parentDisplayedColor());
+    child->updateDisplayedOpacity(child->parentDisplayedOpacity());
+    child->updateDisplayedColor(child->parentDisplayedColor());
     if (_running) {
         child->onEnter();
         if (_enterTransitionFinished) {
@@ -422,6 +422,10 @@ Rect Node::getBoundingBox() const {
 }
 
 bool Node::hitTest(const Vec2& worldPoint) const {
+    const AffineTransform t = getNodeToWorldTransform();
+    if (t.a * t.d - t.b * t.c == 0.0f) {
+        return false;  // scaled to nothing: covers no area
+    }
     return Rect(Vec2::ZERO, _contentSize).containsPoint(convertToNodeSpace(worldPoint));
 }
 

@@ -25,6 +25,8 @@ protected:
             Director::getInstance()->tick(kFrame);
         }
     }
+
+    std::string log;  // outlives the nodes that write into it
 };
 
 // Logs its hooks, its draw and its destruction into a shared text.
@@ -87,7 +89,6 @@ TEST_F(NodeTree, ChildrenAreOrderedByZThenArrival) {
 }
 
 TEST_F(NodeTree, DrawingVisitsNegativeZBeforeTheParentAndSkipsInvisibleSubtrees) {
-    std::string log;
     Node* root = LoggingNode::make("root", &log);
     root->addChild(LoggingNode::make("top", &log), 5);
     root->addChild(LoggingNode::make("under", &log), -1);
@@ -120,7 +121,6 @@ TEST_F(NodeTree, LookupByTagByNameAndRecursively) {
 }
 
 TEST_F(NodeTree, EnteringAndLeavingTheRunningSceneCallsTheHooksInOrder) {
-    std::string log;
     Scene* scene = Scene::create();
     Director::getInstance()->runWithScene(scene);
     Node* parent = LoggingNode::make("p", &log);
@@ -175,7 +175,6 @@ TEST_F(NodeTree, RemovalWithoutCleanupKeepsActionsPausedUntilReAdded) {
 }
 
 TEST_F(NodeTree, RemoveChildByTagAndNameAndAll) {
-    std::string log;
     Scene* scene = Scene::create();
     Director::getInstance()->runWithScene(scene);
     scene->addChild(LoggingNode::make("a", &log), 0, 1);
@@ -194,7 +193,6 @@ TEST_F(NodeTree, RemoveChildByTagAndNameAndAll) {
 }
 
 TEST_F(NodeTree, AnUnownedNodeIsReleasedAtTheEndOfTheFrame) {
-    std::string log;
     LoggingNode::make("loose", &log);
     Node* kept = LoggingNode::make("kept", &log);
     RefPtr<Node> holder(kept);
@@ -206,7 +204,6 @@ TEST_F(NodeTree, AnUnownedNodeIsReleasedAtTheEndOfTheFrame) {
 }
 
 TEST_F(NodeTree, ChildRemovingItselfFromItsOwnScheduleIsSafe) {
-    std::string log;
     Scene* scene = Scene::create();
     Director::getInstance()->runWithScene(scene);
     Node* child = LoggingNode::make("self", &log);
