@@ -74,13 +74,15 @@ void Director::switchToNextScene() {
         finishTransition(current);
     }
     if (TransitionFade* transition = asTransition(next)) {
+        // The old screen hears the end of a touch it holds, then nothing during the fade.
+        _eventDispatcher->cancelActiveTouch();
+        _eventDispatcher->setEnabled(false);
         transition->setOutScene(_runningScene);  // exited by the transition at its midpoint
         _runningScene = next;
-        _eventDispatcher->setEnabled(false);
-        _eventDispatcher->cancelActiveTouch();
         transition->onEnter();
         return;
     }
+    _eventDispatcher->cancelActiveTouch();
     if (RefPtr<Scene> old = std::move(_runningScene)) {
         exitAndClean(*old);
     }  // released here, before the new scene enters

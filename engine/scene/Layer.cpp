@@ -16,6 +16,20 @@ bool Layer::init() {
     return Node::init();
 }
 
+bool Layer::onTouchBegan(Touch*, Event*) {
+    return false;
+}
+
+void Layer::onTouchMoved(Touch*, Event*) {}
+
+void Layer::onTouchEnded(Touch*, Event*) {}
+
+void Layer::onTouchCancelled(Touch*, Event*) {}
+
+void Layer::onKeyPressed(KeyCode, Event*) {}
+
+void Layer::onKeyReleased(KeyCode, Event*) {}
+
 LayerColor* LayerColor::create() {
     return createAutoreleased<LayerColor>();
 }

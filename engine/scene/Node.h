@@ -262,7 +262,6 @@ protected:
         return std::string("\x01selector:") + std::string(bytes, sizeof(bytes));
     }
 
-    void setParent(Node* parent) { _parent = parent; }
     void insertChild(Node* child, int localZOrder);
     void detachChild(size_t index, bool cleanup);
     void markTransformDirty() { _transformDirty = true; }

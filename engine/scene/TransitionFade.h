@@ -6,7 +6,8 @@
 // Order, which the game's scene loader relies on: at the midpoint the old scene runs
 // onExitTransitionDidStart, onExit and cleanup and is released, and only then does the new
 // scene run onEnter. At the end the new scene becomes the running scene and runs
-// onEnterTransitionDidFinish. Touches are not dispatched while a transition runs.
+// onEnterTransitionDidFinish. A touch held when the fade starts is cancelled, and no input is
+// dispatched while it runs.
 
 #include "engine/base/Types.h"
 #include "engine/scene/Scene.h"

@@ -152,6 +152,24 @@ TEST_F(DirectorScene, TouchesAreNotDispatchedDuringTheFade) {
     EXPECT_EQ(began, 1);
 }
 
+TEST_F(DirectorScene, ATouchHeldWhenTheFadeStartsIsCancelled) {
+    Scene* first = LoggingScene::make("A", &log);
+    director()->runWithScene(first);
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [](Touch*, Event*) { return true; };
+    listener->onTouchEnded = [this](Touch*, Event*) { log += "ended "; };
+    listener->onTouchCancelled = [this](Touch*, Event*) { log += "cancelled "; };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, first);
+    auto* dispatcher = director()->getEventDispatcher();
+    dispatcher->handleTouch(EventDispatcher::TouchPhase::DOWN, 0, Vec2(1, 1));
+    log.clear();
+    director()->replaceScene(TransitionFade::create(1.0f, LoggingScene::make("B", &log)));
+    frames(1);
+    dispatcher->handleTouch(EventDispatcher::TouchPhase::UP, 0, Vec2(1, 1));
+    EXPECT_EQ(log, "cancelled ");
+    EXPECT_FALSE(dispatcher->hasActiveTouch());
+}
+
 TEST_F(DirectorScene, ResetDuringAFadeExitsBothScenes) {
     director()->runWithScene(LoggingScene::make("A", &log));
     director()->replaceScene(TransitionFade::create(1.0f, LoggingScene::make("B", &log)));
