@@ -101,14 +101,24 @@ std::string ProfileSelectSql() {
 // reset when the handle goes out of scope, so the next user starts clean.
 class SqliteStore::Statement {
 public:
-    explicit Statement(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    // owned: not in the cache; finalised with the handle.
+    Statement(sqlite3_stmt* stmt, bool owned) : m_stmt(stmt), m_owned(owned) {}
     ~Statement() {
+        if (m_stmt == nullptr) {
+            return;
+        }
+        if (m_owned) {
+            sqlite3_finalize(m_stmt);
+            return;
+        }
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
     }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    Statement(Statement&& other) noexcept : m_stmt(other.m_stmt) {}
+    Statement(Statement&& other) noexcept : m_stmt(other.m_stmt), m_owned(other.m_owned) {
+        other.m_stmt = nullptr;
+    }
 
     Statement& Bind(int index, std::int64_t value) {
         Check(sqlite3_bind_int64(m_stmt, index, value));
@@ -151,6 +161,7 @@ private:
         }
     }
     sqlite3_stmt* m_stmt;
+    bool m_owned;
 };
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string* error) {
@@ -215,16 +226,23 @@ void SqliteStore::Execute(const char* sql) {
 }
 
 SqliteStore::Statement SqliteStore::Prepare(const std::string& sql) {
+    // A change request's SQL depends on which keys it sets; the cache stays bounded however
+    // many combinations arrive, and statements past the bound are prepared for one use.
+    constexpr std::size_t kMaxCachedStatements = 256;
     auto found = m_statements.find(sql);
-    if (found == m_statements.end()) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()),
-                               SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-            throw SqliteError(sqlite3_errmsg(m_db));
-        }
-        found = m_statements.emplace(sql, stmt).first;
+    if (found != m_statements.end()) {
+        return Statement(found->second, false);
     }
-    return Statement(found->second);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()),
+                           SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        throw SqliteError(sqlite3_errmsg(m_db));
+    }
+    if (m_statements.size() >= kMaxCachedStatements) {
+        return Statement(stmt, true);
+    }
+    m_statements.emplace(sql, stmt);
+    return Statement(stmt, false);
 }
 
 void SqliteStore::Migrate() {
