@@ -17,6 +17,8 @@ packages=(
     libfreetype-dev fonts-nanum
     # the host activity: javac for host-java/, jni.h and libjvm.so for the host bridge
     default-jdk-headless
+    # the desktop backend: window, rendering, PNG decoding and screenshots, fonts, sound
+    libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
 )
 
 missing=()
