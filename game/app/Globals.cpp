@@ -1,5 +1,15 @@
 #include "app/Globals.h"
 
+engine::Director* g_pDirector = nullptr;
+engine::NotificationCenter* g_pNoti = nullptr;
+engine::UserDefault* g_pUserKey = nullptr;
+engine::AudioEngine* g_pAudio = nullptr;
+
+engine::Size g_wSize;
+float g_halfWidth = 0.0f;
+float g_halfHeight = 0.0f;
+engine::Vec2 g_halfScreen;
+
 int g_CurrentLanguage = 0;
 
 bool g_bSoundBGM = true;

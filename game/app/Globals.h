@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/UserData.h"
+#include "engine/base/Types.h"
+#include "host/HostScreens.h"
 #include "net/CatalogueRecords.h"
 #include "util/MyTime.h"
 
@@ -15,10 +17,16 @@
 // All live for the whole process and are touched on the main thread only, except where a
 // declaration says otherwise. They are defined in app/Globals.cpp, apart from the player
 // record (app/UserData.cpp), the server environment (net/ServerEnv.cpp) and the statistics
-// sender (net/StatisProcess.cpp).
-//
-// The engine globals (g_pDirector, g_wSize, g_halfWidth, g_halfHeight, g_halfScreen, g_pNoti,
-// g_pUserKey, g_pAudio) and the live-screen pointers are added here together with the engine.
+// sender (net/StatisProcess.cpp). The live-screen pointers that the host callbacks reach
+// (g_pReadyGame, g_pRankingScene, g_pGameResult, g_pItemStore) are declared with the
+// interfaces they point to in host/HostScreens.h, included above.
+
+namespace engine {
+class AudioEngine;
+class Director;
+class NotificationCenter;
+class UserDefault;
+}  // namespace engine
 
 class CAccountProcess;
 class CVersionProcess;
@@ -31,7 +39,21 @@ class CPayItemProcess;
 class CStatisProcess;
 class CServerEnv;
 
-// The device language as the platform reports it; Korean selects the Korean texts.
+// The engine's singletons, stored by start-up; null before it.
+extern engine::Director* g_pDirector;
+extern engine::NotificationCenter* g_pNoti;
+extern engine::UserDefault* g_pUserKey;
+extern engine::AudioEngine* g_pAudio;
+
+// The visible window size in design units, its halves and its centre (g_halfWidth,
+// g_halfHeight), as start-up read them.
+extern engine::Size g_wSize;
+extern float g_halfWidth;
+extern float g_halfHeight;
+extern engine::Vec2 g_halfScreen;
+
+// The device language as the platform reports it (an engine::LanguageType value); Korean
+// selects the Korean texts.
 extern int g_CurrentLanguage;
 
 // The four options, on (true) until start-up reads the settings store.

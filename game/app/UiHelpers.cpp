@@ -1,0 +1,96 @@
+#include "app/UiHelpers.h"
+
+#include <cstdio>
+
+#include "app/Globals.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Button.h"
+
+namespace {
+
+constexpr const char* kClickEffect = "android/sound/effect_click.ogg";
+constexpr size_t kCommaGroupDigits = 3;
+
+// Before start-up has stored the audio engine, the installed one.
+engine::AudioEngine* Audio() {
+    return g_pAudio ? g_pAudio : engine::AudioEngine::getInstance();
+}
+
+}  // namespace
+
+engine::Vec2 GetParentPos(const engine::Node* node, const engine::Vec2& ratio) {
+    const engine::Size& size = node->getContentSize();
+    return engine::Vec2(size.width * ratio.x, size.height * ratio.y);
+}
+
+const char* GetOnlyNumber(const char* text) {
+    static std::string digits;
+    digits = text ? text : "";
+    // From the last character to the first, so each erase leaves the unscanned part in place.
+    for (size_t i = digits.size(); i-- > 0;) {
+        if (digits[i] < '0' || digits[i] > '9') {
+            digits.erase(i, 1);
+        }
+    }
+    return digits.c_str();
+}
+
+const char* AddComma(int n) {
+    static std::string grouped;
+    char decimal[16];
+    std::snprintf(decimal, sizeof(decimal), "%d", n);
+    grouped = GetOnlyNumber(decimal);
+    // Insert from the right while more than one group's digits remain to the left.
+    for (size_t insertAt = grouped.size(); insertAt > kCommaGroupDigits;) {
+        insertAt -= kCommaGroupDigits;
+        grouped.insert(insertAt, 1, ',');
+    }
+    if (n < 0) {
+        grouped.insert(0, 1, '-');
+    }
+    return grouped.c_str();
+}
+
+void ClickSound() {
+    Audio()->playEffect(kClickEffect, false, 1.0f, 0.0f, 1.0f);
+}
+
+void PlayBGM(const char* path, bool loop) {
+    engine::AudioEngine* audio = Audio();
+    audio->stopBackgroundMusic();
+    audio->playBackgroundMusic(path ? path : "", loop);
+    audio->setBackgroundMusicVolume(g_bSoundBGM ? 1.0f : 0.0f);
+}
+
+void BlockMultiTouchButton(const std::vector<engine::ui::Button*>& buttons,
+                           engine::ui::Button* sender, int mode) {
+    for (engine::ui::Button* button : buttons) {
+        if (!button) {
+            continue;
+        }
+        switch (mode) {
+            case 0:
+                if (button != sender) {
+                    button->setTouchEnabled(false);
+                }
+                break;
+            case 1:
+                button->setTouchEnabled(true);
+                break;
+            case 2:
+                button->setTouchEnabled(false);
+                break;
+            default:
+                return;
+        }
+    }
+}
+
+engine::Label* SetDefaultFont(const std::string& text, const std::string& fontName, float fontSize,
+                              const engine::Size& dimensions,
+                              engine::TextHAlignment horizontalAlignment,
+                              engine::TextVAlignment verticalAlignment) {
+    return engine::Label::createWithSystemFont(text, fontName, fontSize, dimensions,
+                                               horizontalAlignment, verticalAlignment);
+}

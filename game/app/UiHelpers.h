@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Types.h"
+#include "engine/text/Label.h"
+
+namespace engine {
+class Node;
+}  // namespace engine
+namespace engine::ui {
+class Button;
+}  // namespace engine::ui
+
+// Small helpers that every screen uses. They keep no state apart from the one text buffer
+// of each number-formatting function.
+
+// The point (width x ratio.x, height x ratio.y) in the node's own coordinates; (0.5, 0.5) is
+// its centre, where a child is put to centre it in its parent.
+engine::Vec2 GetParentPos(const engine::Node* node, const engine::Vec2& ratio);
+
+// The text with every character outside "0" to "9" removed; an empty (or null) text gives
+// an empty text. The result lives in this function's own buffer and is overwritten by its
+// next call.
+const char* GetOnlyNumber(const char* text);
+
+// n with a "," before every group of three digits counted from the right, "-" in front when
+// negative: 1234567 -> "1,234,567", -1234 -> "-1,234". Displays pass the tenfold stored value
+// times 0.1, truncated. The result lives in this function's own buffer (not GetOnlyNumber's,
+// which this function uses and so overwrites) until its next call.
+const char* AddComma(int n);
+
+// The button click effect, once, at pitch 1, centred, full gain.
+void ClickSound();
+
+// Stops the current music, starts `path` and sets the music volume to 1 or, with the music
+// option off, 0: the music always runs, the option decides whether it is heard.
+void PlayBGM(const char* path, bool loop);
+
+// The guard against two buttons of a screen reacting at once:
+//   0: touch off for every button except the sender (a press went down on the sender);
+//   1: touch on for every button (the press was cancelled or its action has finished);
+//   2: touch off for every button, the sender included;
+//   any other mode: nothing.
+// The sender may be null.
+void BlockMultiTouchButton(const std::vector<engine::ui::Button*>& buttons,
+                           engine::ui::Button* sender, int mode);
+
+// A label in the named system font and size, wrapped to `dimensions` and placed in them by
+// the two alignments.
+engine::Label* SetDefaultFont(const std::string& text, const std::string& fontName, float fontSize,
+                              const engine::Size& dimensions,
+                              engine::TextHAlignment horizontalAlignment,
+                              engine::TextVAlignment verticalAlignment);
