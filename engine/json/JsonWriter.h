@@ -2,8 +2,9 @@
 
 // Writes a JsonValue as JSON text that JsonParser reads back to an equal value: keys in
 // their stored order, reals in the shortest form that round-trips, strings with the escapes
-// JSON requires (quote, backslash, control characters) and UTF-8 kept as it is. A real that
-// is not finite has no JSON form and is written as null.
+// JSON requires (quote, backslash, control characters) and UTF-8 kept as it is; bytes that
+// are not UTF-8 are written as U+FFFD. A real that is not finite has no JSON form and is
+// written as null.
 
 #include <string>
 

@@ -132,6 +132,25 @@ TEST(JsonWriterTest, WritesTextThatReadsBackEqual) {
     EXPECT_NE(JsonWriter::writeCompact(value).find("\\u0007"), std::string::npos);
 }
 
+TEST(JsonWriterTest, BytesThatAreNotUtf8BecomeReplacementCharacters) {
+    struct Case {
+        std::string text;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"ok \xEA\xB0\x80", "\"ok \xEA\xB0\x80\""},
+        {"bad \xFF end", "\"bad \xEF\xBF\xBD end\""},
+        {"cut \xEA\xB0", "\"cut \xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // an encoded surrogate
+    };
+    for (const Case& c : cases) {
+        const std::string written = JsonWriter::writeCompact(JsonValue(c.text));
+        EXPECT_EQ(written, c.written);
+        JsonValue back;
+        EXPECT_TRUE(JsonParser::parse(written, back)) << written;
+    }
+}
+
 TEST(JsonWriterTest, WritesNonFiniteRealsAsNull) {
     JsonValue value(JsonValue::Array{JsonValue(std::numeric_limits<double>::infinity()),
                                      JsonValue(std::numeric_limits<double>::quiet_NaN())});

@@ -185,6 +185,18 @@ TEST_F(SettingsStoreTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
     }
 }
 
+TEST_F(SettingsStoreTest, AStringThatIsNotUtf8DoesNotSpoilTheFile) {
+    {
+        UserDefault store(settingsPath());
+        ASSERT_TRUE(store.setBoolForKey("option_0", false));
+        ASSERT_TRUE(store.setStringForKey("name", "bad \xFF byte"));
+    }
+    UserDefault reread(settingsPath());
+    EXPECT_FALSE(reread.getBoolForKey("option_0", true));
+    EXPECT_EQ(reread.getStringForKey("name"), "bad \xEF\xBF\xBD byte");  // U+FFFD
+    EXPECT_FALSE(std::filesystem::exists(settingsPath() + ".bad"));
+}
+
 TEST_F(SettingsStoreTest, EmptyFileIsAnEmptyStoreNotACorruptOne) {
     _dir.WriteFile("settings.json", "");
     UserDefault store(settingsPath());
