@@ -6,8 +6,10 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-// The second byte's allowed range for each lead byte, which rules out overlong forms,
-// surrogates and values above U+10FFFF at the first byte where they show.
+// The second byte's allowed range for each lead byte, which rules out overlong forms and
+// values above U+10FFFF at the first byte where they show. Surrogates (lead 0xED, second byte
+// 0xA0 and up) are let through here and replaced once complete: Java's decoder counts an
+// encoded surrogate as one ill-formed unit.
 struct LeadRule {
     int length;  // bytes of the whole sequence, 0 for a byte that cannot lead
     uint8_t secondLow;
@@ -15,22 +17,24 @@ struct LeadRule {
 };
 
 LeadRule RuleForLead(uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF)
+    if (lead >= 0xC2 && lead <= 0xDF) {
         return {2, 0x80, 0xBF};
-    if (lead == 0xE0)
+    }
+    if (lead == 0xE0) {
         return {3, 0xA0, 0xBF};
-    if (lead >= 0xE1 && lead <= 0xEC)
+    }
+    if (lead >= 0xE1 && lead <= 0xEF) {
         return {3, 0x80, 0xBF};
-    if (lead == 0xED)
-        return {3, 0x80, 0x9F};
-    if (lead >= 0xEE && lead <= 0xEF)
-        return {3, 0x80, 0xBF};
-    if (lead == 0xF0)
+    }
+    if (lead == 0xF0) {
         return {4, 0x90, 0xBF};
-    if (lead >= 0xF1 && lead <= 0xF3)
+    }
+    if (lead >= 0xF1 && lead <= 0xF3) {
         return {4, 0x80, 0xBF};
-    if (lead == 0xF4)
+    }
+    if (lead == 0xF4) {
         return {4, 0x80, 0x8F};
+    }
     return {0, 0, 0};
 }
 
@@ -76,7 +80,8 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
             }
             codePoint = (codePoint << 6) | (next & 0x3F);
         }
-        if (taken == static_cast<size_t>(rule.length)) {
+        const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+        if (taken == static_cast<size_t>(rule.length) && !surrogate) {
             AppendCodePoint(out, codePoint);
         } else {
             out.push_back(kReplacement);

@@ -10,9 +10,10 @@
 // surrogates, so standard UTF-8 with 4-byte characters would arrive corrupted (or abort a
 // checked JVM). The host calls therefore decode UTF-8 to UTF-16 here and use NewString.
 
-// Decodes UTF-8 into UTF-16. Each ill-formed part (a stray continuation byte, a truncated or
-// overlong sequence, an encoded surrogate, a value above U+10FFFF) becomes one U+FFFD per
-// maximal ill-formed subpart, as Java's own UTF-8 decoder replaces it.
+// Decodes UTF-8 into UTF-16 exactly as Java's own decoder (new String(bytes, UTF_8)) does:
+// each maximal ill-formed subpart (a stray continuation byte, a truncated or overlong
+// sequence, a value above U+10FFFF) becomes one U+FFFD, and so does a whole encoded
+// surrogate (three bytes ED A0..BF xx).
 std::u16string Utf8ToUtf16(std::string_view utf8);
 
 // A new local reference to the Java string of the UTF-8 text; null (with the JVM's

@@ -154,9 +154,13 @@ public final class DesktopHost {
 
     // --- device -----------------------------------------------------------------------
 
-    /** Shares the text the way a desktop shares: on standard output. */
+    /**
+     * Shares the text the way a desktop shares: on standard output, one line in UTF-8 (the
+     * game's texts are UTF-8 whatever the locale's charset).
+     */
     public static void shareSendMsg(String text) {
-        System.out.println(text);
+        byte[] line = utf8(text + "\n");
+        System.out.write(line, 0, line.length);
         System.out.flush();
     }
 
