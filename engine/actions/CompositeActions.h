@@ -32,6 +32,9 @@ public:
         (detail::appendAction(list, actions), ...);
         return createWithVector(list);
     }
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions) {
+        return createWithVector(actions);
+    }
     static Sequence* createWithVector(const std::vector<FiniteTimeAction*>& actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
     Sequence* clone() const override;
@@ -56,6 +59,9 @@ public:
         std::vector<FiniteTimeAction*> list;
         (detail::appendAction(list, actions), ...);
         return createWithVector(list);
+    }
+    static Spawn* create(const std::vector<FiniteTimeAction*>& actions) {
+        return createWithVector(actions);
     }
     static Spawn* createWithVector(const std::vector<FiniteTimeAction*>& actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);

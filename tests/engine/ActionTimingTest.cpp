@@ -71,6 +71,21 @@ TEST_F(ActionTiming, SequenceTrailingNullptrIsIgnoredAndLeadingCallFiresInTheFir
     EXPECT_EQ(calls, (std::vector<uint64_t>{1, 12}));
 }
 
+TEST_F(ActionTiming, SequenceFromAListOfActionsBuiltAtRunTime) {
+    std::vector<uint64_t> calls;
+    std::vector<FiniteTimeAction*> steps;
+    for (int i = 0; i < 3; ++i) {
+        steps.push_back(DelayTime::create(0.1f));
+        steps.push_back(CallFunc::create([&] { calls.push_back(frameNow()); }));
+    }
+    node->runAction(Sequence::create(steps));
+    node->runAction(
+        Spawn::create(std::vector<FiniteTimeAction*>{MoveBy::create(0.2f, Vec2(1, 0))}));
+    frames(30);
+    EXPECT_EQ(calls, (std::vector<uint64_t>{6, 12, 18}));
+    EXPECT_FLOAT_EQ(node->getPositionX(), 1.0f);
+}
+
 TEST_F(ActionTiming, IntervalActionsReachTheirExactEndStateAtTheirEnd) {
     const Vec2 target(123.4f, 567.8f);
     node->setPosition(3.3f, 7.7f);
