@@ -297,10 +297,13 @@ void GameServer::IoLoop() {
             }
             Connection& connection = found->second;
             if (connection.refused) {
-                ssize_t n = 0;
-                while ((n = recv(fd, chunk, sizeof chunk, 0)) > 0) {
+                // Bounded per wake-up, so that a peer that keeps sending cannot hold the loop.
+                ssize_t n = 1;
+                for (int reads = 0; reads < 16 && n > 0; ++reads) {
+                    n = recv(fd, chunk, sizeof chunk, 0);
                 }
-                if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                if (n == 0 ||
+                    (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
                     release(fd);
                 }
                 continue;
