@@ -15,7 +15,8 @@ namespace {
 
 class Reader {
 public:
-    explicit Reader(std::string_view text) : _text(text) {}
+    Reader(std::string_view text, const JsonParseOptions& options)
+        : _text(text), _options(options) {}
 
     bool parseDocument(JsonValue& out) {
         skipWhiteSpace();
@@ -129,7 +130,8 @@ private:
             if (!parseString(key)) {
                 return false;
             }
-            if (object.contains(key)) {
+            JsonValue* earlier = object.find(key);
+            if (earlier && !_options.duplicateKeysLastWins) {
                 return failAt(keyOffset, "duplicate key \"" + key + "\"");
             }
             skipWhiteSpace();
@@ -142,7 +144,11 @@ private:
             if (!parseValue(member, depth)) {
                 return false;
             }
-            object.mutableObject().emplace_back(std::move(key), std::move(member));
+            if (earlier) {
+                *earlier = std::move(member);
+            } else {
+                object.mutableObject().emplace_back(std::move(key), std::move(member));
+            }
             skipWhiteSpace();
             if (peek() == ',') {
                 ++_pos;
@@ -429,14 +435,16 @@ private:
     }
 
     std::string_view _text;
+    JsonParseOptions _options;
     size_t _pos = 0;
     JsonError _error;
 };
 
 }  // namespace
 
-bool JsonParser::parse(std::string_view text, JsonValue& out, JsonError* error) {
-    Reader reader(text);
+bool JsonParser::parse(std::string_view text, JsonValue& out, JsonError* error,
+                       const JsonParseOptions& options) {
+    Reader reader(text, options);
     JsonValue value;
     if (!reader.parseDocument(value)) {
         if (error) {

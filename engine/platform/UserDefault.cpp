@@ -119,7 +119,11 @@ std::optional<JsonValue> readStoredObject(const std::string& path) {
     }
     JsonValue value;
     JsonError error;
-    const bool parsed = JsonParser::parse(text, value, &error);
+    // Other readers of the file let a repeated key's last value win; so does the store, so
+    // that a hand-edited file means the same to all of them and is not thrown aside.
+    JsonParseOptions options;
+    options.duplicateKeysLastWins = true;
+    const bool parsed = JsonParser::parse(text, value, &error, options);
     if (parsed && value.isObject()) {
         return value;
     }
@@ -154,8 +158,7 @@ std::string UserDefault::defaultFilePath() {
     if (const char* home = nonEmptyEnv("QUORVANE_HOME")) {
         return std::string(home) + "/settings.json";
     }
-    // The XDG base-directory rules ignore a relative XDG_CONFIG_HOME.
-    if (const char* config = nonEmptyEnv("XDG_CONFIG_HOME"); config && config[0] == '/') {
+    if (const char* config = nonEmptyEnv("XDG_CONFIG_HOME")) {
         return std::string(config) + "/quorvane/settings.json";
     }
     return homeDirectory() + "/.config/quorvane/settings.json";

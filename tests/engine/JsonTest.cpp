@@ -100,6 +100,17 @@ TEST(JsonParserTest, RejectsBadInputWithLineAndColumn) {
     }
 }
 
+TEST(JsonParserTest, DuplicateKeysMayBeAllowedWithTheLastOneWinning) {
+    JsonParseOptions lastWins;
+    lastWins.duplicateKeysLastWins = true;
+    JsonValue value;
+    ASSERT_TRUE(JsonParser::parse(R"({"a": 1, "b": 2, "a": {"x": 3}})", value, nullptr, lastWins));
+    ASSERT_EQ(value.size(), 2u);
+    EXPECT_EQ(value.asObject()[0].first, "a");
+    EXPECT_EQ(value.find("a")->find("x")->asInt64(), 3);
+    EXPECT_FALSE(JsonParser::parse(R"({"a": 1, "a": 2})", value));
+}
+
 TEST(JsonParserTest, LimitsNestingInsteadOfOverflowingTheStack) {
     const int deep = JsonParser::kMaxDepth + 1;
     const std::string tooDeep = std::string(deep, '[') + std::string(deep, ']');

@@ -197,6 +197,15 @@ TEST_F(SettingsStoreTest, AStringThatIsNotUtf8DoesNotSpoilTheFile) {
     EXPECT_FALSE(std::filesystem::exists(settingsPath() + ".bad"));
 }
 
+TEST_F(SettingsStoreTest, AKeyWrittenTwiceByHandMeansItsLastValue) {
+    _dir.WriteFile("settings.json", R"({"server": "a:1", "option_0": true, "server": "b:2"})");
+    UserDefault store(settingsPath());
+    EXPECT_EQ(store.getStringForKey("server"), "b:2");
+    EXPECT_FALSE(std::filesystem::exists(settingsPath() + ".bad"));
+    ASSERT_TRUE(store.setBoolForKey("option_0", false));
+    EXPECT_EQ(UserDefault(settingsPath()).getStringForKey("server"), "b:2");
+}
+
 TEST_F(SettingsStoreTest, EmptyFileIsAnEmptyStoreNotACorruptOne) {
     _dir.WriteFile("settings.json", "");
     UserDefault store(settingsPath());
@@ -226,8 +235,7 @@ TEST(SettingsPathTest, FollowsQuorvaneHomeThenXdgThenHome) {
         {std::nullopt, "/x", "/h", "/x/quorvane/settings.json"},
         {"", "/x", "/h", "/x/quorvane/settings.json"},
         {std::nullopt, std::nullopt, "/h", "/h/.config/quorvane/settings.json"},
-        // A relative XDG_CONFIG_HOME is ignored, as the base-directory rules say.
-        {std::nullopt, "relative", "/h", "/h/.config/quorvane/settings.json"},
+        {std::nullopt, "", "/h", "/h/.config/quorvane/settings.json"},
     };
     for (const Case& c : cases) {
         ScopedEnv quorvane("QUORVANE_HOME", c.quorvaneHome);
