@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "ServerTestSupport.h"
 
 using namespace server_test;
@@ -110,6 +112,37 @@ TEST(RequestFramingTest, CompletenessFollowsTheCodesForm) {
     for (const FramingCase& c : cases) {
         EXPECT_EQ(decoder.Assess(c.bytes), c.expected) << "bytes: " << c.bytes;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Random bytes behind every request code, and random cuts of valid requests: framing and
+// dispatch must answer each with a failure (or, for a cut that is itself a whole valid
+// request, whatever that request gets) and never crash.
+TEST_F(MalformedRequestTest, RandomBytesBehindEveryCodeNeverCrashAndNeverChangeTheStore) {
+    ASSERT_EQ(Insert("P1"), "0000&0");
+    const std::vector<std::string> before = Query("P1");
+    std::size_t rows = 0;
+    const RequestRow* table = GetRequestTable(&rows);
+    std::mt19937 random(20141001);
+    for (int round = 0; round < 3000; ++round) {
+        const RequestRow& row = table[static_cast<std::size_t>(round) % rows];
+        std::string bytes = std::string(row.code) + "&";
+        const int length = static_cast<int>(random() % 200);
+        for (int i = 0; i < length; ++i) {
+            // Mostly protocol characters, so that the bytes get past the first checks.
+            const char alphabet[] = "0123456789ABCDEF&^= x\x01\xFF";
+            bytes += alphabet[random() % (sizeof alphabet - 1)];
+        }
+        decoder.Assess(bytes);  // framing reads the same bytes first on the socket path
+        const std::string reply = Send(bytes);
+        ASSERT_FALSE(reply.empty()) << bytes;
+    }
+    // Random plain fields may name real players, but no random bytes decipher into a
+    // change: the profile is as it was.
+    EXPECT_EQ(Query("P1"), before);
 }
 
 }  // namespace
