@@ -2,6 +2,9 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <mutex>
+
 #include "ServerTestSupport.h"
 #include "net/AccountProcess.h"
 #include "net/ArchieveProcess.h"
@@ -16,6 +19,7 @@
 #include "net/StatisProcess.h"
 #include "net/VersionProcess.h"
 #include "server/net/GameServer.h"
+#include "util/Log.h"
 
 using namespace server_test;
 
@@ -278,6 +282,45 @@ TEST_F(ConnectionCapTest, ConnectionsBeyondTheCapAreRefusedAtOnce) {
     for (int fd : idle) {
         close(fd);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SocketTest, OneLogLinePerRequestWithCodeResultAndDurationAndNeverTheKey) {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    SetLogSink([&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.push_back(line);
+    });
+    CAccountProcess account;
+    ASSERT_TRUE(account.UserInsert("P1", Hex("Kim")));
+    ASSERT_TRUE(account.UserQuery("P1"));
+    ASSERT_TRUE(ExchangeOne(server->Port(), "garbage"));
+    server->Stop();
+    SetLogSink({});
+
+    const std::string key = ReadFieldKeySetting();
+    int requestLines = 0;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find(key), std::string::npos) << line;
+        if (line.rfind("GameServer request ", 0) == 0) {
+            ++requestLines;
+            EXPECT_NE(line.find(" result("), std::string::npos) << line;
+            EXPECT_NE(line.find(" duration("), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(requestLines, 3);
+    const auto logged = [&](const char* text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(logged("code(0202) result(0000)"));
+    EXPECT_TRUE(logged("code(0204) result(0000)"));
+    EXPECT_TRUE(logged("result(9901)"));
 }
 
 }  // namespace

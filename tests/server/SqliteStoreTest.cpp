@@ -69,3 +69,41 @@ TEST(SqliteStoreTest, ManyDifferentChangeShapesStayCorrectPastTheStatementCache)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SqliteStoreTest, StatisticsKeepOnlyTheNewestDatagramsButCountEveryOne) {
+    quorvane::test::TempDir dir;
+    const std::string path = dir.Path() + "/server.db";
+    std::string error;
+    std::unique_ptr<SqliteStore> store = SqliteStore::Open(path, &error);
+    ASSERT_TRUE(store) << error;
+    std::vector<StatisticRecord> batch;
+    for (int i = 0; i < 30; ++i) {
+        StatisticRecord record;
+        record.code = i % 3 == 0 ? "8001" : "8003";
+        record.userId = "P" + std::to_string(i);
+        batch.push_back(record);
+    }
+    ASSERT_EQ(store->StoreStatistics(batch, 2, 10), StoreStatus::Ok);
+    ASSERT_EQ(store->StoreStatistics({}, 3, 10), StoreStatus::Ok);
+    StatisticsSummary summary;
+    ASSERT_EQ(store->SummariseStatistics(&summary), StoreStatus::Ok);
+    EXPECT_EQ(summary.storedByCode,
+              (std::vector<std::pair<std::string, std::int64_t>>{{"8001", 10}, {"8003", 20}}));
+    EXPECT_EQ(summary.malformed, 5);
+    store.reset();
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_prepare_v2(db, "SELECT COUNT(*), MIN(user_id) FROM statistics", -1, &rows, nullptr);
+    ASSERT_EQ(sqlite3_step(rows), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(rows, 0), 10);
+    // The newest ten are P20 to P29.
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(rows, 1)), "P20");
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+}
+
+}  // namespace
