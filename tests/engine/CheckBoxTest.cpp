@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/textures/TextureCache.h"
+#include "engine/ui/CheckBox.h"
+
+namespace engine::ui {
+namespace {
+
+std::string fixturesDir() {
+    const std::string file = __FILE__;
+    return file.substr(0, file.rfind('/')) + "/fixtures";
+}
+
+class CheckBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::getInstance()->reset();
+        FileUtils::getInstance()->setSearchPaths({fixturesDir()});
+        backend = std::make_unique<HeadlessBackend>();
+        scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+        backend->step();
+        box = CheckBox::create("ui/check_bg.png", "ui/check_cross.png");
+        box->setPosition(100.0f, 100.0f);
+        box->addTouchEventListener([this](Widget*, Widget::TouchEventType type) {
+            if (type == Widget::TouchEventType::ENDED) {
+                log.push_back("ended");
+            }
+        });
+        box->addEventListener([this](CheckBox* sender, CheckBox::EventType type) {
+            log.push_back(type == CheckBox::EventType::SELECTED ? "selected" : "unselected");
+            log.push_back(sender->isSelected() ? "is selected" : "is not selected");
+        });
+        scene->addChild(box);
+    }
+    void TearDown() override {
+        Director::getInstance()->reset();
+        TextureCache::destroyInstance();
+        FileUtils::destroyInstance();
+    }
+    void tap(const Vec2& point) {
+        backend->tap(point);
+        backend->step();
+    }
+
+    std::unique_ptr<HeadlessBackend> backend;
+    Scene* scene = nullptr;
+    CheckBox* box = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(CheckBoxTest, ATapFlipsTheSelectionAfterTheTouchEnds) {
+    EXPECT_EQ(box->getContentSize(), Size(40.0f, 40.0f));
+    EXPECT_FALSE(box->isSelected());
+    EXPECT_FALSE(box->getRendererFrontCross()->isVisible());
+    tap(Vec2(100.0f, 100.0f));
+    EXPECT_EQ(log, (std::vector<std::string>{"ended", "selected", "is selected"}));
+    EXPECT_TRUE(box->getRendererFrontCross()->isVisible());
+    log.clear();
+    tap(Vec2(110.0f, 90.0f));
+    EXPECT_EQ(log, (std::vector<std::string>{"ended", "unselected", "is not selected"}));
+    EXPECT_FALSE(box->getRendererFrontCross()->isVisible());
+}
+
+TEST_F(CheckBoxTest, SetSelectedIsSilent) {
+    box->setSelected(true);
+    EXPECT_TRUE(box->isSelected());
+    EXPECT_TRUE(box->getRendererFrontCross()->isVisible());
+    box->setSelected(false);
+    EXPECT_TRUE(log.empty());
+    box->setSelected(true);
+    tap(Vec2(100.0f, 100.0f));
+    EXPECT_EQ(log, (std::vector<std::string>{"ended", "unselected", "is not selected"}));
+}
+
+TEST_F(CheckBoxTest, NoFlipWhenReleasedElsewhereDisabledOrUntouchable) {
+    backend->touchDown(Vec2(100.0f, 100.0f));
+    backend->step();
+    backend->touchMove(Vec2(300.0f, 300.0f));
+    backend->step();
+    backend->touchUp(Vec2(300.0f, 300.0f));
+    backend->step();
+    EXPECT_FALSE(box->isSelected());
+
+    box->setEnabled(false);
+    tap(Vec2(100.0f, 100.0f));
+    EXPECT_FALSE(box->isSelected());
+
+    box->setEnabled(true);
+    box->setTouchEnabled(false);
+    tap(Vec2(100.0f, 100.0f));
+    EXPECT_FALSE(box->isSelected());
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(CheckBoxTest, CloneKeepsPicturesAndSelection) {
+    box->setSelected(true);
+    auto* copy = static_cast<CheckBox*>(box->clone());
+    EXPECT_TRUE(copy->isSelected());
+    EXPECT_EQ(copy->getContentSize(), Size(40.0f, 40.0f));
+    EXPECT_TRUE(copy->getRendererFrontCross()->isVisible());
+    EXPECT_NE(copy->getRendererFrontCross()->getTexture(), nullptr);
+}
+
+}  // namespace
+}  // namespace engine::ui
