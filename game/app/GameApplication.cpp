@@ -159,6 +159,14 @@ void GameApplication::applicationWillEnterForeground() {
     g_pAudio->resumeAllEffects();
 }
 
+bool IsLogoSceneBuilt() {
+#ifdef QUORVANE_HAS_LOGO_SCENE
+    return true;
+#else
+    return false;
+#endif
+}
+
 void EndGame() {
     const std::int64_t runSeconds = CurrentTimeSeconds() - g_AliveTime;
     g_statisSrv.SendStatis(kExitStatistic, static_cast<int>(runSeconds), 0);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// The command line of `quorvane`:
+//   --headless            no window: fixed 1/60 s frames, nothing drawn to pixels
+//   --offscreen           the desktop renderer on an offscreen frame (no display needed)
+//   --server HOST:PORT    the game server (default: the server setting)
+//   --lang ko|en          the language instead of the locale's
+//   --scene NAME          the first scene: "logo" (the game's start), "shell-check"
+//   --frames N            stop after N frames
+//   --seconds S           stop after S seconds of frames (S x 60 frames)
+//   --screenshot PATH     write the frame shown --after S seconds (default 3) as PNG, then exit
+//   --no-host             start without the Java host (no JVM; host calls answer 0/false)
+struct QuorvaneOptions {
+    bool headless = false;
+    bool offscreen = false;
+    std::optional<std::string> server;
+    std::optional<std::string> language;
+    std::string scene;
+    std::optional<std::uint64_t> maxFrames;
+    std::optional<std::string> screenshotPath;
+    std::optional<double> screenshotAfterSeconds;
+    bool withHost = true;
+    bool help = false;
+};
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws UsageError naming the first wrong argument.
+QuorvaneOptions ParseQuorvaneOptions(const std::vector<std::string>& arguments);
+
+const char* QuorvaneUsage();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Label;
+class Scene;
+}  // namespace engine
+
+// The first screen of `quorvane --scene shell-check`: shows the start-up state through the
+// game's own helpers and generated assets, so that a screenshot or a window proves the shell
+// works before the logo screen exists. The design area is outlined, a title and the window
+// metrics stand in labels, and a button counts its presses with the click sound. The back
+// key leaves through EndGame().
+class ShellCheckScene : public engine::Layer {
+public:
+    static engine::Scene* createScene();
+    static ShellCheckScene* create();
+
+    bool init() override;
+
+private:
+    void AddBackground();
+    void AddDesignAreaOutline();
+    void AddTitleAndMetrics();
+    void AddPressButton();
+    void AddBackKey();
+    void ShowPressCount();
+
+    engine::Label* m_pressLabel = nullptr;
+    int m_pressCount = 0;
+};
