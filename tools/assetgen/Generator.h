@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace quorvane::assetgen {
+
+// What one run makes and where from.
+struct GenerateOptions {
+    std::filesystem::path assets;  // the source folder holding recipes/ and preload-list.txt
+    std::filesystem::path fonts;   // the Nanum TTF folder
+    std::filesystem::path out;     // the tree root: files land in out/android/...
+    // Only recipes whose path passes are made (all when empty); tests use it for samples.
+    std::function<bool(const std::string& path)> only;
+};
+
+struct GenerateCounts {
+    int pictures = 0, fonts = 0, sounds = 0, particles = 0;
+};
+
+// Makes every file of the four recipe files (pictures.txt, fonts.txt, sounds.txt,
+// particles.txt) into the tree. Deterministic: the same recipes give the same bytes. Throws
+// std::runtime_error naming the recipe line of the first failure.
+GenerateCounts Generate(const GenerateOptions& options);
+
+}  // namespace quorvane::assetgen
