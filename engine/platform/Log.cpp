@@ -9,14 +9,16 @@ namespace engine {
 
 namespace {
 
+// Never destroyed: threads that outlive main (a loader finishing its file) may still log
+// while the program's statics are being torn down.
 std::mutex& sinkMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 LogSink& installedSink() {
-    static LogSink sink;
-    return sink;
+    static auto* sink = new LogSink;
+    return *sink;
 }
 
 std::string formatLine(const char* format, va_list args) {

@@ -1,6 +1,8 @@
 #include "engine/textures/TextureCache.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
@@ -13,7 +15,14 @@ namespace engine {
 namespace {
 
 std::mutex g_instanceMutex;
-std::unique_ptr<TextureCache> g_instance;
+TextureCache* g_instance = nullptr;
+
+void stopSharedLoadersAtExit() {
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    if (g_instance) {
+        g_instance->stopLoaders();
+    }
+}
 
 // Made on the frame-loop thread only; nullptr when the image has no valid size.
 Texture2D* makeTexture(Image& image, const std::string& fullPath) {
@@ -30,18 +39,22 @@ Texture2D* makeTexture(Image& image, const std::string& fullPath) {
 TextureCache* TextureCache::getInstance() {
     std::lock_guard<std::mutex> lock(g_instanceMutex);
     if (!g_instance) {
-        g_instance = std::make_unique<TextureCache>();
+        g_instance = new TextureCache();
+        // Registered after the statics the loaders use were built, so it runs before any of
+        // them is destroyed.
+        static const bool registered = std::atexit(stopSharedLoadersAtExit) == 0;
+        (void)registered;
     }
-    return g_instance.get();
+    return g_instance;
 }
 
 void TextureCache::destroyInstance() {
-    std::unique_ptr<TextureCache> old;
+    TextureCache* old = nullptr;
     {
         std::lock_guard<std::mutex> lock(g_instanceMutex);
-        old = std::move(g_instance);
+        old = std::exchange(g_instance, nullptr);
     }
-    // Joined outside the instance lock: a loader thread may be asking for FileUtils.
+    delete old;
 }
 
 size_t TextureCache::defaultLoaderThreads() {
@@ -53,17 +66,24 @@ TextureCache::TextureCache(size_t loaderThreads)
     : _store(std::make_shared<Store>()), _loaderThreadCount(std::max<size_t>(loaderThreads, 1)) {}
 
 TextureCache::~TextureCache() {
+    stopLoaders();
+    removeAllTextures();
+}
+
+void TextureCache::stopLoaders() {
+    std::vector<std::thread> loaders;
     {
         std::lock_guard<std::mutex> lock(_queueMutex);
         _stopping = true;
         _pending -= _queue.size();
         _queue.clear();
+        loaders.swap(_loaders);
     }
     _queueReady.notify_all();
-    for (std::thread& loader : _loaders) {
+    for (std::thread& loader : loaders) {
         loader.join();
     }
-    removeAllTextures();
+    _idle.notify_all();
 }
 
 Texture2D* TextureCache::Store::find(const std::string& fullPath) const {

@@ -34,6 +34,9 @@ class TextureCache {
 public:
     using AsyncCallback = std::function<void(Texture2D* texture)>;
 
+    // Created on first use. At exit its loader threads are stopped and joined, but its
+    // textures are left to the end of the process: a backend that has already shut down
+    // must not hear of them.
     static TextureCache* getInstance();
     // Tests: drops every texture and stops the loader threads.
     static void destroyInstance();
@@ -64,6 +67,9 @@ public:
     // Blocks until every request handed in so far has been passed on to the frame loop (its
     // completion then runs at the next tick), or until `limit` passes. True when idle.
     bool waitForPendingLoads(std::chrono::milliseconds limit);
+    // Drops the requests still queued (they get no completion), waits for the ones being
+    // loaded and ends the loader threads; later requests are ignored.
+    void stopLoaders();
 
 private:
     struct Request {

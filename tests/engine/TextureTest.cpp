@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -224,6 +225,34 @@ TEST_F(TextureFixture, ACompletionAfterTheCacheIsGoneDeliversNull) {
     Director::getInstance()->tick(1.0f / 60.0f);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(delivered, nullptr);
+}
+
+TEST_F(TextureFixture, AfterTheLoadersStopNewRequestsAreIgnored) {
+    TextureCache cache(2);
+    int calls = 0;
+    cache.addImageAsync("rgb_7x3.png", [&calls](Texture2D*) { ++calls; });
+    cache.stopLoaders();
+    EXPECT_EQ(cache.getPendingLoadCount(), 0u);
+    cache.addImageAsync("gray_2x9.png", [&calls](Texture2D*) { ++calls; });
+    EXPECT_EQ(cache.getPendingLoadCount(), 0u);
+    Director::getInstance()->tick(1.0f / 60.0f);
+    // The first request was either loaded before the stop (one completion) or dropped.
+    EXPECT_LE(calls, 1);
+    EXPECT_NE(cache.addImage("rgb_7x3.png"), nullptr) << "synchronous loading still works";
+}
+
+TEST(TextureCacheExitTest, ExitingWhileTheSharedCacheIsLoadingEndsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            FileUtils::getInstance()->setSearchPaths({kFixtures});
+            for (int i = 0; i < 279; ++i) {
+                TextureCache::getInstance()->addImageAsync(i % 2 ? "rgb_7x3.png" : "gone.png",
+                                                           [](Texture2D*) {});
+            }
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(7), "");
 }
 
 TEST_F(TextureFixture, AnInstalledPixelDecoderFillsTheTexturesPixels) {
