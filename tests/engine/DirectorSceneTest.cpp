@@ -200,6 +200,26 @@ TEST_F(DirectorScene, RunOnFrameLoopRunsQueuedWorkOnTheTickingThreadAtTheNextTic
     EXPECT_EQ(order.size(), 2u);
 }
 
+TEST_F(DirectorScene, RunOnFrameLoopTakesWorkFromManyThreadsAtOnce) {
+    constexpr int kThreads = 4;
+    constexpr int kEach = 250;
+    int runs = 0;  // touched only by the ticking thread
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t) {
+        workers.emplace_back([&] {
+            for (int i = 0; i < kEach; ++i) {
+                director()->runOnFrameLoop([&] { ++runs; });
+            }
+        });
+    }
+    frames(1);  // races with the producers: takes whatever is queued so far
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    frames(1);
+    EXPECT_EQ(runs, kThreads * kEach);
+}
+
 TEST_F(DirectorScene, WorkQueuedFromQueuedWorkWaitsForTheFollowingTick) {
     int runs = 0;
     director()->runOnFrameLoop([&] {
