@@ -31,6 +31,8 @@ ActionManager::TargetEntry* ActionManager::findEntry(const Node* target) const {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     assert(action && target);
+    // An action runs on one target at a time; clone() it to run the same thing elsewhere.
+    assert(!action || !action->getTarget());
     if (!action || !target) {
         return;
     }

@@ -4,9 +4,10 @@
 // other update). Targets are visited in the order they first got an action, and a target's
 // actions in the order they were run, so call-backs happen in a reproducible order.
 //
-// The manager retains a running action and its target. Actions and targets may be added and
-// removed from inside an action's step or call-back: a removed action is never stepped
-// again, and an action added during an update is first stepped by the next one.
+// The manager retains a running action and its target. An action object runs on one target
+// at a time: clone() it to run the same animation on another node. Actions and targets may be added
+// and removed from inside an action's step or call-back: a removed action is never stepped again,
+// and an action added during an update is first stepped by the next one.
 
 #include <cstddef>
 #include <memory>
