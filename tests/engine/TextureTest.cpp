@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
@@ -209,6 +210,24 @@ TEST_F(TextureFixture, CompletionsDeliveredAcrossManyTicksStillCountToTheTotal) 
     ASSERT_EQ(shownPercent.size(), static_cast<size_t>(kRequests - 1));
     EXPECT_EQ(shownPercent.front(), 0);
     EXPECT_EQ(shownPercent.back(), 99);
+}
+
+TEST_F(TextureFixture, OnTheHeadlessBackendCompletionsArriveInsideAFrameStep) {
+    HeadlessBackend backend;
+    TextureCache cache(2);
+    std::vector<std::thread::id> threads;
+    for (int i = 0; i < 10; ++i) {
+        cache.addImageAsync(i % 2 ? "rgba_1x1.png" : "nothing_here.png", [&threads](Texture2D*) {
+            threads.push_back(std::this_thread::get_id());
+        });
+    }
+    ASSERT_TRUE(cache.waitForPendingLoads(kHangGuard));
+    EXPECT_TRUE(threads.empty());
+    ASSERT_TRUE(backend.step());
+    ASSERT_EQ(threads.size(), 10u);
+    for (const std::thread::id& thread : threads) {
+        EXPECT_EQ(thread, std::this_thread::get_id());
+    }
 }
 
 TEST_F(TextureFixture, ACompletionAfterTheCacheIsGoneDeliversNull) {
