@@ -66,6 +66,10 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 }  // namespace
 
+JavaHost* TestHost() {
+    return g_jvm->Host();
+}
+
 JNIEnv* MainEnv() {
     return g_jvm->Host()->GetEnv();
 }

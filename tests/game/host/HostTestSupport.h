@@ -8,6 +8,8 @@
 
 #include "host/HostScreens.h"
 
+class JavaHost;
+
 // Shared by the host tests. One JVM exists per process, so the test program creates it once
 // (a global test environment, before the first test) with the desktop host and the test
 // hosts on its class path, the natives registered on DesktopHost and RecordingHost, and
@@ -22,7 +24,8 @@ inline constexpr const char* kDesktopHost = "org/quorvane/host/DesktopHost";
 // The player name the desktop host reports (one Hangul and one 4-byte character).
 inline constexpr const char* kTestPlayerName = "Kim \xED\x95\x9C\xF0\x9F\x98\x80";
 
-// The creating (main) thread's environment.
+// The test program's host, and its creating (main) thread's environment.
+JavaHost* TestHost();
 JNIEnv* MainEnv();
 // The config folder of this test process ($QUORVANE_HOME).
 const std::string& ConfigFolder();
