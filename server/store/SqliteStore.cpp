@@ -97,6 +97,41 @@ std::string ProfileSelectSql() {
 
 }  // namespace
 
+// One SQLite connection with its own statement cache; used by one thread at a time.
+struct SqliteStore::Connection {
+    sqlite3* db = nullptr;
+    std::mutex mutex;
+    std::map<std::string, sqlite3_stmt*> statements;
+
+    ~Connection() {
+        for (auto& [sql, stmt] : statements) {
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(db);
+    }
+};
+
+namespace {
+// The connection the running operation of this thread uses (operations never nest).
+thread_local SqliteStore::Connection* t_connection = nullptr;
+
+// Makes connection current for a scope.
+class CurrentConnection {
+public:
+    explicit CurrentConnection(SqliteStore::Connection* connection) : m_previous(t_connection) {
+        t_connection = connection;
+    }
+    ~CurrentConnection() { t_connection = m_previous; }
+    CurrentConnection(const CurrentConnection&) = delete;
+    CurrentConnection& operator=(const CurrentConnection&) = delete;
+
+private:
+    SqliteStore::Connection* m_previous;
+};
+
+constexpr int kReaderConnections = 4;
+}  // namespace
+
 // A prepared statement borrowed from the connection's cache: bindings and the cursor are
 // reset when the handle goes out of scope, so the next user starts clean.
 class SqliteStore::Statement {
@@ -176,6 +211,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
         return nullptr;
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore(db));
+    CurrentConnection current(store->m_writer.get());
     try {
         sqlite3_busy_timeout(db, 5000);
         // WAL lets the admin command read and write while the server runs; FULL syncs the
@@ -194,16 +230,32 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
         *error = "cannot prepare the database " + path + ": " + e.what();
         return nullptr;
     }
+    if (!store->OpenReaders(path, error)) {
+        return nullptr;
+    }
     return store;
 }
 
-SqliteStore::SqliteStore(sqlite3* db) : m_db(db) {}
+SqliteStore::SqliteStore(sqlite3* db) : m_db(db), m_writer(std::make_unique<Connection>()) {
+    m_writer->db = db;
+}
 
-SqliteStore::~SqliteStore() {
-    for (auto& [sql, stmt] : m_statements) {
-        sqlite3_finalize(stmt);
+SqliteStore::~SqliteStore() = default;
+
+bool SqliteStore::OpenReaders(const std::string& path, std::string* error) {
+    for (int i = 0; i < kReaderConnections; ++i) {
+        auto reader = std::make_unique<Connection>();
+        if (sqlite3_open_v2(path.c_str(), &reader->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            *error = "cannot open the database " + path + " for reading";
+            return false;
+        }
+        sqlite3_busy_timeout(reader->db, 5000);
+        // A reader never writes, whatever a bug might ask of it.
+        sqlite3_exec(reader->db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+        m_readers.push_back(std::move(reader));
     }
-    sqlite3_close(m_db);
+    return true;
 }
 
 int SqliteStore::LatestSchemaVersion() {
@@ -211,7 +263,8 @@ int SqliteStore::LatestSchemaVersion() {
 }
 
 int SqliteStore::SchemaVersion() {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_writer->mutex);
+    CurrentConnection current(m_writer.get());
     Statement version = Prepare("PRAGMA user_version");
     return version.Step() ? static_cast<int>(version.Int(0)) : 0;
 }
@@ -229,19 +282,20 @@ SqliteStore::Statement SqliteStore::Prepare(const std::string& sql) {
     // A change request's SQL depends on which keys it sets; the cache stays bounded however
     // many combinations arrive, and statements past the bound are prepared for one use.
     constexpr std::size_t kMaxCachedStatements = 256;
-    auto found = m_statements.find(sql);
-    if (found != m_statements.end()) {
+    Connection& connection = *t_connection;
+    auto found = connection.statements.find(sql);
+    if (found != connection.statements.end()) {
         return Statement(found->second, false);
     }
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()),
+    if (sqlite3_prepare_v3(connection.db, sql.c_str(), static_cast<int>(sql.size()),
                            SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-        throw SqliteError(sqlite3_errmsg(m_db));
+        throw SqliteError(sqlite3_errmsg(connection.db));
     }
-    if (m_statements.size() >= kMaxCachedStatements) {
+    if (connection.statements.size() >= kMaxCachedStatements) {
         return Statement(stmt, true);
     }
-    m_statements.emplace(sql, stmt);
+    connection.statements.emplace(sql, stmt);
     return Statement(stmt, false);
 }
 
@@ -267,9 +321,43 @@ void SqliteStore::Migrate() {
 
 template <typename Body>
 StoreStatus SqliteStore::Run(const char* operation, Body&& body) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_writer->mutex);
+    CurrentConnection current(m_writer.get());
     try {
         return body();
+    } catch (const SqliteError& e) {
+        QLog("SqliteStore::%s error(%s)", operation, e.what());
+        return StoreStatus::Failed;
+    }
+}
+
+template <typename Body>
+StoreStatus SqliteStore::RunRead(const char* operation, Body&& body) {
+    // A free reader if there is one, else wait for the next in turn.
+    const unsigned start = m_nextReader.fetch_add(1);
+    Connection* reader = m_readers[start % m_readers.size()].get();
+    std::unique_lock<std::mutex> lock(reader->mutex, std::try_to_lock);
+    for (std::size_t i = 1; !lock.owns_lock() && i < m_readers.size(); ++i) {
+        reader = m_readers[(start + i) % m_readers.size()].get();
+        lock = std::unique_lock<std::mutex>(reader->mutex, std::try_to_lock);
+    }
+    if (!lock.owns_lock()) {
+        reader = m_readers[start % m_readers.size()].get();
+        lock = std::unique_lock<std::mutex>(reader->mutex);
+    }
+    CurrentConnection current(reader);
+    try {
+        // One read transaction: every statement of the operation sees the same snapshot.
+        Prepare("BEGIN").Run();
+        StoreStatus status = StoreStatus::Failed;
+        try {
+            status = body();
+        } catch (const SqliteError&) {
+            sqlite3_exec(reader->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        Prepare("COMMIT").Run();
+        return status;
     } catch (const SqliteError& e) {
         QLog("SqliteStore::%s error(%s)", operation, e.what());
         return StoreStatus::Failed;
@@ -348,7 +436,7 @@ StoreStatus SqliteStore::QueryPlayerForDay(const std::string& id, int todayKey, 
     // Most queries are not the day's first: read without taking the write lock, and only
     // roll the day over (in a write transaction that checks again) when it is due.
     bool due = false;
-    const StoreStatus read = Run("QueryPlayerForDay", [&]() {
+    const StoreStatus read = RunRead("QueryPlayerForDay", [&]() {
         Statement day = Prepare("SELECT last_use_date FROM players WHERE id = ?1");
         day.Bind(1, id);
         if (!day.Step()) {
@@ -396,7 +484,7 @@ StoreStatus SqliteStore::QueryPlayerForDay(const std::string& id, int todayKey, 
 }
 
 StoreStatus SqliteStore::LoadPlayer(const std::string& id, Profile* out) {
-    return Run("LoadPlayer", [&]() {
+    return RunRead("LoadPlayer", [&]() {
         bool found = false;
         ReadProfile(id, out, &found);
         return found ? StoreStatus::Ok : StoreStatus::NotFound;
@@ -465,7 +553,7 @@ StoreStatus SqliteStore::SubmitScore(int weekKey, const std::string& id, const s
 }
 
 StoreStatus SqliteStore::TopScores(int weekKey, int limit, std::vector<RankEntry>* out) {
-    return Run("TopScores", [&]() {
+    return RunRead("TopScores", [&]() {
         out->clear();
         Statement top = Prepare(
             "SELECT name, score FROM week_scores WHERE week = ?1 "
@@ -480,7 +568,7 @@ StoreStatus SqliteStore::TopScores(int weekKey, int limit, std::vector<RankEntry
 }
 
 StoreStatus SqliteStore::NeighbourhoodOf(int weekKey, const std::string& id, Neighbourhood* out) {
-    return Run("NeighbourhoodOf", [&]() {
+    return RunRead("NeighbourhoodOf", [&]() {
         *out = Neighbourhood{};
         const auto week = static_cast<std::int64_t>(weekKey);
         Statement own = Prepare(
@@ -522,7 +610,7 @@ StoreStatus SqliteStore::NeighbourhoodOf(int weekKey, const std::string& id, Nei
 
 StoreStatus SqliteStore::WeekScore(int weekKey, const std::string& id,
                                    std::optional<std::int64_t>* out) {
-    return Run("WeekScore", [&]() {
+    return RunRead("WeekScore", [&]() {
         Statement select =
             Prepare("SELECT score FROM week_scores WHERE week = ?1 AND player_id = ?2");
         select.Bind(1, static_cast<std::int64_t>(weekKey)).Bind(2, id);
@@ -532,7 +620,7 @@ StoreStatus SqliteStore::WeekScore(int weekKey, const std::string& id,
 }
 
 StoreStatus SqliteStore::VersionAccepted(const std::string& version, std::optional<bool>* out) {
-    return Run("VersionAccepted", [&]() {
+    return RunRead("VersionAccepted", [&]() {
         Statement select = Prepare("SELECT accepted FROM versions WHERE version = ?1");
         select.Bind(1, version);
         *out = select.Step() ? std::optional<bool>(select.Int(0) != 0) : std::nullopt;
@@ -552,7 +640,7 @@ StoreStatus SqliteStore::SetVersion(const std::string& version, bool accepted) {
 }
 
 StoreStatus SqliteStore::ListVersions(std::vector<std::pair<std::string, bool>>* out) {
-    return Run("ListVersions", [&]() {
+    return RunRead("ListVersions", [&]() {
         out->clear();
         Statement select = Prepare("SELECT version, accepted FROM versions ORDER BY version");
         while (select.Step()) {
@@ -563,7 +651,7 @@ StoreStatus SqliteStore::ListVersions(std::vector<std::pair<std::string, bool>>*
 }
 
 StoreStatus SqliteStore::GetSetting(const std::string& name, std::optional<std::string>* out) {
-    return Run("GetSetting", [&]() {
+    return RunRead("GetSetting", [&]() {
         Statement select = Prepare("SELECT value FROM settings WHERE name = ?1");
         select.Bind(1, name);
         *out = select.Step() ? std::optional<std::string>(select.Text(0)) : std::nullopt;
@@ -604,7 +692,7 @@ static Notice ReadNotice(SqliteStore::Statement& row) {
 
 StoreStatus SqliteStore::CurrentNotice(const std::string& language, int todayKey,
                                        std::optional<Notice>* out) {
-    return Run("CurrentNotice", [&]() {
+    return RunRead("CurrentNotice", [&]() {
         // The language's own notice wins over the every-language one ("" sorts last here).
         Statement select =
             Prepare(std::string(kNoticeColumns) +
@@ -647,7 +735,7 @@ StoreStatus SqliteStore::ClearNotice(const std::string& language) {
 }
 
 StoreStatus SqliteStore::ListNotices(std::vector<Notice>* out) {
-    return Run("ListNotices", [&]() {
+    return RunRead("ListNotices", [&]() {
         out->clear();
         Statement select = Prepare(std::string(kNoticeColumns) + "ORDER BY language");
         while (select.Step()) {
@@ -658,7 +746,7 @@ StoreStatus SqliteStore::ListNotices(std::vector<Notice>* out) {
 }
 
 StoreStatus SqliteStore::PendingRewards(const std::string& id, std::vector<Reward>* out) {
-    return Run("PendingRewards", [&]() {
+    return RunRead("PendingRewards", [&]() {
         out->clear();
         Statement select = Prepare(
             "SELECT sequence, type, item_number, amount, message, granted_date FROM rewards "
@@ -707,7 +795,7 @@ StoreStatus SqliteStore::AcknowledgeReward(const std::string& id, std::int64_t s
 }
 
 StoreStatus SqliteStore::Achievements(const std::string& id, std::vector<std::string>* out) {
-    return Run("Achievements", [&]() {
+    return RunRead("Achievements", [&]() {
         out->clear();
         Statement select = Prepare(
             "SELECT achievement FROM achievements WHERE player_id = ?1 ORDER BY recorded_seq");
@@ -767,7 +855,7 @@ StoreStatus SqliteStore::StoreStatistics(const std::vector<StatisticRecord>& rec
 }
 
 StoreStatus SqliteStore::SummariseStatistics(StatisticsSummary* out) {
-    return Run("SummariseStatistics", [&]() {
+    return RunRead("SummariseStatistics", [&]() {
         *out = StatisticsSummary{};
         Statement select = Prepare("SELECT code, count FROM statistic_counts ORDER BY code");
         while (select.Step()) {

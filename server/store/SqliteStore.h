@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "server/store/Store.h"
 
@@ -16,8 +18,9 @@ struct sqlite3_stmt;
 // no outside text is ever part of SQL. The schema is brought up to date at open by numbered
 // migrations (PRAGMA user_version holds the last one applied).
 //
-// One connection, used by one thread at a time (an internal mutex serialises the server's
-// workers); other processes (quorvane-server admin) may open the same file concurrently.
+// One writing connection, used by one thread at a time, and a few reading connections that
+// serve reads in parallel, each inside one read transaction (a consistent snapshot); other
+// processes (quorvane-server admin) may open the same file concurrently.
 class SqliteStore final : public Store {
 public:
     // Opens (creating when missing) and migrates the database; null with *error set on
@@ -63,9 +66,11 @@ public:
     StoreStatus SummariseStatistics(StatisticsSummary* out) override;
 
     class Statement;
+    struct Connection;
 
 private:
     explicit SqliteStore(sqlite3* db);
+    bool OpenReaders(const std::string& path, std::string* error);
     void Migrate();
     void Execute(const char* sql);
     Statement Prepare(const std::string& sql);
@@ -73,12 +78,15 @@ private:
     StoreStatus Run(const char* operation, Body&& body);
     template <typename Body>
     StoreStatus RunInTransaction(const char* operation, Body&& body);
+    template <typename Body>
+    StoreStatus RunRead(const char* operation, Body&& body);
 
     bool PlayerExists(const std::string& id);
     void ReadProfile(const std::string& id, Profile* out, bool* found);
     std::int64_t NextCounter(const char* name);
 
-    sqlite3* m_db;
-    std::mutex m_mutex;
-    std::map<std::string, sqlite3_stmt*> m_statements;
+    sqlite3* m_db;  // the writer's
+    std::unique_ptr<Connection> m_writer;
+    std::vector<std::unique_ptr<Connection>> m_readers;
+    std::atomic<unsigned> m_nextReader{0};
 };
