@@ -253,7 +253,7 @@ private:
             applyTextFields(*text, fields);
         } else if (auto* bmText = dynamic_cast<TextBMFont*>(&widget)) {
             if (const auto font = fields.string("fntFile")) {
-                bmText->setFntFile(*font);
+                bmText->setFntFile(image(*font));
             }
             if (const auto text = fields.string("text")) {
                 bmText->setString(*text);
