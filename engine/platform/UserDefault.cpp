@@ -102,11 +102,15 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
-// The object the file holds now: nullopt when the file is missing, empty or unreadable;
-// a corrupt file is moved aside to "<path>.bad" and also gives nullopt.
-std::optional<JsonValue> readStoredObject(const std::string& path) {
+// The object the file holds now: nullopt when the file is missing, empty or unreadable
+// (then `unreadable` is set); a corrupt file is moved aside to "<path>.bad" and also gives
+// nullopt.
+std::optional<JsonValue> readStoredObject(const std::string& path, bool* unreadable = nullptr) {
     std::string text;
     const FileState state = readWholeFile(path, text);
+    if (unreadable) {
+        *unreadable = state == FileState::Unreadable;
+    }
     if (state == FileState::Missing) {
         return std::nullopt;
     }
@@ -237,19 +241,22 @@ bool UserDefault::deleteValueForKey(const char* key) {
 bool UserDefault::flush() {
     std::lock_guard<std::mutex> lock(_mutex);
     // Keys another writer added since our last read are merged in; ours win.
-    if (std::optional<JsonValue> stored = readStoredObject(_filePath)) {
+    bool unreadable = false;
+    if (std::optional<JsonValue> stored = readStoredObject(_filePath, &unreadable)) {
         for (const JsonValue::Member& member : stored->asObject()) {
             if (!_values.contains(member.first)) {
                 _values.set(member.first, member.second);
             }
         }
     }
-    return writeLocked();
+    // Replacing a file that exists but cannot be read would drop the keys it holds.
+    return !unreadable && writeLocked();
 }
 
 bool UserDefault::storeLocked(const char* key, const JsonValue* value) {
     // The file as it is now is the base: another process may have changed other keys.
-    if (std::optional<JsonValue> stored = readStoredObject(_filePath)) {
+    bool unreadable = false;
+    if (std::optional<JsonValue> stored = readStoredObject(_filePath, &unreadable)) {
         _values = std::move(*stored);
     }
     if (value) {
@@ -257,7 +264,8 @@ bool UserDefault::storeLocked(const char* key, const JsonValue* value) {
     } else {
         _values.erase(key);
     }
-    return writeLocked();
+    // Replacing a file that exists but cannot be read would drop the keys it holds.
+    return !unreadable && writeLocked();
 }
 
 bool UserDefault::writeLocked() {

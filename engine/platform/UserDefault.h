@@ -44,7 +44,8 @@ public:
     bool isKeyPresent(const char* key) const;
 
     // Each set stores the value and writes the file; false when the file could not be
-    // written (logged; the value is kept in memory and written with the next set or flush).
+    // written, or exists but cannot be read (so that replacing it would lose its other keys).
+    // Failures are logged; the value is kept in memory and written with the next set or flush.
     bool setBoolForKey(const char* key, bool value);
     bool setIntegerForKey(const char* key, int value);
     bool setStringForKey(const char* key, const std::string& value);
