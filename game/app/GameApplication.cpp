@@ -114,14 +114,12 @@ GameApplication::~GameApplication() {
 
 int GameApplication::Run(engine::Backend* hostSurface, const SurfaceFactory& makeSurface,
                          std::uint64_t maxFrames) {
-    std::unique_ptr<engine::Backend> ownSurface;
     if (!hostSurface) {
-        ownSurface = makeSurface ? makeSurface(kWindowTitle, kWindowFrameSize) : nullptr;
-        if (!ownSurface) {
+        hostSurface = makeSurface ? makeSurface(kWindowTitle, kWindowFrameSize) : nullptr;
+        if (!hostSurface) {
             QLog("GameApplication::Run no drawing surface");
             return 1;
         }
-        hostSurface = ownSurface.get();
     }
     return run(*hostSurface, maxFrames);
 }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <string>
 
 #include "engine/app/Application.h"
@@ -29,9 +28,10 @@ inline constexpr double kFrameIntervalSeconds = 1.0 / 60.0;
 class GameApplication : public engine::Application {
 public:
     using SceneFactory = std::function<engine::Scene*()>;
-    // Makes the surface (window or offscreen frame) for the title and frame size in pixels.
-    using SurfaceFactory = std::function<std::unique_ptr<engine::Backend>(
-        const std::string& title, const engine::Size& framePixels)>;
+    // Makes the surface (window or offscreen frame) for the title and frame size in pixels;
+    // the maker keeps it and keeps it alive until Run returns. Null when none can be made.
+    using SurfaceFactory =
+        std::function<engine::Backend*(const std::string& title, const engine::Size& framePixels)>;
 
     // `firstScene` builds the first screen; empty means the logo screen.
     explicit GameApplication(SceneFactory firstScene = {});

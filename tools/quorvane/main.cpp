@@ -21,10 +21,15 @@
 #ifdef QUORVANE_WITH_HOST
 #include "host/JavaHost.h"
 #endif
+#ifdef QUORVANE_WITH_SDL
+#include "engine/backend/sdl/SdlBackend.h"
+#endif
 
 namespace {
 
 constexpr int kExitUsage = 2;
+constexpr int kExitNoScreenshot = 3;
+constexpr double kDefaultScreenshotAfterSeconds = 3.0;
 
 // The first scene by name; empty (the application's default: the logo screen) for "logo".
 GameApplication::SceneFactory FirstSceneFactory(const std::string& name) {
@@ -85,10 +90,71 @@ std::unique_ptr<JavaHost> StartJavaHost(const QuorvaneOptions& options) {
 }
 #endif
 
-std::unique_ptr<engine::Backend> MakeHeadlessSurface(const std::string&,
-                                                     const engine::Size& framePixels) {
-    return std::make_unique<engine::HeadlessBackend>(framePixels);
-}
+// The surfaces this host can make when start-up asks for one, kept until the run ends.
+class DesktopSurfaces {
+public:
+    explicit DesktopSurfaces(const QuorvaneOptions& options) : m_options(options) {}
+
+    engine::Backend* Make(const std::string& title, const engine::Size& framePixels) {
+#ifdef QUORVANE_WITH_SDL
+        if (!m_options.headless) {
+            return MakeSdl(title, framePixels);
+        }
+#else
+        (void)title;
+        if (!m_options.headless) {
+            QLog("quorvane: built without the SDL backend; running headless");
+        }
+#endif
+        m_headless = std::make_unique<engine::HeadlessBackend>(framePixels);
+        return m_headless.get();
+    }
+
+    // True unless a screenshot was asked for and not written.
+    bool ScreenshotDone() const {
+        if (!m_options.screenshotPath) {
+            return true;
+        }
+#ifdef QUORVANE_WITH_SDL
+        return m_sdl && m_sdl->isScreenshotWritten();
+#else
+        return false;
+#endif
+    }
+
+private:
+#ifdef QUORVANE_WITH_SDL
+    // A window, or the offscreen frame when asked for or when no window can be opened.
+    engine::Backend* MakeSdl(const std::string& title, const engine::Size& framePixels) {
+        engine::SdlBackendOptions sdlOptions;
+        sdlOptions.offscreen = m_options.offscreen;
+        sdlOptions.offscreenFramePixels = framePixels;
+        sdlOptions.designSize = kDesignResolution;
+        sdlOptions.windowTitle = title;
+        std::string error;
+        m_sdl = engine::SdlBackend::create(sdlOptions, &error);
+        if (!m_sdl && !sdlOptions.offscreen) {
+            QLog("quorvane: no window (%s); rendering offscreen", error.c_str());
+            sdlOptions.offscreen = true;
+            m_sdl = engine::SdlBackend::create(sdlOptions, &error);
+        }
+        if (!m_sdl) {
+            QLog("quorvane: no SDL surface (%s)", error.c_str());
+            return nullptr;
+        }
+        if (m_options.screenshotPath) {
+            m_sdl->requestScreenshot(
+                *m_options.screenshotPath,
+                m_options.screenshotAfterSeconds.value_or(kDefaultScreenshotAfterSeconds));
+        }
+        return m_sdl.get();
+    }
+
+    std::unique_ptr<engine::SdlBackend> m_sdl;
+#endif
+    const QuorvaneOptions& m_options;
+    std::unique_ptr<engine::HeadlessBackend> m_headless;
+};
 
 int RunGame(const QuorvaneOptions& options) {
     GameApplication::SceneFactory firstScene = FirstSceneFactory(
@@ -96,18 +162,34 @@ int RunGame(const QuorvaneOptions& options) {
     ApplyLanguage(options);
     ApplyServer(options);
     UseAssetRoot();
+#ifndef QUORVANE_WITH_SDL
     if (options.offscreen || options.screenshotPath) {
         throw UsageError(
             "--offscreen and --screenshot need the SDL backend, which this build lacks");
     }
+#endif
 
 #ifdef QUORVANE_WITH_HOST
     const std::unique_ptr<JavaHost> host = StartJavaHost(options);
 #endif
+    // Declared before the application, so the surface outlives it.
+    DesktopSurfaces surfaces(options);
     GameApplication application(std::move(firstScene));
-    const std::uint64_t maxFrames = options.maxFrames.value_or(UINT64_MAX);
-    // The desktop surface is made by start-up itself: the host supplies none.
-    return application.Run(nullptr, MakeHeadlessSurface, maxFrames);
+    // The host supplies no surface: start-up makes one, titled and sized as the game asks.
+    const int status = application.Run(
+        nullptr,
+        [&surfaces](const std::string& title, const engine::Size& framePixels) {
+            return surfaces.Make(title, framePixels);
+        },
+        options.maxFrames.value_or(UINT64_MAX));
+    if (status != 0) {
+        return status;
+    }
+    if (!surfaces.ScreenshotDone()) {
+        QLog("quorvane: the screenshot %s was not written", options.screenshotPath->c_str());
+        return kExitNoScreenshot;
+    }
+    return 0;
 }
 
 }  // namespace

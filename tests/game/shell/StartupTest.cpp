@@ -265,10 +265,12 @@ TEST_F(StartupTest, DestructionEmptiesTheListsAndDeletesTheAccountObject) {
 
 TEST_F(StartupTest, RunMakesTheSurfaceOnlyWhenTheHostSuppliesNone) {
     std::vector<std::pair<std::string, engine::Size>> made;
+    std::unique_ptr<engine::HeadlessBackend> surface;
     const GameApplication::SurfaceFactory factory = [&](const std::string& title,
                                                         const engine::Size& frame) {
         made.emplace_back(title, frame);
-        return std::unique_ptr<engine::Backend>(std::make_unique<engine::HeadlessBackend>(frame));
+        surface = std::make_unique<engine::HeadlessBackend>(frame);
+        return surface.get();
     };
     {
         GameApplication app([] { return engine::Scene::create(); });
@@ -276,6 +278,7 @@ TEST_F(StartupTest, RunMakesTheSurfaceOnlyWhenTheHostSuppliesNone) {
         ASSERT_EQ(made.size(), 1u);
         EXPECT_EQ(made[0].first, "Quorvane");
         EXPECT_EQ(made[0].second, engine::Size(720.0f, 1280.0f));
+        EXPECT_EQ(surface->getPresentedFrames(), 4u);
     }
     {
         GameApplication app([] { return engine::Scene::create(); });
@@ -285,11 +288,10 @@ TEST_F(StartupTest, RunMakesTheSurfaceOnlyWhenTheHostSuppliesNone) {
     }
     {
         GameApplication app([] { return engine::Scene::create(); });
-        EXPECT_EQ(app.Run(nullptr,
-                          [](const std::string&, const engine::Size&) {
-                              return std::unique_ptr<engine::Backend>();
-                          }),
-                  1);
+        const GameApplication::SurfaceFactory none = [](const std::string&, const engine::Size&) {
+            return static_cast<engine::Backend*>(nullptr);
+        };
+        EXPECT_EQ(app.Run(nullptr, none), 1);
     }
 }
 

@@ -1,0 +1,168 @@
+// The quorvane program itself: a headless run through start-up with the Java host, the
+// usage errors, and an offscreen screenshot where the SDL backend is built.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/LoopbackServer.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using quorvane::test::LoopbackUdpReceiver;
+using quorvane::test::ScopedEnv;
+using quorvane::test::TempDir;
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// CTest names the build folder; run by hand, the test program sits in <build>/tests.
+std::string ProgramPath() {
+    if (const char* buildDir = std::getenv("QUORVANE_BUILD_DIR")) {
+        return std::string(buildDir) + "/bin/quorvane";
+    }
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        return {};
+    }
+    std::string path(self, static_cast<std::size_t>(length));
+    for (int level = 0; level < 2 && path.find('/') != std::string::npos; ++level) {
+        path.erase(path.rfind('/'));
+    }
+    return path + "/bin/quorvane";
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::access(ProgramPath().c_str(), X_OK), 0)
+            << ProgramPath() << " is not built (it is a dependency of this test program)";
+    }
+
+    // Runs the program with its settings in a fresh folder and its statistics sent to the
+    // loopback receiver.
+    ProgramRun Run(const std::string& arguments) {
+        const std::string out = m_dir.Path() + "/out";
+        const std::string err = m_dir.Path() + "/err";
+        const std::string command =
+            "'" + ProgramPath() + "' " + arguments + " >'" + out + "' 2>'" + err + "' </dev/null";
+        ProgramRun run;
+        const int status = std::system(command.c_str());
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = ReadFile(out);
+        run.err = ReadFile(err);
+        return run;
+    }
+
+    TempDir m_dir;
+    LoopbackUdpReceiver m_statistics;
+    ScopedEnv m_home{"QUORVANE_HOME", m_dir.Path()};
+    ScopedEnv m_server{"QUORVANE_SERVER", "127.0.0.1:" + std::to_string(m_statistics.Port())};
+    ScopedEnv m_audioDriver{"SDL_AUDIODRIVER", "dummy"};
+};
+
+TEST_F(ProgramTest, HeadlessRunGoesThroughStartUpAndExitsCleanly) {
+    const ProgramRun run = Run("--headless --frames 10 --scene shell-check");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("no Java host"), std::string::npos) << run.err;
+    // Start-up's first-run handling and its "8007" statistic.
+    const std::string settings = ReadFile(m_dir.Path() + "/settings.json");
+    EXPECT_NE(settings.find("\"app_state\": true"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\"option_3\": true"), std::string::npos) << settings;
+    ASSERT_TRUE(m_statistics.WaitForDatagrams(1));
+    EXPECT_EQ(m_statistics.Datagrams()[0].rfind("8007&", 0), 0u) << m_statistics.Datagrams()[0];
+}
+
+TEST_F(ProgramTest, WithoutTheJavaHostTheGameStillRuns) {
+    ScopedEnv missingJar("QUORVANE_HOST_JAR", m_dir.Path() + "/missing.jar");
+    const ProgramRun run = Run("--headless --seconds 0.25 --scene shell-check");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("quorvane: no Java host; host calls answer 0/false"), std::string::npos)
+        << run.err;
+}
+
+TEST_F(ProgramTest, TheServerOptionChoosesWhereStatisticsGo) {
+    LoopbackUdpReceiver other;
+    const ProgramRun run =
+        Run("--headless --frames 2 --server 127.0.0.1:" + std::to_string(other.Port()));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(other.WaitForDatagrams(1));
+    EXPECT_EQ(other.Datagrams()[0].rfind("8007&", 0), 0u);
+    EXPECT_TRUE(m_statistics.Datagrams().empty());
+}
+
+TEST_F(ProgramTest, UsageErrorsExitWithTwoAndOneLineOfReason) {
+    const struct {
+        const char* arguments;
+        const char* reason;
+    } cases[] = {
+        {"--bogus", "quorvane: unknown option \"--bogus\"\n"},
+        {"--headless --frames", "quorvane: --frames needs a value\n"},
+        {"--headless --frames ten", "quorvane: --frames \"ten\" is not a whole number of frames\n"},
+        {"--headless --seconds -1",
+         "quorvane: --seconds \"-1\" is not a number of seconds (0 to 86400)\n"},
+        {"--headless --lang fr", "quorvane: --lang \"fr\" is neither ko nor en\n"},
+        {"--headless --scene nowhere",
+         "quorvane: --scene \"nowhere\" is not a scene (logo, shell-check)\n"},
+        {"--headless --server 127.0.0.1", "quorvane: --server \"127.0.0.1\" is not HOST:PORT\n"},
+        {"--headless --offscreen", "quorvane: --headless and --offscreen exclude each other\n"},
+        {"--after 2", "quorvane: --after needs --screenshot\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun run = Run(c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), c.reason);
+        EXPECT_NE(run.err.find("usage: quorvane"), std::string::npos);
+    }
+    EXPECT_TRUE(m_statistics.Datagrams().empty());  // none of them started the game
+}
+
+TEST_F(ProgramTest, HelpGoesToStandardOutput) {
+    const ProgramRun run = Run("--help");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.rfind("usage: quorvane", 0), 0u);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(ProgramTest, OffscreenScreenshotIsAPngOfTheDesignFrame) {
+    const std::string shot = m_dir.Path() + "/shot.png";
+    const ProgramRun run =
+        Run("--offscreen --scene shell-check --screenshot '" + shot + "' --after 0.5");
+    if (run.exitCode == 2 && run.err.find("need the SDL backend") != std::string::npos) {
+        GTEST_SKIP() << "this build has no SDL backend";
+    }
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string png = ReadFile(shot);
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    // IHDR: width and height, big-endian, right after the chunk's length and type.
+    const auto be32 = [&png](std::size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) |
+               (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) |
+               static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(be32(16), 720u);
+    EXPECT_EQ(be32(20), 1280u);
+}
+
+}  // namespace
