@@ -42,7 +42,7 @@ void Star(Canvas& c) {
     SetColour(cr, highlighted ? Colour{1, 1, 1, 1} : InkColour());
     cairo_stroke_preserve(cr);
     cairo_set_line_width(cr, outer * 0.28);
-    const Colour body = highlighted ? colour.Lighter(0.15) : colour;
+    const Colour body = colour;
     SetColour(cr, body.Darker(0.18));
     cairo_stroke_preserve(cr);
     cairo_pattern_t* fill = cairo_pattern_create_radial(cx - outer * 0.2, cy - outer * 0.3,
