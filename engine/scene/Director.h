@@ -11,7 +11,9 @@
 //   4. switch to a scene handed to replaceScene during or before this tick;
 //   5. drain the autorelease pool.
 // runWithScene enters the first scene at once. A switch without a transition exits, cleans
-// up and releases the old scene before the new scene enters.
+// up and releases the old scene before the new scene enters; a scene that enters in a tick
+// is drawn as built, and its actions first advance in the next tick. A touch held when the
+// scene switches (or a fade starts) is cancelled first.
 
 #include <functional>
 #include <mutex>
