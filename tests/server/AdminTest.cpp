@@ -179,3 +179,32 @@ TEST(StatisticParseTest, DatagramsAreParsedByCodeAndMalformedOnesRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AdminTest, SeedingFromTheCatalogueKeepsWhatTheOperatorSetFirstAndHappensOnce) {
+    ASSERT_EQ(Admin({"notice", "set", "--id", "900", "--ko", "운영 공지", "--en", "Ops"}), 0);
+    ASSERT_EQ(Admin({"version", "refuse", "20140926.1"}), 0);
+    std::string error;
+    const std::optional<Catalogue> catalogue = LoadCatalogueFile(DefaultCataloguePath(), &error);
+    ASSERT_TRUE(catalogue) << error;
+    {
+        std::unique_ptr<SqliteStore> store = Open();
+        ASSERT_TRUE(SeedStoreFromCatalogue(*store, *catalogue, &error)) << error;
+        std::optional<Notice> notice;
+        ASSERT_EQ(store->CurrentNotice("ko", 20141001, &notice), StoreStatus::Ok);
+        EXPECT_EQ(notice->id, "900");
+        std::optional<bool> accepted;
+        ASSERT_EQ(store->VersionAccepted("20140926.1", &accepted), StoreStatus::Ok);
+        EXPECT_EQ(accepted, std::optional<bool>(false));
+    }
+    // Cleared afterwards, the notice does not come back with the next start.
+    ASSERT_EQ(Admin({"notice", "clear"}), 0);
+    std::unique_ptr<SqliteStore> store = Open();
+    ASSERT_TRUE(SeedStoreFromCatalogue(*store, *catalogue, &error)) << error;
+    std::optional<Notice> notice;
+    ASSERT_EQ(store->CurrentNotice("ko", 20141001, &notice), StoreStatus::Ok);
+    EXPECT_FALSE(notice);
+}
+
+}  // namespace
