@@ -90,6 +90,8 @@ Size Button::getVirtualRendererSize() const {
     return _title ? _title->getContentSize() : Size::ZERO;
 }
 
+// The pictures sit at the zoom node's origin, which is the button's centre, so the zoom
+// grows them about the centre; with a given size each picture is stretched to it.
 void Button::onSizeChanged() {
     if (!_zoomNode) {
         return;
@@ -97,14 +99,11 @@ void Button::onSizeChanged() {
     const Size& size = getContentSize();
     _zoomNode->setPosition(size.width * 0.5f, size.height * 0.5f);
     for (Sprite* sprite : {_normal.get(), _pressed.get(), _disabled.get()}) {
-        fitRenderer(*sprite, Size::ZERO, isIgnoreContentAdaptWithSize());
+        fitRenderer(*sprite, Size::ZERO, true);
         const Size& natural = sprite->getContentSize();
         if (!isIgnoreContentAdaptWithSize() && natural.width > 0.0f && natural.height > 0.0f) {
             sprite->setScale(size.width / natural.width, size.height / natural.height);
         }
-    }
-    if (_title) {
-        _title->setPosition(0.0f, 0.0f);
     }
 }
 
