@@ -12,6 +12,7 @@
 
 #include "ServerTestSupport.h"
 #include "server/ProfileKeys.h"
+#include "server/ServerCommandLine.h"
 
 using namespace server_test;
 
@@ -20,7 +21,8 @@ namespace {
 // The quorvane-server executable of this build, started as its own process.
 class ServerProcess {
 public:
-    ServerProcess(const std::string& databasePath, const std::string& key) {
+    ServerProcess(const std::string& databasePath, const std::string& key,
+                  const char* catalogue = nullptr) {
         const char* buildDir = std::getenv("QUORVANE_BUILD_DIR");
         const std::string binary =
             std::string(buildDir != nullptr ? buildDir : ".") + "/bin/quorvane-server";
@@ -36,8 +38,14 @@ public:
             dup2(null, STDERR_FILENO);
             close(out[0]);
             close(out[1]);
-            execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--db",
-                  databasePath.c_str(), "--key", key.c_str(), static_cast<char*>(nullptr));
+            if (catalogue != nullptr) {
+                execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--db",
+                      databasePath.c_str(), "--key", key.c_str(), "--catalogue", catalogue,
+                      static_cast<char*>(nullptr));
+            } else {
+                execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--db",
+                      databasePath.c_str(), "--key", key.c_str(), static_cast<char*>(nullptr));
+            }
             _exit(127);
         }
         close(out[1]);
@@ -52,6 +60,21 @@ public:
     ~ServerProcess() { Kill(); }
 
     int Port() const { return m_port; }
+    // SIGTERM and the exit status (-1 when it did not exit normally).
+    int Terminate() {
+        int status = 0;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // Waits for the exit of a server that stops by itself.
+    int Wait() {
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     void Kill() {
         if (m_pid > 0) {
             kill(m_pid, SIGKILL);
@@ -130,6 +153,64 @@ TEST(DurabilityTest, EveryChangeAnsweredOkSurvivesSigkillUnderLoad) {
         EXPECT_GE(stored, acknowledged[static_cast<std::size_t>(p)]) << "player " << p;
         EXPECT_LE(stored, acknowledged[static_cast<std::size_t>(p)] + 1) << "player " << p;
     }
+}
+
+TEST(ServerProcessTest, SigtermStopsTheServerCleanlyAndItsAnswersStay) {
+    quorvane::test::TempDir dir;
+    const std::string database = dir.Path() + "/server.db";
+    ServerProcess server(database, kTestKey);
+    ASSERT_GT(server.Port(), 0);
+    CAESEncrypt cipher;
+    ASSERT_TRUE(cipher.Initialize(kTestKey));
+    ASSERT_EQ(ExchangeOne(server.Port(), "0202&" + std::string(cipher.Encrypt("0000&P1&&ko&&"))),
+              std::optional<std::string>("0000&0"));
+    EXPECT_EQ(server.Terminate(), 0);
+    std::string error;
+    std::unique_ptr<SqliteStore> store = SqliteStore::Open(database, &error);
+    ASSERT_TRUE(store) << error;
+    Profile profile;
+    EXPECT_EQ(store->LoadPlayer("P1", &profile), StoreStatus::Ok);
+}
+
+TEST(ServerProcessTest, ABrokenCatalogueStopsTheStartWithAnError) {
+    quorvane::test::TempDir dir;
+    const std::string catalogue = dir.WriteFile("catalogue.json", "{\"items\": []}");
+    ServerProcess server(dir.Path() + "/server.db", kTestKey, catalogue.c_str());
+    EXPECT_EQ(server.Port(), 0);
+    EXPECT_EQ(server.Wait(), 1);
+}
+
+struct CommandLineCase {
+    std::vector<std::string> args;
+    bool valid;
+};
+
+TEST(ServerCommandLineTest, OptionsAreCheckedBeforeAnythingStarts) {
+    const CommandLineCase cases[] = {
+        {{}, true},
+        {{"--listen", "127.0.0.1:7200", "--db", "/tmp/x.db"}, true},
+        {{"--listen", "127.0.0.1:0"}, true},
+        {{"--key", "1234567890123456", "--workers", "4", "--max-connections", "10"}, true},
+        {{"--listen", "127.0.0.1"}, false},
+        {{"--listen", "127.0.0.1:70000"}, false},
+        {{"--key", "short"}, false},
+        {{"--workers", "0"}, false},
+        {{"--workers", "many"}, false},
+        {{"--db"}, false},
+        {{"--frobnicate", "1"}, false},
+    };
+    for (const CommandLineCase& c : cases) {
+        std::string error;
+        const std::optional<ServerConfig> config = ParseServerCommandLine(c.args, &error);
+        EXPECT_EQ(config.has_value(), c.valid) << (c.args.empty() ? "" : c.args[0]) << " " << error;
+        EXPECT_EQ(error.empty(), c.valid);
+    }
+    std::string error;
+    const std::optional<ServerConfig> config =
+        ParseServerCommandLine({"--listen", "127.0.0.1:0", "--key", "abcdefghijklmnop"}, &error);
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->port, 0);
+    EXPECT_EQ(config->key, std::optional<std::string>("abcdefghijklmnop"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <sstream>
 
 #include "ServerTestSupport.h"
 #include "net/AccountProcess.h"
@@ -18,6 +19,7 @@
 #include "net/ServerEnv.h"
 #include "net/StatisProcess.h"
 #include "net/VersionProcess.h"
+#include "server/Admin.h"
 #include "server/net/GameServer.h"
 #include "util/Log.h"
 
@@ -321,6 +323,33 @@ TEST_F(SocketTest, OneLogLinePerRequestWithCodeResultAndDurationAndNeverTheKey) 
     EXPECT_TRUE(logged("code(0202) result(0000)"));
     EXPECT_TRUE(logged("code(0204) result(0000)"));
     EXPECT_TRUE(logged("result(9901)"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SocketTest, AdminChangesOnTheSameDatabaseReachTheRunningServer) {
+    CAccountProcess account;
+    ASSERT_TRUE(account.UserInsert("P1", Hex("Kim")));
+    std::ostringstream out, err;
+    ASSERT_EQ(RunAdmin({"--db", dir.Path() + "/server.db", "notice", "set", "--id", "5", "--ko",
+                        "점검 안내", "--en", "Maintenance"},
+                       clock, out, err),
+              0)
+        << err.str();
+    ASSERT_EQ(RunAdmin({"--db", dir.Path() + "/server.db", "reward", "grant", "P1", "--item", "2",
+                        "--count", "3"},
+                       clock, out, err),
+              0)
+        << err.str();
+    CNotifyProcess notice;
+    ASSERT_TRUE(notice.Query("P1"));
+    EXPECT_EQ(notice.GetNotifyInfo().GetNoticeId(), "5");
+    CCompensateProcess rewards;
+    ASSERT_TRUE(rewards.Query("P1"));
+    ASSERT_EQ(rewards.GetCompensateList().size(), 1u);
+    EXPECT_EQ(rewards.GetCompensateList()[0].GetItemNumber(), "2");
 }
 
 }  // namespace
