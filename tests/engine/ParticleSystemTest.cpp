@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/particles/PlistReader.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Director.h"
@@ -274,6 +276,56 @@ TEST_F(ParticleSystemTest, BadFilesGiveNullAndALogLineWithThePath) {
         EXPECT_TRUE(logged(c.file)) << c.file;
         EXPECT_TRUE(logged(c.fragment)) << c.file;
     }
+}
+
+TEST_F(ParticleSystemTest, OutOfRangeDefinitionsAreRefused) {
+    const struct {
+        const char* body;
+        const char* fragment;
+    } cases[] = {
+        {"<key>maxParticles</key><integer>20001</integer>", "maxParticles"},
+        {"<key>maxParticles</key><integer>-1</integer>", "maxParticles"},
+        {"<key>maxParticles</key><string>many</string>", "maxParticles"},
+        {"<key>emitterType</key><integer>2</integer>", "emitterType"},
+        {"<key>positionType</key><integer>5</integer>", "positionType"},
+        {"<key>textureFileName</key><real>1</real>", "textureFileName"},
+    };
+    for (const auto& c : cases) {
+        PlistValue root;
+        ASSERT_TRUE(PlistReader::parse(std::string("<dict>") + c.body + "</dict>", root));
+        RefPtr<ParticleSystem> system = RefPtr<ParticleSystem>::adopt(new ParticleSystem());
+        std::string error;
+        EXPECT_FALSE(system->initWithDictionary(root, "", &error)) << c.body;
+        EXPECT_NE(error.find(c.fragment), std::string::npos) << c.body << " -> " << error;
+    }
+    PlistValue notADict;
+    std::string error;
+    RefPtr<ParticleSystem> system = RefPtr<ParticleSystem>::adopt(new ParticleSystem());
+    EXPECT_FALSE(system->initWithDictionary(notADict, "", &error));
+}
+
+TEST_F(ParticleSystemTest, RadiusModeCirclesTheEmitter) {
+    // Radius 50 shrinking to 0 over the 1 s life while turning 90 degrees per second.
+    PlistValue root;
+    ASSERT_TRUE(PlistReader::parse(
+        "<dict><key>maxParticles</key><integer>1</integer><key>emissionRate</key><real>60</real>"
+        "<key>particleLifespan</key><real>1</real><key>emitterType</key><integer>1</integer>"
+        "<key>maxRadius</key><real>50</real><key>minRadius</key><real>0</real>"
+        "<key>rotatePerSecond</key><real>90</real><key>angle</key><real>0</real></dict>",
+        root));
+    RefPtr<ParticleSystem> system = RefPtr<ParticleSystem>::adopt(new ParticleSystem());
+    ASSERT_TRUE(system->initWithDictionary(root, ""));
+    system->update(kFrame);  // born and moved by one frame
+    for (int i = 0; i < 29; ++i) {
+        system->update(kFrame);
+    }
+    ASSERT_EQ(system->getParticleCount(), 1);
+    const ParticleSystem::Particle& p = system->getParticles()[0];
+    const float seconds = 30.0f * kFrame;
+    const float radius = 50.0f - 50.0f * seconds;
+    const float angle = std::numbers::pi_v<float> / 2.0f * seconds;
+    EXPECT_NEAR(p.pos.x, -std::cos(angle) * radius, 1e-3f);
+    EXPECT_NEAR(p.pos.y, -std::sin(angle) * radius, 1e-3f);
 }
 
 }  // namespace
