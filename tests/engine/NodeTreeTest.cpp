@@ -214,6 +214,30 @@ TEST_F(NodeTree, ChildRemovingItselfFromItsOwnScheduleIsSafe) {
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
+TEST_F(NodeTree, DestroyingASiblingFromACallbackSkipsItsPendingWork) {
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    Node* killer = LoggingNode::make("killer", &log);
+    Node* byAction = LoggingNode::make("byAction", &log);
+    Node* bySchedule = LoggingNode::make("bySchedule", &log);
+    for (Node* node : {killer, byAction, bySchedule}) {
+        scene->addChild(node);
+    }
+    frames(1);  // the frame's pool lets go: the scene holds the nodes alone from here on
+    int victimCalls = 0;
+    // The killer's work comes first in its frame, the victims' later in the same frame.
+    killer->runAction(CallFunc::create([scene, byAction] { scene->removeChild(byAction); }));
+    killer->schedule([scene, bySchedule](float) { scene->removeChild(bySchedule); }, 0.0f, 0, 0.0f,
+                     "kill");
+    byAction->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(0.0f), CallFunc::create([&] { ++victimCalls; }))));
+    bySchedule->schedule([&](float) { ++victimCalls; }, "work");
+    frames(3);
+    EXPECT_EQ(victimCalls, 0);
+    EXPECT_NE(log.find("byAction.destroyed"), std::string::npos);
+    EXPECT_NE(log.find("bySchedule.destroyed"), std::string::npos);
+}
+
 TEST_F(NodeTree, GetSceneFindsTheRoot) {
     Scene* scene = Scene::create();
     Node* a = Node::create();
