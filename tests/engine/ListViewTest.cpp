@@ -194,7 +194,15 @@ TEST_F(ListViewTest, ADragStartingOnAButtonScrollsAndCancelsTheButton) {
     button->addTouchEventListener([&events](Widget*, Type type) { events.push_back(type); });
     list->getItem(0)->addChild(button);
     // The first row spans y 250..300 on screen; the button sits at its centre.
-    drag(Vec2(250.0f, 275.0f), {{250.0f, 280.0f}, {250.0f, 300.0f}});
+    backend->touchDown(Vec2(250.0f, 275.0f));
+    backend->touchMove(Vec2(250.0f, 280.0f));
+    backend->step();
+    EXPECT_TRUE(button->isHighlighted());
+    backend->touchMove(Vec2(250.0f, 300.0f));
+    backend->step();
+    EXPECT_FALSE(button->isHighlighted());  // the list has taken the drag
+    backend->touchUp(Vec2(250.0f, 300.0f));
+    backend->step();
     EXPECT_FLOAT_EQ(list->getScrollOffset(), 20.0f);  // the 5-point start does not count
     EXPECT_EQ(events.front(), Type::BEGAN);
     EXPECT_EQ(events.back(), Type::CANCELED);
