@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 #include "tools/assetgen/Painter.h"
@@ -630,9 +631,13 @@ cairo_surface_t* DrawPicture(const Recipe& recipe, Fonts& fonts) {
     }
     if (recipe.width <= 0 || recipe.height <= 0)
         Fail(recipe, "a picture needs WIDTHxHEIGHT");
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, recipe.width, recipe.height);
-    cairo_t* cr = cairo_create(surface);
+    // owned until handed back, so that a recipe failing half-way leaks nothing
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, recipe.width, recipe.height),
+        cairo_surface_destroy);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()),
+                                                               cairo_destroy);
+    cairo_t* cr = context.get();
     Canvas canvas{cr, recipe, fonts, static_cast<double>(recipe.width),
                   static_cast<double>(recipe.height)};
     const bool pressed = recipe.Flag("pressed");
@@ -645,22 +650,19 @@ cairo_surface_t* DrawPicture(const Recipe& recipe, Fonts& fonts) {
     }
     kind->second(canvas);
     DrawOverlays(canvas);
-    cairo_pattern_t* drawn = cairo_pop_group(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_source(cr, drawn);
+    std::unique_ptr<cairo_pattern_t, decltype(&cairo_pattern_destroy)> drawn(cairo_pop_group(cr),
+                                                                             cairo_pattern_destroy);
+    cairo_set_source(cr, drawn.get());
     cairo_paint(cr);
     if (pressed)
-        Tint(cr, drawn, Colour{0.1, 0.02, 0.2, 0.22});
+        Tint(cr, drawn.get(), Colour{0.1, 0.02, 0.2, 0.22});
     if (disabled)
-        Tint(cr, drawn, Colour{0.55, 0.55, 0.6, 0.6});
-    cairo_pattern_destroy(drawn);
+        Tint(cr, drawn.get(), Colour{0.55, 0.55, 0.6, 0.6});
     const cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
     if (status != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
         Fail(recipe, std::string("cairo: ") + cairo_status_to_string(status));
     }
-    return surface;
+    return surface.release();
 }
 
 std::string PictureKindNames() {
