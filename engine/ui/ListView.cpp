@@ -175,7 +175,7 @@ void ListView::doLayout() {
     for (Widget* item : _items) {
         const Size size = itemSize(item);
         const Vec2& anchor = item->getAnchorPoint();
-        _laidOutSizes.push_back(item->getContentSize());
+        _laidOutSizes.push_back(size);
         Vec2 position;
         if (_direction == Direction::VERTICAL) {
             position.y = view.height - cursor - size.height * (1.0f - anchor.y);
@@ -215,7 +215,7 @@ bool ListView::itemSizesChanged() const {
         return true;
     }
     for (size_t i = 0; i < _items.size(); ++i) {
-        if (!(_items[i]->getContentSize() == _laidOutSizes[i])) {
+        if (!(itemSize(_items[i]) == _laidOutSizes[i])) {
             return true;
         }
     }

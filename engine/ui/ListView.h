@@ -98,7 +98,7 @@ private:
     bool itemSizesChanged() const;
 
     std::vector<Widget*> _items;  // children, in list order
-    std::vector<Size> _laidOutSizes;
+    std::vector<Size> _laidOutSizes;  // each item's scaled size at the last layout
     Direction _direction = Direction::VERTICAL;
     Gravity _gravity = Gravity::CENTER_HORIZONTAL;
     float _itemsMargin = 0.0f;
