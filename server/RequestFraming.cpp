@@ -90,11 +90,12 @@ Framing RequestDecoder::Assess(std::string_view bytes) {
     }
     if (row->form == ServerRequestForm::Plain) {
         const auto separators = std::count(bytes.begin(), bytes.end(), '&');
-        if (separators < row->separators) {
+        const auto required = RequiredSeparators(*row);
+        if (separators < required) {
             return Framing::NeedMore;
         }
-        return row->openLastField && separators == row->separators ? Framing::CompleteWhenQuiet
-                                                                   : Framing::Complete;
+        return row->openLastField && separators == required ? Framing::CompleteWhenQuiet
+                                                            : Framing::Complete;
     }
     const std::string_view hex = bytes.substr(5);
     if (!std::all_of(hex.begin(), hex.end(), IsUpperHex)) {
@@ -110,10 +111,10 @@ Framing RequestDecoder::Assess(std::string_view bytes) {
         return Framing::NeedMore;
     }
     const auto separators = std::count(payload->begin(), payload->end(), '&');
-    if (separators < row->separators) {
+    if (separators < RequiredSeparators(*row)) {
         return Framing::NeedMore;
     }
-    if (row->variableFields && !padded) {
+    if (HasVariableFields(*row) && !padded) {
         // The payload filled its last block exactly, so the "&" at its end may be the end of
         // a block in the middle of a longer payload.
         return Framing::CompleteWhenQuiet;
@@ -153,7 +154,8 @@ std::optional<ServerRequest> RequestDecoder::Decode(std::string_view bytes, cons
     // Separators in the body: the plain count includes the one after the code.
     const long separators =
         static_cast<long>(pieces.size()) - 1 + (row->form == ServerRequestForm::Plain ? 1 : 0);
-    if (row->variableFields ? separators < row->separators : separators != row->separators) {
+    const long required = RequiredSeparators(*row);
+    if (HasVariableFields(*row) ? separators < required : separators != required) {
         return std::nullopt;
     }
     const bool closed = row->form == ServerRequestForm::Enciphered || !row->openLastField;

@@ -33,17 +33,16 @@ enum class ServerRequestForm {
     Enciphered,  // code "&" upper-case hexadecimal of "0000" "&" fields... "&"
 };
 
-// One row per request code: its form and the shape of its fields, from which the listener
-// decides when a request that came in pieces is complete, and its handler.
+// One row per request code: its form, its fields, and its handler. The fields decide when a
+// request that came in pieces is complete and how many pieces a whole one has.
 struct RequestRow {
     const char* code;
     const char* name;
     ServerRequestForm form;
-    // The number of "&" a complete request holds: in the whole text for the plain form, in
-    // the deciphered payload for the enciphered one; -1 when the count varies (a change
-    // request carries only the keys it changes), then it is the least count.
-    int separators;
-    bool variableFields;
+    // The family's fields in order, space-separated, without the "0000" header; a last
+    // word "..." stands for any number of further fields (a change carries only the keys
+    // it changes).
+    const char* fields;
     // Plain form: true when the text ends after the last field's value with no closing "&"
     // (the client sends no terminator, so only a quiet line tells that value is whole).
     bool openLastField;
@@ -51,6 +50,14 @@ struct RequestRow {
     bool versionLayout;
     RequestHandler handler;
 };
+
+// The number of named fields of a row ("..." not counted).
+int FieldCount(const RequestRow& row);
+bool HasVariableFields(const RequestRow& row);
+// The number of "&" in a whole request of the row: in the whole text for the plain form (the
+// one after the code included), in the deciphered payload for the enciphered one; with
+// variable fields, the least number.
+int RequiredSeparators(const RequestRow& row);
 
 const RequestRow* GetRequestTable(std::size_t* count);
 const RequestRow* FindRequestRow(std::string_view code);
