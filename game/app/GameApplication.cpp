@@ -17,9 +17,9 @@
 #include "net/StatisProcess.h"
 #include "util/Log.h"
 
-#if __has_include("screens/LogoScene.h")
+// Defined by the build when the logo screen is part of the tree.
+#ifdef QUORVANE_HAS_LOGO_SCENE
 #include "screens/LogoScene.h"
-#define QUORVANE_HAS_LOGO_SCENE 1
 #endif
 
 namespace {
