@@ -124,6 +124,11 @@ void Button::zoomTo(float scale, bool animated) {
     _zoomNode->runAction(zoom);
 }
 
+void Button::onExit() {
+    Widget::onExit();
+    zoomTo(1.0f, false);
+}
+
 void Button::onPressStateChangedToNormal() {
     if (!_zoomNode) {
         return;

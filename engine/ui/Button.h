@@ -68,6 +68,8 @@ public:
     Sprite* getRendererDisabled() const { return _disabled.get(); }
 
     Size getVirtualRendererSize() const override;
+    // A button taken off the screen mid-press comes back at its normal size.
+    void onExit() override;
 
 protected:
     Widget* createCloneInstance() const override;

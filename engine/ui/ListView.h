@@ -97,7 +97,7 @@ private:
     Size itemSize(const Widget* item) const;
     bool itemSizesChanged() const;
 
-    std::vector<Widget*> _items;  // children, in list order
+    std::vector<Widget*> _items;      // children, in list order
     std::vector<Size> _laidOutSizes;  // each item's scaled size at the last layout
     Direction _direction = Direction::VERTICAL;
     Gravity _gravity = Gravity::CENTER_HORIZONTAL;

@@ -104,6 +104,24 @@ TEST_F(ButtonTest, ZoomRestoresWhenTheFingerSlidesOff) {
     EXPECT_EQ(events, (std::vector<Type>{Type::BEGAN, Type::MOVED, Type::CANCELED}));
 }
 
+TEST_F(ButtonTest, ATakenOffButtonComesBackAtItsNormalSize) {
+    Button* button = addButton();
+    button->setPressedActionEnabled(true);
+    backend->touchDown(Vec2(360.0f, 640.0f));
+    backend->runFrames(4);
+    ASSERT_FLOAT_EQ(button->getRendererZoomNode()->getScaleX(), 1.1f);
+    RefPtr<Button> keep(button);
+    button->removeFromParent();
+    EXPECT_FLOAT_EQ(button->getRendererZoomNode()->getScaleX(), 1.0f);
+    EXPECT_FALSE(button->isHighlighted());
+    backend->touchUp(Vec2(360.0f, 640.0f));
+    backend->step();
+    scene->addChild(button);
+    backend->runFrames(4);
+    EXPECT_FLOAT_EQ(button->getRendererZoomNode()->getScaleX(), 1.0f);
+    EXPECT_TRUE(button->getRendererNormal()->isVisible());
+}
+
 TEST_F(ButtonTest, WithoutThePressedActionThereIsNoZoom) {
     Button* button = addButton();
     backend->touchDown(Vec2(360.0f, 640.0f));
