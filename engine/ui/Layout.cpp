@@ -90,14 +90,6 @@ Rect Layout::getClippingRect() const {
     return rect;
 }
 
-bool Layout::getChildClippingRect(Rect& worldRect) const {
-    if (!_clippingEnabled) {
-        return false;
-    }
-    worldRect = getNodeToWorldTransform().apply(Rect(Vec2::ZERO, getContentSize()));
-    return true;
-}
-
 void Layout::draw(DrawList& drawList, const AffineTransform& nodeToWorld) {
     if (_colorType == BackGroundColorType::NONE) {
         return;

@@ -48,6 +48,7 @@ public:
     // do not reach them. Backends get the rectangle as a clip command.
     void setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
     bool isClippingEnabled() const { return _clippingEnabled; }
+    bool isClippingChildren() const override { return _clippingEnabled; }
     // The rectangle children are cut to, in world space: the layout's own rectangle
     // (its bounding box when rotated) within every clipping ancestor.
     Rect getClippingRect() const;
@@ -58,7 +59,6 @@ protected:
     Widget* createCloneInstance() const override;
     void copySpecialProperties(const Widget* model) override;
     void onSizeChanged() override;
-    bool getChildClippingRect(Rect& worldRect) const override;
 
 private:
     BackGroundColorType _colorType = BackGroundColorType::NONE;

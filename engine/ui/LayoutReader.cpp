@@ -427,6 +427,9 @@ private:
         if (const auto touch = fields.boolean("touchEnabled")) {
             widget.setTouchEnabled(*touch);
         }
+        if (const auto swallow = fields.boolean("swallowTouches")) {
+            widget.setSwallowTouches(*swallow);
+        }
         if (const auto z = fields.integer("zOrder", INT32_MIN, INT32_MAX)) {
             widget.setLocalZOrder(static_cast<int>(*z));
         }

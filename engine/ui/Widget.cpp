@@ -104,15 +104,13 @@ bool Widget::isAncestorsEnabled() const {
     return true;
 }
 
-bool Widget::getChildClippingRect(Rect&) const {
-    return false;
-}
-
 bool Widget::isClippingParentContainsPoint(const Vec2& worldPoint) const {
     for (const Node* node = getParent(); node; node = node->getParent()) {
         const auto* widget = dynamic_cast<const Widget*>(node);
-        Rect clip;
-        if (widget && widget->getChildClippingRect(clip) && !clip.containsPoint(worldPoint)) {
+        if (widget && widget->isClippingChildren() &&
+            !widget->getNodeToWorldTransform()
+                 .apply(Rect(Vec2::ZERO, widget->getContentSize()))
+                 .containsPoint(worldPoint)) {
             return false;
         }
     }
@@ -397,10 +395,10 @@ void Widget::visit(DrawList& drawList, const AffineTransform& parentToWorld) {
     }
     const AffineTransform nodeToWorld = parentToWorld * getNodeToParentTransform();
     const std::vector<Node*>& children = getChildren();
-    Rect clip;
-    const bool clipping = getChildClippingRect(clip);
+    // The same transform as the drawing, so the cut matches what is drawn.
+    const bool clipping = isClippingChildren();
     if (clipping) {
-        drawList.pushClipRect(clip);
+        drawList.pushClipRect(nodeToWorld.apply(Rect(Vec2::ZERO, getContentSize())));
     }
     size_t renderer = 0;
     for (;

@@ -138,9 +138,8 @@ protected:
     // Sets the content size to the natural size when the size is ignored.
     void updateSizeFromRenderer();
 
-    // Clipping ancestors and clipping widgets override this: the rectangle (world space)
-    // that their children are cut to, or false when they do not clip.
-    virtual bool getChildClippingRect(Rect& worldRect) const;
+    // Whether the children are cut to the content rectangle (clipping containers).
+    virtual bool isClippingChildren() const { return false; }
 
     void addProtectedChild(Node* child, int localZOrder = 0);
     void removeProtectedChild(Node* child);

@@ -116,6 +116,9 @@ TEST_F(LayoutReaderTest, BuildsEveryWidgetTypeWithItsProperties) {
     ASSERT_NE(group, nullptr);
     EXPECT_FALSE(group->isVisible());
     EXPECT_TRUE(group->isClippingEnabled());
+    EXPECT_TRUE(group->isTouchEnabled());
+    EXPECT_FALSE(group->isSwallowTouches());
+    EXPECT_TRUE(start->isSwallowTouches());
 
     auto* list = seek<ListView>(root, "ListView");
     ASSERT_NE(list, nullptr);
