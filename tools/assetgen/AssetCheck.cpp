@@ -145,10 +145,11 @@ std::vector<MissingAsset> CheckAssetTree(const fs::path& tree, const fs::path& p
         const std::string texture = match[1];
         if (texture.empty())
             continue;
-        const bool fromRoot = texture.rfind("android/", 0) == 0;
-        const fs::path file = fromRoot ? tree / texture : plist.parent_path() / texture;
-        if (!fs::exists(file))
-            report(Shown(file, tree), Shown(plist, tree));
+        // looked up beside the definition first, then as written from the tree's root
+        const fs::path beside = plist.parent_path() / texture;
+        if (!fs::exists(beside) && !fs::exists(tree / texture)) {
+            report(Shown(beside, tree), Shown(plist, tree));
+        }
     }
     static const std::regex kPage("page id=\\d+ file=\"([^\"]*)\"");
     for (const fs::path& font : FilesWithExtension(tree, ".fnt")) {

@@ -65,13 +65,19 @@ const std::map<std::string, std::string>& Defaults() {
         {"rotatePerSecondVariance", "0"},
         {"blendFuncSource", "770"},
         {"blendFuncDestination", "771"},
+        {"positionType", "0"},
+        {"rotationIsDir", "0"},
         {"textureFileName", ""},
     };
     return defaults;
 }
 
-const std::set<std::string> kIntegerKeys = {"maxParticles", "emitterType", "blendFuncSource",
-                                            "blendFuncDestination"};
+const std::set<std::string> kIntegerKeys = {"maxParticles", "emitterType", "positionType",
+                                            "blendFuncSource", "blendFuncDestination"};
+
+// Written only when a recipe gives them: without an emission rate the reader derives one
+// from maxParticles / particleLifespan, which suits the endless emitters.
+const std::set<std::string> kOptionalKeys = {"emissionRate"};
 
 std::string Channel(double value) {
     char text[32];
@@ -113,7 +119,7 @@ std::string ParticlePlist(const Recipe& recipe) {
             SetColour(keys, "finishColor", recipe.Colours(key, {}));
         } else if (key == "texture") {
             keys["textureFileName"] = value;
-        } else if (keys.count(key) != 0) {
+        } else if (keys.count(key) != 0 || kOptionalKeys.count(key) != 0) {
             if (key != "textureFileName")
                 recipe.Number(key, 0);  // must be a number
             keys[key] = value;
