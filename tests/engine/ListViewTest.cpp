@@ -184,6 +184,23 @@ TEST_F(ListViewTest, DraggingScrollsBetweenTheEnds) {
     EXPECT_FLOAT_EQ(list->getItem(5)->getPositionY(), 0.0f);
 }
 
+TEST_F(ListViewTest, HorizontalListsScrollWithSidewaysDrags) {
+    list->setDirection(ListView::Direction::HORIZONTAL);
+    for (int i = 0; i < 4; ++i) {
+        Layout* item = Layout::create();
+        item->setContentSize(Size(100.0f, 200.0f));
+        list->pushBackCustomItem(item);  // 400 wide in a 300-wide list
+    }
+    EXPECT_FLOAT_EQ(list->getMaxScrollOffset(), 100.0f);
+    drag(Vec2(300.0f, 200.0f), {{270.0f, 200.0f}});  // leftwards brings later items in
+    EXPECT_FLOAT_EQ(list->getScrollOffset(), 30.0f);
+    EXPECT_FLOAT_EQ(list->getItem(0)->getPositionX(), -30.0f);
+    drag(Vec2(300.0f, 200.0f), {{300.0f, 120.0f}});  // vertical moves do nothing
+    EXPECT_FLOAT_EQ(list->getScrollOffset(), 30.0f);
+    drag(Vec2(150.0f, 200.0f), {{390.0f, 200.0f}});
+    EXPECT_FLOAT_EQ(list->getScrollOffset(), 0.0f);
+}
+
 TEST_F(ListViewTest, ADragStartingOnAButtonScrollsAndCancelsTheButton) {
     for (int i = 0; i < 6; ++i) {
         list->pushBackCustomItem(row(i));

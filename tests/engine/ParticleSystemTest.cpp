@@ -253,6 +253,25 @@ TEST_F(ParticleSystemTest, FreeParticlesStayWhereTheyWereBorn) {
     EXPECT_NEAR(drawList.vertices()[0].position.x, 295.0f, 1e-3f);
 }
 
+TEST_F(ParticleSystemTest, RelativeParticlesFollowTheParentButNotTheEmitter) {
+    Node* holder = Node::create();
+    scene->addChild(holder);
+    ParticleSystem* system = ParticleSystem::create("particles/falling.plist");
+    ASSERT_NE(system, nullptr);
+    holder->addChild(system);
+    system->setGravity(Vec2::ZERO);
+    system->setPositionType(ParticleSystem::PositionType::RELATIVE);
+    system->setPosition(100.0f, 100.0f);
+    frames(1);
+    system->setPosition(300.0f, 100.0f);  // the emitter moves: the particle stays
+    holder->setPosition(0.0f, 50.0f);     // the parent moves: the particle goes along
+    DrawList drawList;
+    Director::getInstance()->visitRunningScene(drawList);
+    ASSERT_EQ(drawList.vertices().size(), 6u);
+    EXPECT_NEAR(drawList.vertices()[0].position.x, 95.0f, 1e-3f);
+    EXPECT_NEAR(drawList.vertices()[0].position.y, 145.0f, 1e-3f);
+}
+
 TEST_F(ParticleSystemTest, TextureFoundBesideTheDefinitionByItsBareName) {
     ParticleSystem* system = addSystem("particles/timed.plist");
     ASSERT_NE(system, nullptr);

@@ -151,6 +151,22 @@ TEST_F(WidgetPictureTest, LayoutFillsItsBackgroundBeneathItsChildren) {
     EXPECT_NE(drawList.commands()[1].texture, nullptr);
 }
 
+TEST_F(WidgetPictureTest, LayoutBackgroundPictureIsCentredAtItsOwnSize) {
+    Layout* panel = Layout::create();
+    panel->setContentSize(Size(100.0f, 60.0f));
+    panel->setPosition(10.0f, 20.0f);
+    EXPECT_TRUE(panel->setBackGroundImage("ui/img_icon.png"));
+    scene->addChild(panel);
+    EXPECT_EQ(panel->getBackGroundImageTextureSize(), Size(48.0f, 32.0f));
+    EXPECT_EQ(drawnBounds(), Rect(36.0f, 34.0f, 48.0f, 32.0f));
+    panel->setContentSize(Size(200.0f, 60.0f));
+    EXPECT_EQ(drawnBounds(), Rect(86.0f, 34.0f, 48.0f, 32.0f));
+    auto* copy = static_cast<Layout*>(panel->clone());
+    EXPECT_EQ(copy->getBackGroundImageFile(), "ui/img_icon.png");
+    panel->removeBackGroundImage();
+    EXPECT_EQ(drawnBounds(), Rect::ZERO);
+}
+
 TEST_F(WidgetPictureTest, TextWidgetsTakeTheirTextsSize) {
     TextBMFont* score = TextBMFont::create("12", "ui/test_font.fnt");
     ASSERT_NE(score->getVirtualRenderer(), nullptr);
