@@ -239,10 +239,6 @@ void ListView::scrollBy(const Vec2& dragDelta) {
     }
 }
 
-bool ListView::onTouchBegan(Touch* touch, Event* event) {
-    return Layout::onTouchBegan(touch, event);
-}
-
 void ListView::onTouchMoved(Touch* touch, Event* event) {
     if (!isTouchClaimed()) {
         return;

@@ -79,7 +79,6 @@ public:
     void jumpToLeft() { setScrollOffset(0.0f); }
     void jumpToRight() { setScrollOffset(getMaxScrollOffset()); }
 
-    bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;
     void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) override;
     void visit(DrawList& drawList, const AffineTransform& parentToWorld) override;
