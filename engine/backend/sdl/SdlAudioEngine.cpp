@@ -186,7 +186,13 @@ Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& path) {
     if (it != _chunks.end()) {
         return it->second;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+    // The stream is closed here, not by SDL_mixer: its loader does not free the stream on
+    // every failure path (a file shorter than a header leaks it).
+    SDL_RWops* stream = SDL_RWFromFile(fullPath.c_str(), "rb");
+    Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
+    if (stream) {
+        SDL_RWclose(stream);
+    }
     if (!chunk) {
         log("SdlAudioEngine::playEffect %s: %s", path.c_str(), Mix_GetError());
         return nullptr;
