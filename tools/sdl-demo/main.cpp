@@ -1,23 +1,38 @@
-// quorvane-sdl-demo [--offscreen] [--screenshot PATH [--after S]]
-// Shows the demo scene in a window (or offscreen) on the desktop backend.
+// quorvane-sdl-demo [--offscreen] [--screenshot PATH [--after S]] [--assets DIR]
+// Shows the demo scene in a window (or offscreen) on the desktop backend; with --assets,
+// the scene of the game's generated art found under DIR (the build tree's assets/).
 
 #include <cstdio>
 #include <string>
 
 #include "DemoScene.h"
+#include "GameArtScene.h"
 #include "engine/app/Application.h"
 #include "engine/backend/sdl/ScreenshotOptions.h"
 #include "engine/backend/sdl/SdlRun.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 
 namespace {
 
 class DemoApplication : public engine::Application {
 public:
+    explicit DemoApplication(std::string assetRoot) : _assetRoot(std::move(assetRoot)) {}
+
     bool applicationDidFinishLaunching() override {
         engine::Director* director = engine::Director::getInstance();
         director->setDesignResolutionSize(720.0f, 1280.0f, engine::ResolutionPolicy::SHOW_ALL);
-        director->runWithScene(demo::createDemoScene());
+        engine::Scene* scene = nullptr;
+        if (_assetRoot.empty()) {
+            scene = demo::createDemoScene();
+        } else {
+            engine::FileUtils::getInstance()->addSearchPath(_assetRoot, true);
+            scene = demo::createGameArtScene();
+        }
+        if (!scene) {
+            return false;
+        }
+        director->runWithScene(scene);
         return true;
     }
     void applicationDidEnterBackground() override {
@@ -26,7 +41,25 @@ public:
     void applicationWillEnterForeground() override {
         engine::Director::getInstance()->startAnimation();
     }
+
+private:
+    std::string _assetRoot;
 };
+
+// The value of "--assets DIR" or "--assets=DIR", or "".
+std::string assetRootArgument(int argc, char** argv) {
+    const std::string option = "--assets";
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == option && i + 1 < argc) {
+            return argv[i + 1];
+        }
+        if (argument.rfind(option + "=", 0) == 0) {
+            return argument.substr(option.size() + 1);
+        }
+    }
+    return "";
+}
 
 }  // namespace
 
@@ -36,10 +69,11 @@ int main(int argc, char** argv) {
     if (!engine::parseScreenshotOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "quorvane-sdl-demo: %s\n", error.c_str());
         std::fprintf(stderr,
-                     "usage: quorvane-sdl-demo [--offscreen] [--screenshot PATH [--after S]]\n");
+                     "usage: quorvane-sdl-demo [--offscreen] [--screenshot PATH [--after S]] "
+                     "[--assets DIR]\n");
         return 2;
     }
-    DemoApplication application;
+    DemoApplication application(assetRootArgument(argc, argv));
     engine::SdlBackendOptions backend;
     backend.windowTitle = "Quorvane SDL demo";
     return engine::runOnSdlBackend(application, options, backend);
