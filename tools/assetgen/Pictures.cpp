@@ -4,7 +4,10 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "tools/assetgen/Painter.h"
 #include "tools/assetgen/Random.h"
@@ -82,8 +85,8 @@ void Star(Canvas& c) {
 void Bomb(Canvas& c) {
     cairo_t* cr = c.cr;
     const int level = static_cast<int>(c.recipe.Number("level", 0));
-    static const char* kBodies[] = {"#4A5A8C", "#3C7AD8", "#E8862A", "#E0344A", "#B03CE0"};
-    static const char* kAuras[] = {"#9FD0FF", "#8FE0FF", "#FFC640", "#FF6A4A", "#FF7AF0"};
+    static const char* kBodies[] = {"#2FA89A", "#3C7AD8", "#E8862A", "#E0344A", "#B03CE0"};
+    static const char* kAuras[] = {"#9FF0E0", "#8FE0FF", "#FFC640", "#FF6A4A", "#FF7AF0"};
     const Colour body = Colour::Parse(kBodies[std::clamp(level, 0, 4)]);
     const Colour aura = Colour::Parse(kAuras[std::clamp(level, 0, 4)]);
     const double cx = c.w / 2, cy = c.h * 0.56, radius = c.w * 0.3;
@@ -587,9 +590,94 @@ const std::map<std::string, KindFn>& Kinds() {
     throw std::runtime_error(recipe.source + ": " + recipe.path + ": " + what);
 }
 
-// The overlays any kind may carry: a pictogram and a caption.
+// A little board for the help pages: `board` is rows of cells separated by '/', each cell
+// one character: 0-4 a star of that colour, a-e the same highlighted, w-z a bomb of level
+// 0-3, C a star carrying a gold coin, '.' an empty cell. `chain` ("row,column ...") draws the
+// traced line through cell centres; `boardcell` is the cell size in pixels, `boardx`/`boardy`
+// the board's centre as shares of the picture.
+void DrawBoard(Canvas& c) {
+    const Recipe& r = c.recipe;
+    std::vector<std::string> rows;
+    std::stringstream text(r.Text("board"));
+    for (std::string row; std::getline(text, row, '/');)
+        rows.push_back(row);
+    size_t columns = 0;
+    for (const auto& row : rows)
+        columns = std::max(columns, row.size());
+    const double cell = r.Number("boardcell", 96);
+    const double left = c.w * r.Number("boardx", 0.5) - cell * columns / 2;
+    const double top = c.h * r.Number("boardy", 0.4) - cell * rows.size() / 2;
+    RoundedRectPath(c.cr, left - 10, top - 10, cell * columns + 20, cell * rows.size() + 20, 24);
+    SetColour(c.cr, Colour::Parse("#2B1B5A"));
+    cairo_fill(c.cr);
+    static const char* kStars[] = {"#FFE21A", "#F24E6A", "#B24FE0", "#3CD690", "#2F78E8"};
+    const auto centre = [&](int row, int column) {
+        return std::pair{left + (column + 0.5) * cell, top + (row + 0.5) * cell};
+    };
+    // the traced line lies under the pieces, as the line effect does in play
+    std::stringstream chain(r.Text("chain"));
+    std::vector<std::pair<double, double>> points;
+    for (std::string step; chain >> step;) {
+        const size_t comma = step.find(',');
+        if (comma == std::string::npos)
+            Fail(r, "chain steps are row,column: " + step);
+        points.push_back(
+            centre(std::stoi(step.substr(0, comma)), std::stoi(step.substr(comma + 1))));
+    }
+    for (const auto& [width, colour] : {std::pair{cell * 0.2, Colour{1, 0.9, 0.3, 0.55}},
+                                        std::pair{cell * 0.08, Colour{1, 1, 1, 0.95}}}) {
+        if (points.size() < 2)
+            break;
+        cairo_new_path(c.cr);
+        for (const auto& [x, y] : points)
+            cairo_line_to(c.cr, x, y);
+        cairo_set_line_cap(c.cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(c.cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_width(c.cr, width);
+        SetColour(c.cr, colour);
+        cairo_stroke(c.cr);
+    }
+    for (size_t row = 0; row < rows.size(); ++row) {
+        for (size_t column = 0; column < rows[row].size(); ++column) {
+            const char kind = rows[row][column];
+            Recipe piece;
+            piece.source = r.source;
+            std::pair<double, double> at = centre(static_cast<int>(row), static_cast<int>(column));
+            KindFn draw = Star;
+            if (kind >= '0' && kind <= '4') {
+                piece.params["colour"] = kStars[kind - '0'];
+            } else if (kind >= 'a' && kind <= 'e') {
+                piece.params["colour"] = kStars[kind - 'a'];
+                piece.params["glow"] = "1";
+            } else if (kind >= 'w' && kind <= 'z') {
+                piece.params["level"] = std::to_string(kind - 'w');
+                draw = Bomb;
+            } else if (kind == 'C') {
+                piece.params["colour"] = kStars[0];
+            } else {
+                continue;
+            }
+            cairo_save(c.cr);
+            cairo_translate(c.cr, at.first - cell * 0.45, at.second - cell * 0.45);
+            Canvas sub{c.cr, piece, c.fonts, cell * 0.9, cell * 0.9};
+            draw(sub);
+            if (kind == 'C') {
+                Recipe coin;
+                coin.params["tier"] = "2";
+                cairo_translate(c.cr, cell * 0.5, cell * 0.5);
+                Canvas coinCanvas{c.cr, coin, c.fonts, cell * 0.4, cell * 0.4};
+                Coin(coinCanvas);
+            }
+            cairo_restore(c.cr);
+        }
+    }
+}
+
+// The overlays any kind may carry: a little board, a pictogram and a caption.
 void DrawOverlays(Canvas& c) {
     const Recipe& r = c.recipe;
+    if (r.Has("board"))
+        DrawBoard(c);
     const std::string symbol = r.Text("symbol");
     if (!symbol.empty()) {
         const double size = std::min(c.w, c.h) * r.Number("symbolsize", 0.6);
