@@ -42,6 +42,10 @@ void firstWindowSize(const Size& design, int& width, int& height) {
     height = std::max(1, static_cast<int>(std::lround(design.height * scale)));
 }
 
+bool isInvisibleVideoDriver(const std::string& driver) {
+    return driver == "offscreen" || driver == "dummy";
+}
+
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::create(const SdlBackendOptions& options,
@@ -123,6 +127,13 @@ bool SdlBackend::openWindow(std::string& error) {
         return false;
     }
     _initialisedSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    // Without a display SDL may still pick a driver whose windows nobody sees; such a
+    // "window" is no window, and the caller renders offscreen instead.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || isInvisibleVideoDriver(driver)) {
+        error = std::string("no display (SDL video driver \"") + (driver ? driver : "") + "\")";
+        return false;
+    }
     int width = 0;
     int height = 0;
     firstWindowSize(_options.designSize, width, height);

@@ -195,6 +195,20 @@ TEST_F(ScreenshotRunTest, TheDefaultWaitIsThreeSeconds) {
     EXPECT_TRUE(std::filesystem::exists(options.screenshotPath));
 }
 
+TEST_F(ScreenshotRunTest, WithoutADisplayAWindowedRunRendersOffscreen) {
+    // The dummy video driver opens "windows" nobody sees: the run falls back to the stepped
+    // offscreen surface, so the screenshot still comes at exactly one second of frames.
+    quorvane::test::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+    TimedColourApplication application(1000.0);
+    ScreenshotOptions options;
+    options.screenshotPath = _dir.Path() + "/nodisplay.png";
+    options.afterSeconds = 1.0;
+
+    EXPECT_EQ(runOnSdlBackend(application, options, quietBackend()), 0);
+    EXPECT_EQ(application.ticks, 60);
+    EXPECT_TRUE(std::filesystem::exists(options.screenshotPath));
+}
+
 TEST_F(ScreenshotRunTest, AGameThatEndsBeforeTheScreenshotIsDueReportsIt) {
     TimedColourApplication application(1.0);
     ScreenshotOptions options;
