@@ -130,7 +130,7 @@ bool SdlBackend::openWindow(std::string& error) {
     // Without a display SDL may still pick a driver whose windows nobody sees; such a
     // "window" is no window, and the caller renders offscreen instead.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || isInvisibleVideoDriver(driver)) {
+    if (!driver || (isInvisibleVideoDriver(driver) && !_options.acceptInvisibleWindow)) {
         error = std::string("no display (SDL video driver \"") + (driver ? driver : "") + "\")";
         return false;
     }

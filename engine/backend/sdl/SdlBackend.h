@@ -40,6 +40,9 @@ struct SdlBackendOptions {
     bool installAudio = true;
     // Offscreen: wait for pending texture loads at the start of every frame.
     bool deterministicLoading = true;
+    // Windowed: accept a window on a video driver that shows nothing (SDL's dummy driver),
+    // so tests can run the windowed path on a machine without a display.
+    bool acceptInvisibleWindow = false;
 };
 
 class SdlBackend : public Backend {
