@@ -6,6 +6,7 @@
 #include "app/GameApplication.h"
 #include "app/Globals.h"
 #include "app/UiHelpers.h"
+#include "app/UserData.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/KeyCode.h"
@@ -14,6 +15,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
+#include "host/JniBridge.h"
+#include "util/Log.h"
 
 namespace {
 
@@ -52,6 +55,7 @@ bool ShellCheckScene::init() {
     AddTitleAndMetrics();
     AddPressButton();
     AddBackKey();
+    StartSignIn();
     return true;
 }
 
@@ -115,6 +119,36 @@ void ShellCheckScene::AddTitleAndMetrics() {
     m_pressLabel->setPosition(GetParentPos(this, engine::Vec2(0.5f, 0.3f)));
     addChild(m_pressLabel, 2);
     ShowPressCount();
+
+    m_signInLabel =
+        SetDefaultFont(IsKorean() ? "로그인 중..." : "Signing in...", kFontName, 30.0f, box,
+                       engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+    m_signInLabel->setPosition(GetParentPos(this, engine::Vec2(0.5f, 0.22f)));
+    addChild(m_signInLabel, 2);
+}
+
+// The host answers through LoginSuccess from its own thread; its flags are the hand-over.
+void ShellCheckScene::StartSignIn() {
+    g_bFuncResult = false;
+    g_bLoginSuccess = false;
+    JniBridge::signIn();
+    schedule(&ShellCheckScene::CheckSignIn, 0.1f);
+}
+
+void ShellCheckScene::CheckSignIn(float) {
+    if (!g_bFuncResult) {
+        return;
+    }
+    unschedule(&ShellCheckScene::CheckSignIn);
+    if (!g_bLoginSuccess) {
+        QLog("ShellCheckScene sign-in failed");
+        m_signInLabel->setString(IsKorean() ? "로그인 실패" : "Sign-in failed");
+        return;
+    }
+    const std::string& id = g_pUserData->GetUserID();
+    const std::string& name = g_pUserData->GetUserName();
+    QLog("ShellCheckScene signed in as %s (%s)", name.c_str(), id.c_str());
+    m_signInLabel->setString((IsKorean() ? "로그인: " : "Signed in: ") + name);
 }
 
 void ShellCheckScene::AddPressButton() {

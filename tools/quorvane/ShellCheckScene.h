@@ -10,8 +10,10 @@ class Scene;
 // The first screen of `quorvane --scene shell-check`: shows the start-up state through the
 // game's own helpers and generated assets, so that a screenshot or a window proves the shell
 // works before the logo screen exists. The design area is outlined, a title and the window
-// metrics stand in labels, and a button counts its presses with the click sound. The back
-// key leaves through EndGame().
+// metrics stand in labels, a button counts its presses with the click sound, and the player
+// is signed in through the host the way the title screen will do it (start the sign-in,
+// poll the host's flags every 0.1 s, show who signed in). The back key leaves through
+// EndGame().
 class ShellCheckScene : public engine::Layer {
 public:
     static engine::Scene* createScene();
@@ -25,8 +27,11 @@ private:
     void AddTitleAndMetrics();
     void AddPressButton();
     void AddBackKey();
+    void StartSignIn();
+    void CheckSignIn(float dt);
     void ShowPressCount();
 
     engine::Label* m_pressLabel = nullptr;
+    engine::Label* m_signInLabel = nullptr;
     int m_pressCount = 0;
 };

@@ -90,6 +90,28 @@ TEST_F(ProgramTest, HeadlessRunGoesThroughStartUpAndExitsCleanly) {
     EXPECT_EQ(m_statistics.Datagrams()[0].rfind("8007&", 0), 0u) << m_statistics.Datagrams()[0];
 }
 
+// The desktop host answers the sign-in from its own Java thread, in wall time, so this runs
+// the real-time offscreen frame loop (two seconds) rather than the headless one, whose frames
+// take no time at all.
+TEST_F(ProgramTest, TheDesktopHostSignsThePlayerInLocally) {
+    ScopedEnv name("QUORVANE_PLAYER_NAME", "Kim");
+    const std::string arguments = "--offscreen --seconds 2 --scene shell-check";
+    const ProgramRun first = Run(arguments);
+    if (first.exitCode == 2 && first.err.find("need the SDL backend") != std::string::npos) {
+        GTEST_SKIP() << "this build has no SDL backend";
+    }
+    const ProgramRun second = Run(arguments);
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    const std::string line = "ShellCheckScene signed in as Kim (";
+    const size_t at = first.err.find(line);
+    ASSERT_NE(at, std::string::npos) << first.err;
+    // The player id is kept in the config folder: the next start signs in as the same player.
+    const size_t idStart = at + line.size();
+    const std::string id = first.err.substr(idStart, first.err.find(')', idStart) - idStart);
+    EXPECT_FALSE(id.empty());
+    EXPECT_NE(second.err.find(line + id + ")"), std::string::npos) << second.err;
+}
+
 TEST_F(ProgramTest, WithoutTheJavaHostTheGameStillRuns) {
     ScopedEnv missingJar("QUORVANE_HOST_JAR", m_dir.Path() + "/missing.jar");
     const ProgramRun run = Run("--headless --seconds 0.25 --scene shell-check");
