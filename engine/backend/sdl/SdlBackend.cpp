@@ -153,6 +153,10 @@ bool SdlBackend::openWindow(std::string& error) {
         setError(error, "SDL_CreateRenderer");
         return false;
     }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(_renderer, &info);
+    log("SdlBackend window %dx%d on %s, renderer %s", width, height, driver,
+        info.name ? info.name : "?");
     _clockStart = SDL_GetPerformanceCounter();
     if (!prepareCanvas()) {
         setError(error, "SDL_CreateTexture(canvas)");
