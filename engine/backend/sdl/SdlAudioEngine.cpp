@@ -68,7 +68,9 @@ std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
         log("SdlAudioEngine::open another engine holds the output");
         return nullptr;
     }
-    Mix_Init(MIX_INIT_OGG);
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
+        log("SdlAudioEngine::open no OGG Vorbis support: %s", Mix_GetError());
+    }
     std::string driverName;
     if (!openWithFallback(driverName)) {
         Mix_Quit();
