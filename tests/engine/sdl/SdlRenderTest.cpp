@@ -12,6 +12,7 @@
 #include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/DrawList.h"
 #include "engine/scene/Layer.h"
 #include "engine/text/Label.h"
@@ -170,6 +171,32 @@ TEST_F(RenderTest, AdditiveBlendingAddsToWhatIsBeneathWhereNormalBlendingCovers)
     EXPECT_GT(added.r + added.g + added.b, covered.r + covered.g + covered.b);
     // Additive light is weighted by its alpha: half of 60 on top of the background.
     EXPECT_TRUE(isNear(frame.atDesign(360, 300), 130, 30, 30));
+}
+
+// One still particle of a quarter-grey glow, drawn additively over dark red.
+TEST_F(RenderTest, AnAdditiveParticleLightsUpWhatIsBeneath) {
+    _scene->addChild(LayerColor::create(Color4B(100, 0, 0, 255)));
+    RefPtr<Texture2D> white = solidTexture(8, 8, 255, 255, 255);
+    ParticleSystem* particles = ParticleSystem::createWithTotalParticles(1);
+    particles->setTexture(white.get());
+    particles->setBlendAdditive(true);
+    particles->setDuration(ParticleSystem::DURATION_INFINITY);
+    particles->setEmissionRate(1000.0f);
+    particles->setLife(10.0f);
+    particles->setSpeed(0.0f);
+    particles->setGravity(Vec2::ZERO);
+    particles->setStartSize(60.0f);
+    particles->setEndSize(ParticleSystem::START_SIZE_EQUAL_TO_END_SIZE);
+    particles->setStartColor(Color4F(0.25f, 0.25f, 0.25f, 1.0f));
+    particles->setEndColor(Color4F(0.25f, 0.25f, 0.25f, 1.0f));
+    particles->setPosition(360.0f, 640.0f);
+    _scene->addChild(particles);
+
+    const Frame frame = renderFrame();
+    ASSERT_EQ(particles->getParticleCount(), 1);
+    EXPECT_TRUE(isNear(frame.atDesign(360, 640), 164, 64, 64));
+    EXPECT_TRUE(isNear(frame.atDesign(385, 665), 164, 64, 64));
+    EXPECT_TRUE(isNear(frame.atDesign(395, 640), 100, 0, 0));  // beyond its 30-point radius
 }
 
 TEST_F(RenderTest, NestedClipsCutToTheirIntersectionAndPopsRestoreTheOuterClip) {
