@@ -260,7 +260,7 @@ void Spinner(Canvas& c) {
         SetColour(c.cr, InkColour().WithAlpha(0.6 * share));
         cairo_fill(c.cr);
         cairo_arc(c.cr, x, y, dot, 0, 2 * M_PI);
-        SetColour(c.cr, colour.Mixed(Colour::Parse("#FFE81A"), 1 - share).WithAlpha(share));
+        SetColour(c.cr, colour.WithAlpha(share));
         cairo_fill(c.cr);
     }
 }
