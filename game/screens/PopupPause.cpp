@@ -1,0 +1,157 @@
+#include "screens/PopupPause.h"
+
+#include <string>
+
+#include "app/Globals.h"
+#include "app/UiHelpers.h"
+#include "engine/base/Ref.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/UI.h"
+#include "util/Log.h"
+
+namespace {
+
+constexpr int kTouchOffExceptSender = 0;
+constexpr int kTouchOnForAll = 1;
+
+engine::NotificationCenter* Notifications() {
+    return g_pNoti ? g_pNoti : engine::NotificationCenter::getInstance();
+}
+
+void Post(int code) {
+    Notifications()->postNotification(PopupPause::kNotificationName, std::to_string(code));
+}
+
+void ShowGroup(engine::ui::Widget* group) {
+    group->setEnabled(true);
+    group->setVisible(true);
+    group->setPosition(PopupPause::kGroupShownX, 0.0f);
+}
+
+}  // namespace
+
+engine::Scene* PopupPause::createScene() {
+    PopupPause* popup = create();
+    if (!popup) {
+        return nullptr;
+    }
+    engine::Scene* holder = engine::Scene::create();
+    holder->addChild(popup);
+    popup->m_holder = holder;
+    return holder;
+}
+
+PopupPause* PopupPause::create() {
+    return engine::createAutoreleased<PopupPause>();
+}
+
+bool PopupPause::init() {
+    if (!engine::Layer::init()) {
+        return false;
+    }
+    // Without its layout there is no popup: nothing is posted, so the game screen is not
+    // left paused with nothing on top to resume it.
+    if (!InitJson()) {
+        return false;
+    }
+    // The game screen pauses its own tree, which this popup is not yet part of, so the popup
+    // keeps running.
+    Post(kCodeOpened);
+    HookButtons({kResumeTag, kMainTag}, m_pauseButtons);
+    HookButtons({kYesTag, kNoTag}, m_yesNoButtons);
+    ShowGroup(m_pauseGroup);
+    return true;
+}
+
+bool PopupPause::InitJson() {
+    m_root = engine::ui::LayoutReader::widgetFromJsonFile(kLayoutFile);
+    if (!m_root) {
+        QLog("PopupPause::InitJson no layout %s", kLayoutFile);
+        return false;
+    }
+    addChild(m_root);
+    m_pauseGroup = engine::ui::Helper::seekWidgetByName(m_root, "pause_group");
+    m_yesNoGroup = engine::ui::Helper::seekWidgetByName(m_root, "yes_no_group");
+    if (!m_pauseGroup || !m_yesNoGroup) {
+        QLog("PopupPause::InitJson %s lacks pause_group or yes_no_group", kLayoutFile);
+        return false;
+    }
+    return true;
+}
+
+void PopupPause::HookButtons(const std::vector<int>& tags, std::vector<engine::ui::Button*>& list) {
+    for (int tag : tags) {
+        auto* button =
+            dynamic_cast<engine::ui::Button*>(engine::ui::Helper::seekWidgetByTag(m_root, tag));
+        if (!button) {
+            QLog("PopupPause::HookButtons no button %d", tag);
+            continue;
+        }
+        button->setPressedActionEnabled(true);
+        button->setTouchEnabled(true);
+        button->addTouchEventListener(
+            [this](engine::ui::Widget* sender, engine::ui::Widget::TouchEventType type) {
+                touchEvent(sender, type);
+            });
+        list.push_back(button);
+    }
+}
+
+std::vector<engine::ui::Button*>& PopupPause::ListOf(engine::ui::Widget* widget) {
+    return widget->getTag() == kYesTag || widget->getTag() == kNoTag ? m_yesNoButtons
+                                                                     : m_pauseButtons;
+}
+
+void PopupPause::touchEvent(engine::ui::Widget* widget, engine::ui::Widget::TouchEventType type) {
+    auto* button = dynamic_cast<engine::ui::Button*>(widget);
+    if (!button) {
+        return;
+    }
+    // Closing removes the popup from inside this handler: keep it alive until it returns.
+    engine::RefPtr<PopupPause> keepAlive(this);
+    switch (type) {
+        case engine::ui::Widget::TouchEventType::BEGAN:
+            BlockMultiTouchButton(ListOf(button), button, kTouchOffExceptSender);
+            break;
+        case engine::ui::Widget::TouchEventType::CANCELED:
+            BlockMultiTouchButton(ListOf(button), button, kTouchOnForAll);
+            break;
+        case engine::ui::Widget::TouchEventType::ENDED:
+            OnTouchEnded(button);
+            break;
+        case engine::ui::Widget::TouchEventType::MOVED:
+            break;
+    }
+}
+
+void PopupPause::OnTouchEnded(engine::ui::Button* button) {
+    ClickSound();
+    button->setTouchEnabled(false);
+    switch (button->getTag()) {
+        case kResumeTag:
+        case kNoTag:
+            EndPopup(kCodeResume);
+            break;
+        case kMainTag:
+            AskMainScreen();
+            break;
+        case kYesTag:
+            EndPopup(kCodeToMain);
+            break;
+        default:
+            break;
+    }
+}
+
+// The question replaces the first group within the same popup.
+void PopupPause::AskMainScreen() {
+    m_pauseGroup->setPosition(kGroupAsideX, 0.0f);
+    ShowGroup(m_yesNoGroup);
+}
+
+void PopupPause::EndPopup(int code) {
+    Post(code);
+    engine::Node* top = m_holder ? m_holder : this;
+    top->removeFromParent();
+}
