@@ -368,15 +368,15 @@ int Dispatch(Store& store, const Clock& clock, const Arguments& a, std::ostream&
 
 int RunAdmin(const std::vector<std::string>& args, const Clock& clock, std::ostream& out,
              std::ostream& err) {
-    if (!args.empty() && (args[0] == "help" || args[0] == "--help")) {
-        out << kAdminUsage;
-        return 0;
-    }
     std::string databasePath = DefaultDatabasePath();
     std::size_t from = 0;
     if (args.size() >= 2 && args[0] == "--db") {
         databasePath = args[1];
         from = 2;
+    }
+    if (args.size() > from && (args[from] == "help" || args[from] == "--help")) {
+        out << kAdminUsage;
+        return 0;
     }
     try {
         const Arguments arguments = Split(args, from);

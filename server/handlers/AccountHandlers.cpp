@@ -121,8 +121,10 @@ std::string HandleAccountQuery(const ServerRequest& request, HandlerContext& con
     return ProfileReply(profile, FormatStamp(now), WeekHighText(context, id));
 }
 
+// The time needs no account: any player id is answered, also none (a tool asking the time),
+// but an id that is not printable text within the id limit is still refused.
 std::string HandleAccountTime(const ServerRequest& request, HandlerContext& context) {
-    if (!IsPlayerId(request.fields[0])) {
+    if (!request.fields[0].empty() && !IsPlayerId(request.fields[0])) {
         return StatusReply(kResultBadValue);
     }
     return JoinReply({kResultOk, kSecondStatus, FormatStamp(context.clock.Now())});

@@ -157,6 +157,8 @@ TEST_F(AccountHandlerTest, LongIdsAndSqlMetacharactersAreStoredVerbatimWithoutEf
 
 TEST_F(AccountHandlerTest, TimeQueryAnswersTheServerStamp) {
     EXPECT_EQ(Send("0299&0000&P1&"), "0000&0&20141001093000");
+    EXPECT_EQ(Send("0299&0000&&"), "0000&0&20141001093000");  // no account needed
+    EXPECT_NE(Send("0299&0000&P\x01&").rfind("0000", 0), 0u);
 }
 
 TEST_F(AccountHandlerTest, WeeklyBestInTheProfileIsThisWeeksRankingScore) {

@@ -112,6 +112,12 @@ TEST_F(AdminTest, PlayerAndRankingShow) {
     EXPECT_EQ(Admin({"player", "show", "ghost"}), 1);
 }
 
+TEST_F(AdminTest, HelpPrintsTheUsageAlsoAfterTheDatabaseOption) {
+    EXPECT_EQ(Admin({"help"}), 0);  // Admin() puts --db first
+    EXPECT_EQ(out.str().rfind("usage:", 0), 0u) << out.str();
+    EXPECT_EQ(err.str(), "");
+}
+
 TEST_F(AdminTest, BadArgumentsGiveUsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
         {},
