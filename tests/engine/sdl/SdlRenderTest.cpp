@@ -338,6 +338,23 @@ TEST_F(RenderTest, ASpriteOnALetterboxedFrameIsScaledIntoTheDesignArea) {
     EXPECT_TRUE(isNear(frame.at(214, 996), 0, 0, 0));
 }
 
+TEST_F(RenderTest, AClipOnALetterboxedFrameIsScaledWithTheDesignArea) {
+    open(Size(1000.0f, 1000.0f));
+    DrawList list;
+    list.pushClipRect(Rect(0, 0, 360, 640));  // the design area's lower-left quarter
+    list.addColorRect(AffineTransform::IDENTITY, Rect(-500, -500, 2000, 2000), Color4B::WHITE);
+    list.popClipRect();
+    _backend->present(list);
+
+    const Frame frame = readFrame();
+    // Design (180, 320) is pixel (359.4, 750); the quarter ends at x = 500 and y = 500.
+    EXPECT_TRUE(isNear(frame.at(359, 750), 255, 255, 255));
+    EXPECT_TRUE(isNear(frame.at(497, 503), 255, 255, 255));
+    EXPECT_TRUE(isNear(frame.at(503, 750), 0, 0, 0));
+    EXPECT_TRUE(isNear(frame.at(359, 497), 0, 0, 0));
+    EXPECT_TRUE(isNear(frame.at(214, 750), 0, 0, 0));  // the left bar
+}
+
 class PngTextureTest : public OffscreenTest {
 protected:
     void SetUp() override {
