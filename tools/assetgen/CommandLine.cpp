@@ -65,8 +65,8 @@ int RunGenerate(const Options& options, std::ostream& out) {
     char line[512];
     std::snprintf(line, sizeof line,
                   "quorvane-assetgen: %d pictures, %d bitmap fonts, %d sounds, %d particle files "
-                  "into %s in %.2f s\n",
-                  counts.pictures, counts.fonts, counts.sounds, counts.particles,
+                  "made, %d layout files copied into %s in %.2f s\n",
+                  counts.pictures, counts.fonts, counts.sounds, counts.particles, counts.copied,
                   options.out.c_str(), seconds);
     out << line;
     return 0;

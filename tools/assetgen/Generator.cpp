@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -83,6 +85,38 @@ void RunJobs(const std::vector<Job>& jobs, const GenerateOptions& options) {
     }
 }
 
+// The files kept by hand under the source folder's android/ (the layouts), copied as they
+// are. Copying in path order keeps the run reproducible.
+int CopyHandWritten(const GenerateOptions& options, const std::vector<Job>& jobs) {
+    const fs::path source = options.assets / "android";
+    std::error_code error;
+    if (!fs::is_directory(source, error))
+        return 0;
+    std::set<std::string> generated;
+    for (const Job& job : jobs)
+        generated.insert(job.recipe->path);
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(source)) {
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    int copied = 0;
+    for (const fs::path& file : files) {
+        const std::string path = fs::relative(file, options.assets).generic_string();
+        if (options.only && !options.only(path))
+            continue;
+        if (generated.count(path) != 0) {
+            throw std::runtime_error(path + " is both a recipe and a file in " + source.string());
+        }
+        const fs::path target = options.out / path;
+        fs::create_directories(target.parent_path());
+        fs::copy_file(file, target, fs::copy_options::overwrite_existing);
+        ++copied;
+    }
+    return copied;
+}
+
 }  // namespace
 
 GenerateCounts Generate(const GenerateOptions& options) {
@@ -129,6 +163,7 @@ GenerateCounts Generate(const GenerateOptions& options) {
                         }});
         ++counts.particles;
     }
+    counts.copied = CopyHandWritten(options, jobs);
     RunJobs(jobs, options);
     return counts;
 }

@@ -17,11 +17,14 @@ struct GenerateOptions {
 
 struct GenerateCounts {
     int pictures = 0, fonts = 0, sounds = 0, particles = 0;
+    int copied = 0;  // hand-written files (layouts) copied from the source folder's android/
 };
 
 // Makes every file of the four recipe files (pictures.txt, fonts.txt, sounds.txt,
-// particles.txt) into the tree. Deterministic: the same recipes give the same bytes. Throws
-// std::runtime_error naming the recipe line of the first failure.
+// particles.txt) into the tree, and copies the hand-written files under the source folder's
+// android/ (the layouts) to the same paths, so that the tree holds every file the game loads.
+// A path that is both a recipe and a hand-written file is an error. Deterministic: the same recipes
+// give the same bytes. Throws std::runtime_error naming the recipe line of the first failure.
 GenerateCounts Generate(const GenerateOptions& options);
 
 }  // namespace quorvane::assetgen

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,6 +76,32 @@ TEST(CommandLine, MisuseIsAUsageErrorAndABadRecipeAFailure) {
     EXPECT_EQ(bad.code, 3);
     EXPECT_NE(bad.err.find("pictures.txt:2"), std::string::npos) << bad.err;
     EXPECT_NE(bad.err.find("sprocket"), std::string::npos) << bad.err;
+}
+
+TEST(CommandLine, HandWrittenLayoutsAreCopiedIntoTheTree) {
+    test::TempDir assets, out;
+    for (const char* recipes : {"pictures.txt", "fonts.txt", "sounds.txt", "particles.txt"}) {
+        assets.WriteFile(std::string("recipes/") + recipes, "");
+    }
+    assets.WriteFile("recipes/pictures.txt", "folder android/json/pause/\nimg.png solid 4x4\n");
+    const std::string layout =
+        "{\"root\": {\"type\": \"ImageView\", \"image\": \"pause/img.png\"}}";
+    assets.WriteFile("android/json/pause.json", layout);
+    const Outcome made = Command({"--out", out.Path(), "--assets", assets.Path()});
+    ASSERT_EQ(made.code, 0) << made.err;
+    EXPECT_NE(made.out.find("1 pictures"), std::string::npos) << made.out;
+    EXPECT_NE(made.out.find("1 layout files copied"), std::string::npos) << made.out;
+    std::ifstream copied(fs::path(out.Path()) / "android/json/pause.json");
+    std::string text((std::istreambuf_iterator<char>(copied)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, layout);
+    assets.WriteFile("preload-list.txt", "");
+    EXPECT_EQ(Command({"--check", out.Path(), "--assets", assets.Path()}).code, 0);
+
+    // a hand-written file may not shadow a generated one
+    assets.WriteFile("android/json/pause/img.png", "");
+    const Outcome clash = Command({"--out", out.Path(), "--assets", assets.Path()});
+    EXPECT_EQ(clash.code, 3);
+    EXPECT_NE(clash.err.find("android/json/pause/img.png is both"), std::string::npos) << clash.err;
 }
 
 }  // namespace
