@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdlib>
+
+// The process-wide 48-bit generator that the game screen reseeds from the clock when it is
+// built; every "rand % n" of the game draws from it.
+inline int GameRand() {
+    return static_cast<int>(lrand48());
+}
