@@ -28,12 +28,12 @@ bool Fail(std::string* error, const std::string& what) {
 bool ReadInt(const JsonValue& object, const char* name, int minimum, int maximum, int* out,
              std::string* error, const std::string& where) {
     const JsonValue* value = object.Find(name);
-    if (value == nullptr || value->kind != JsonValue::Kind::Number) {
+    if (value == nullptr || !value->IsNumber()) {
         return Fail(error, where + ": \"" + name + "\" must be a number");
     }
     errno = 0;
     char* end = nullptr;
-    const long long n = std::strtoll(value->text.c_str(), &end, 10);
+    const long long n = std::strtoll(value->Text().c_str(), &end, 10);
     if (errno != 0 || *end != '\0' || n < minimum || n > maximum) {
         return Fail(error, where + ": \"" + name + "\" must be a whole number from " +
                                std::to_string(minimum) + " to " + std::to_string(maximum));
@@ -45,16 +45,16 @@ bool ReadInt(const JsonValue& object, const char* name, int minimum, int maximum
 bool ReadText(const JsonValue& object, const char* name, std::size_t maxBytes, std::string* out,
               std::string* error, const std::string& where) {
     const JsonValue* value = object.Find(name);
-    if (value == nullptr || value->kind != JsonValue::Kind::String) {
+    if (value == nullptr || !value->IsString()) {
         return Fail(error, where + ": \"" + name + "\" must be a string");
     }
-    if (!IsReplyText(value->text, maxBytes)) {
+    if (!IsReplyText(value->Text(), maxBytes)) {
         return Fail(error, where + ": \"" + name +
                                "\" must be CP949-representable text without '&', '^' or "
                                "control characters, at most " +
                                std::to_string(maxBytes) + " bytes");
     }
-    *out = value->text;
+    *out = value->Text();
     return true;
 }
 
@@ -65,11 +65,11 @@ std::string Cp949(const std::string& utf8) {
 bool ReadItems(const JsonValue& root, Catalogue& catalogue, std::string* error) {
     const JsonValue* items = root.Find("items");
     if (items == nullptr || !items->IsArray() ||
-        items->items.size() != static_cast<std::size_t>(Catalogue::kItemCount)) {
+        items->Items().size() != static_cast<std::size_t>(Catalogue::kItemCount)) {
         return Fail(error, "\"items\" must be an array of exactly 9 items");
     }
-    for (std::size_t i = 0; i < items->items.size(); ++i) {
-        const JsonValue& entry = items->items[i];
+    for (std::size_t i = 0; i < items->Items().size(); ++i) {
+        const JsonValue& entry = items->Items()[i];
         const std::string where = "item " + std::to_string(i + 1);
         CatalogueItem item;
         if (!ReadText(entry, "code", 4, &item.code, error, where) ||
@@ -98,12 +98,12 @@ bool ReadItems(const JsonValue& root, Catalogue& catalogue, std::string* error) 
 
 bool ReadLevels(const JsonValue& root, Catalogue& catalogue, std::string* error) {
     const JsonValue* levels = root.Find("levels");
-    if (levels == nullptr || !levels->IsArray() || levels->items.empty() ||
-        levels->items.size() > 200) {
+    if (levels == nullptr || !levels->IsArray() || levels->Items().empty() ||
+        levels->Items().size() > 200) {
         return Fail(error, "\"levels\" must be an array of 1 to 200 levels");
     }
-    for (std::size_t i = 0; i < levels->items.size(); ++i) {
-        const JsonValue& entry = levels->items[i];
+    for (std::size_t i = 0; i < levels->Items().size(); ++i) {
+        const JsonValue& entry = levels->Items()[i];
         const std::string where = "level " + std::to_string(i + 1);
         CatalogueLevel level;
         // The client multiplies the pairs and scales money by ten: keep each factor small
@@ -127,15 +127,15 @@ bool ReadLevels(const JsonValue& root, Catalogue& catalogue, std::string* error)
 
 bool ReadPacks(const JsonValue& root, Catalogue& catalogue, std::string* error) {
     const JsonValue* packs = root.Find("store_packs");
-    if (packs == nullptr || !packs->IsArray() || packs->items.empty() ||
-        packs->items.size() > static_cast<std::size_t>(Catalogue::kMaxPacks)) {
+    if (packs == nullptr || !packs->IsArray() || packs->Items().empty() ||
+        packs->Items().size() > static_cast<std::size_t>(Catalogue::kMaxPacks)) {
         return Fail(error, "\"store_packs\" must be an array of 1 to 5 packs");
     }
     // The store reads its packs from the list's second entry on (entries 1 to 5): the first
     // entry of the reply is a header row that no slot shows.
     catalogue.packEntries.push_back("0^0^0^0^");
-    for (std::size_t i = 0; i < packs->items.size(); ++i) {
-        const JsonValue& entry = packs->items[i];
+    for (std::size_t i = 0; i < packs->Items().size(); ++i) {
+        const JsonValue& entry = packs->Items()[i];
         const std::string where = "store pack " + std::to_string(i + 1);
         StorePack pack;
         pack.number = static_cast<int>(i + 1);
@@ -146,10 +146,10 @@ bool ReadPacks(const JsonValue& root, Catalogue& catalogue, std::string* error) 
         }
         const JsonValue* replaces = entry.Find("replaces_previous");
         if (replaces != nullptr) {
-            if (replaces->kind != JsonValue::Kind::Bool) {
+            if (!replaces->IsBool()) {
                 return Fail(error, where + ": \"replaces_previous\" must be true or false");
             }
-            pack.replacesPrevious = replaces->boolean;
+            pack.replacesPrevious = replaces->AsBool();
         }
         catalogue.packEntries.push_back(std::to_string(pack.number) + "^" +
                                         std::to_string(pack.price) + "^" +
@@ -162,7 +162,7 @@ bool ReadPacks(const JsonValue& root, Catalogue& catalogue, std::string* error) 
 
 bool ReadNotice(const JsonValue& root, Catalogue& catalogue, std::string* error) {
     const JsonValue* notice = root.Find("notice");
-    if (notice == nullptr || notice->kind == JsonValue::Kind::Null) {
+    if (notice == nullptr || notice->IsNull()) {
         return true;
     }
     if (!notice->IsObject()) {
@@ -191,13 +191,12 @@ bool ReadVersionList(const JsonValue& versions, const char* name, std::vector<st
     if (!list->IsArray()) {
         return Fail(error, std::string("\"versions\".\"") + name + "\" must be an array");
     }
-    for (const JsonValue& version : list->items) {
-        if (version.kind != JsonValue::Kind::String || !IsReplyText(version.text, 64) ||
-            version.text.empty()) {
+    for (const JsonValue& version : list->Items()) {
+        if (!version.IsString() || !IsReplyText(version.Text(), 64) || version.Text().empty()) {
             return Fail(error, std::string("\"versions\".\"") + name +
                                    "\" must hold non-empty version texts");
         }
-        out->push_back(version.text);
+        out->push_back(version.Text());
     }
     return true;
 }
@@ -212,10 +211,10 @@ bool ReadVersions(const JsonValue& root, Catalogue& catalogue, std::string* erro
     }
     const JsonValue* unlisted = versions->Find("accept_unlisted");
     if (unlisted != nullptr) {
-        if (unlisted->kind != JsonValue::Kind::Bool) {
+        if (!unlisted->IsBool()) {
             return Fail(error, "\"versions\".\"accept_unlisted\" must be true or false");
         }
-        catalogue.acceptUnlistedVersions = unlisted->boolean;
+        catalogue.acceptUnlistedVersions = unlisted->AsBool();
     }
     return ReadVersionList(*versions, "accepted", &catalogue.acceptedVersions, error) &&
            ReadVersionList(*versions, "refused", &catalogue.refusedVersions, error);

@@ -10,348 +10,29 @@
 #include <iterator>
 #include <sstream>
 
+#include "util/Json.h"
 #include "util/Log.h"
 
 namespace {
 
-// Strict recursive-descent reader of one JSON object whose own values are kept and whose
-// nested values are checked and dropped.
-class FlatJsonReader {
-public:
-    explicit FlatJsonReader(std::string_view text) : m_text(text) {}
-
-    std::optional<FlatSettings> Read() {
-        FlatSettings settings;
-        SkipSpace();
-        if (!Consume('{')) {
-            return std::nullopt;
-        }
-        SkipSpace();
-        if (!Consume('}')) {
-            do {
-                if (!ReadMember(settings)) {
-                    return std::nullopt;
-                }
-                SkipSpace();
-            } while (Consume(','));
-            if (!Consume('}')) {
-                return std::nullopt;
-            }
-        }
-        SkipSpace();
-        if (m_pos != m_text.size()) {
-            return std::nullopt;
-        }
-        return settings;
+// One member of the settings object as the settings keep it; nothing for a nested object
+// or array, whose keys are not settings.
+std::optional<SettingValue> FlatValue(const JsonValue& value) {
+    switch (value.GetKind()) {
+        case JsonValue::Kind::Null:
+            return SettingValue(nullptr);
+        case JsonValue::Kind::Bool:
+            return SettingValue(value.AsBool());
+        case JsonValue::Kind::Number:
+            return SettingValue(SettingNumber{value.Text()});
+        case JsonValue::Kind::String:
+            return SettingValue(value.Text());
+        case JsonValue::Kind::Array:
+        case JsonValue::Kind::Object:
+            break;
     }
-
-private:
-    static constexpr int kMaxDepth = 64;
-
-    bool ReadMember(FlatSettings& settings) {
-        SkipSpace();
-        std::string key;
-        if (!ReadString(key)) {
-            return false;
-        }
-        SkipSpace();
-        if (!Consume(':')) {
-            return false;
-        }
-        SkipSpace();
-        if (Peek() == '{' || Peek() == '[') {
-            settings.erase(key);   // a nested value replaces an earlier flat one: not kept
-            return SkipNested(2);  // the settings object itself is level 1
-        }
-        SettingValue value;
-        if (!ReadScalar(value)) {
-            return false;
-        }
-        settings[key] = std::move(value);
-        return true;
-    }
-
-    bool ReadScalar(SettingValue& value) {
-        switch (Peek()) {
-            case '"': {
-                std::string text;
-                if (!ReadString(text)) {
-                    return false;
-                }
-                value = std::move(text);
-                return true;
-            }
-            case 't':
-                value = true;
-                return ConsumeWord("true");
-            case 'f':
-                value = false;
-                return ConsumeWord("false");
-            case 'n':
-                value = nullptr;
-                return ConsumeWord("null");
-            default: {
-                SettingNumber number;
-                if (!ReadNumber(number.literal)) {
-                    return false;
-                }
-                value = std::move(number);
-                return true;
-            }
-        }
-    }
-
-    // Reads one object or array (the opening bracket is next) and discards it.
-    bool SkipNested(int depth) {
-        if (depth > kMaxDepth) {
-            return false;
-        }
-        const char open = m_text[m_pos++];
-        const char close = open == '{' ? '}' : ']';
-        SkipSpace();
-        if (Consume(close)) {
-            return true;
-        }
-        do {
-            SkipSpace();
-            if (open == '{') {
-                std::string ignoredKey;
-                if (!ReadString(ignoredKey)) {
-                    return false;
-                }
-                SkipSpace();
-                if (!Consume(':')) {
-                    return false;
-                }
-                SkipSpace();
-            }
-            if (Peek() == '{' || Peek() == '[') {
-                if (!SkipNested(depth + 1)) {
-                    return false;
-                }
-            } else {
-                SettingValue ignored;
-                if (!ReadScalar(ignored)) {
-                    return false;
-                }
-            }
-            SkipSpace();
-        } while (Consume(','));
-        return Consume(close);
-    }
-
-    bool ReadString(std::string& out) {
-        if (!Consume('"')) {
-            return false;
-        }
-        while (m_pos < m_text.size()) {
-            const auto c = static_cast<unsigned char>(m_text[m_pos++]);
-            if (c == '"') {
-                return true;
-            }
-            if (c < 0x20) {
-                return false;
-            }
-            if (c == '\\') {
-                if (!ReadEscape(out)) {
-                    return false;
-                }
-            } else if (c < 0x80) {
-                out.push_back(static_cast<char>(c));
-            } else if (!CopyUtf8Sequence(c, out)) {
-                return false;
-            }
-        }
-        return false;  // unterminated
-    }
-
-    bool ReadEscape(std::string& out) {
-        if (m_pos >= m_text.size()) {
-            return false;
-        }
-        const char c = m_text[m_pos++];
-        switch (c) {
-            case '"':
-            case '\\':
-            case '/':
-                out.push_back(c);
-                return true;
-            case 'b':
-                out.push_back('\b');
-                return true;
-            case 'f':
-                out.push_back('\f');
-                return true;
-            case 'n':
-                out.push_back('\n');
-                return true;
-            case 'r':
-                out.push_back('\r');
-                return true;
-            case 't':
-                out.push_back('\t');
-                return true;
-            case 'u':
-                return ReadUnicodeEscape(out);
-            default:
-                return false;
-        }
-    }
-
-    bool ReadHex4(unsigned& value) {
-        if (m_text.size() - m_pos < 4) {
-            return false;
-        }
-        value = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = m_text[m_pos++];
-            unsigned digit;
-            if (c >= '0' && c <= '9') {
-                digit = static_cast<unsigned>(c - '0');
-            } else if (c >= 'a' && c <= 'f') {
-                digit = static_cast<unsigned>(c - 'a' + 10);
-            } else if (c >= 'A' && c <= 'F') {
-                digit = static_cast<unsigned>(c - 'A' + 10);
-            } else {
-                return false;
-            }
-            value = value * 16 + digit;
-        }
-        return true;
-    }
-
-    // \uXXXX, with a surrogate pair for characters beyond the basic plane; a lone surrogate
-    // is malformed.
-    bool ReadUnicodeEscape(std::string& out) {
-        unsigned code;
-        if (!ReadHex4(code)) {
-            return false;
-        }
-        if (code >= 0xDC00 && code <= 0xDFFF) {
-            return false;
-        }
-        if (code >= 0xD800 && code <= 0xDBFF) {
-            unsigned low;
-            if (!Consume('\\') || !Consume('u') || !ReadHex4(low) || low < 0xDC00 || low > 0xDFFF) {
-                return false;
-            }
-            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-        }
-        AppendUtf8(code, out);
-        return true;
-    }
-
-    static void AppendUtf8(unsigned code, std::string& out) {
-        if (code < 0x80) {
-            out.push_back(static_cast<char>(code));
-        } else if (code < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else if (code < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
-    }
-
-    // Copies one well-formed UTF-8 sequence whose lead byte was just read; overlong forms,
-    // surrogates and code points beyond U+10FFFF are malformed.
-    bool CopyUtf8Sequence(unsigned char lead, std::string& out) {
-        int continuation;
-        unsigned code;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            continuation = 1;
-            code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            continuation = 2;
-            code = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            continuation = 3;
-            code = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (m_text.size() - m_pos < static_cast<size_t>(continuation)) {
-            return false;
-        }
-        out.push_back(static_cast<char>(lead));
-        for (int i = 0; i < continuation; ++i) {
-            const auto c = static_cast<unsigned char>(m_text[m_pos++]);
-            if ((c & 0xC0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (c & 0x3F);
-            out.push_back(static_cast<char>(c));
-        }
-        const unsigned minimum[] = {0, 0x80, 0x800, 0x10000};
-        return code >= minimum[continuation] && code <= 0x10FFFF &&
-               !(code >= 0xD800 && code <= 0xDFFF);
-    }
-
-    bool ReadNumber(std::string& literal) {
-        const size_t start = m_pos;
-        Consume('-');
-        if (Consume('0')) {
-            // a leading zero stands alone
-        } else if (!ConsumeDigits()) {
-            return false;
-        }
-        if (Consume('.') && !ConsumeDigits()) {
-            return false;
-        }
-        if (Consume('e') || Consume('E')) {
-            if (!Consume('+')) {
-                Consume('-');
-            }
-            if (!ConsumeDigits()) {
-                return false;
-            }
-        }
-        literal.assign(m_text.substr(start, m_pos - start));
-        return true;
-    }
-
-    bool ConsumeDigits() {
-        const size_t start = m_pos;
-        while (m_pos < m_text.size() && m_text[m_pos] >= '0' && m_text[m_pos] <= '9') {
-            ++m_pos;
-        }
-        return m_pos > start;
-    }
-
-    bool ConsumeWord(std::string_view word) {
-        if (m_text.substr(m_pos, word.size()) != word) {
-            return false;
-        }
-        m_pos += word.size();
-        return true;
-    }
-
-    char Peek() const { return m_pos < m_text.size() ? m_text[m_pos] : '\0'; }
-
-    bool Consume(char c) {
-        if (Peek() != c || m_pos >= m_text.size()) {
-            return false;
-        }
-        ++m_pos;
-        return true;
-    }
-
-    void SkipSpace() {
-        while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\t' ||
-                                         m_text[m_pos] == '\n' || m_text[m_pos] == '\r')) {
-            ++m_pos;
-        }
-    }
-
-    std::string_view m_text;
-    size_t m_pos = 0;
-};
+    return std::nullopt;
+}
 
 // A non-empty environment variable; an empty one counts as not set.
 std::optional<std::string> EnvironmentValue(const char* name) {
@@ -566,7 +247,19 @@ std::string SettingsFilePath() {
 }
 
 std::optional<FlatSettings> ParseFlatSettings(std::string_view json) {
-    return FlatJsonReader(json).Read();
+    const std::optional<JsonValue> document = ParseJson(json);
+    if (!document || !document->IsObject()) {
+        return std::nullopt;
+    }
+    // The reader has already kept each key's last value, so a nested value that came last
+    // leaves its key out altogether, as the settings store would read it.
+    FlatSettings settings;
+    for (const auto& [key, value] : document->Members()) {
+        if (std::optional<SettingValue> flat = FlatValue(value)) {
+            settings.emplace(key, std::move(*flat));
+        }
+    }
+    return settings;
 }
 
 std::optional<FlatSettings> ReadSettingsFile() {

@@ -75,9 +75,9 @@ struct SettingNumber {
 using SettingValue = std::variant<std::nullptr_t, bool, SettingNumber, std::string>;
 using FlatSettings = std::map<std::string, SettingValue>;
 
-// Strict reader of a flat JSON object: {"key": value, ...} with string, number, true, false
-// or null values. Nested objects and arrays are validated and skipped (their keys are not
-// kept). Returns nothing for anything that is not one well-formed JSON object (trailing
+// Strict reader of a flat JSON object (ParseJson of util/Json.h): {"key": value, ...} with
+// string, number, true, false or null values. Nested objects and arrays are validated and
+// skipped (their keys are not kept). Returns nothing for anything that is not one well-formed JSON object (trailing
 // garbage, bad escapes, control characters in strings, nesting deeper than 64 levels).
 // A repeated key keeps its last value, as the settings store would read it.
 std::optional<FlatSettings> ParseFlatSettings(std::string_view json);

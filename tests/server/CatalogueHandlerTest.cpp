@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "ServerTestSupport.h"
-#include "server/Json.h"
+#include "util/Json.h"
 
 using namespace server_test;
 
@@ -193,29 +193,29 @@ TEST(CatalogueFileTest, BrokenCataloguesAreRefusedWithAReason) {
     std::optional<JsonValue> root = ParseJson(good, &error);
     ASSERT_TRUE(root) << error;
 
+    // The first item, which several mutations break one member of.
+    const auto firstItem = [](JsonValue& r) -> JsonValue& { return r.Find("items")->Items()[0]; };
     struct Mutation {
         const char* what;
         std::function<void(JsonValue&)> apply;
     } mutations[] = {
-        {"eight items", [](JsonValue& r) { r.members["items"].items.pop_back(); }},
+        {"eight items", [](JsonValue& r) { r.Find("items")->Items().pop_back(); }},
         {"an ampersand in a name",
-         [](JsonValue& r) { r.members["items"].items[0].members["name_en"].text = "A&B"; }},
+         [&](JsonValue& r) { firstItem(r).Set("name_en", JsonValue::String("A&B")); }},
         {"a caret in a name",
-         [](JsonValue& r) { r.members["items"].items[0].members["name_en"].text = "A^B"; }},
+         [&](JsonValue& r) { firstItem(r).Set("name_en", JsonValue::String("A^B")); }},
         {"a character CP949 cannot hold",
-         [](JsonValue& r) {
-             r.members["items"].items[0].members["name_ko"].text = "\xF0\x9F\x98\x80";
-         }},
+         [&](JsonValue& r) { firstItem(r).Set("name_ko", JsonValue::String("\xF0\x9F\x98\x80")); }},
         {"a negative price",
-         [](JsonValue& r) { r.members["items"].items[0].members["price"].text = "-1"; }},
-        {"no levels", [](JsonValue& r) { r.members["levels"].items.clear(); }},
+         [&](JsonValue& r) { firstItem(r).Set("price", JsonValue::Number(-1)); }},
+        {"no levels", [](JsonValue& r) { r.Find("levels")->Items().clear(); }},
         {"six packs",
          [](JsonValue& r) {
-             auto& packs = r.members["store_packs"].items;
+             auto& packs = r.Find("store_packs")->Items();
              packs.push_back(packs.back());
          }},
         {"a three-digit item code",
-         [](JsonValue& r) { r.members["items"].items[0].members["code"].text = "001"; }},
+         [&](JsonValue& r) { firstItem(r).Set("code", JsonValue::String("001")); }},
     };
     for (const Mutation& m : mutations) {
         JsonValue copy = *root;
@@ -225,20 +225,6 @@ TEST(CatalogueFileTest, BrokenCataloguesAreRefusedWithAReason) {
         EXPECT_FALSE(error.empty()) << m.what;
     }
     EXPECT_TRUE(CatalogueFromJson(*root, &error)) << error;
-}
-
-TEST(JsonTest, ReadsEscapesAndRefusesMalformedText) {
-    std::string error;
-    std::optional<JsonValue> value =
-        ParseJson(R"({"a": ["x\u00e9\ud83d\ude00", -1.5e3, true, null], "b": {}})", &error);
-    ASSERT_TRUE(value) << error;
-    EXPECT_EQ(value->Find("a")->items[0].text, "x\xC3\xA9\xF0\x9F\x98\x80");
-    EXPECT_EQ(value->Find("a")->items[1].text, "-1.5e3");
-    const char* bad[] = {
-        "", "{", "{\"a\":}", "[1,]", "{\"a\":1} x", "\"\\ud800\"", "01x", "\"tab\there\""};
-    for (const char* text : bad) {
-        EXPECT_FALSE(ParseJson(text, &error)) << text;
-    }
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 #include "net/ServerEnv.h"
 #include "net/StatisProcess.h"
 #include "net/VersionProcess.h"
-#include "tools/cli/Json.h"
+#include "util/Json.h"
 #include "util/MyEncoding.h"
 
 namespace quorvane::cli {
@@ -79,7 +79,7 @@ std::string Korean(const std::string& cp949) {
 // ---- the JSON of one exchange ------------------------------------------------------------
 
 // For an enciphered request, the payload it carried (deciphered with the same cipher).
-void AddPayload(Json& top, const CBaseProcess& process) {
+void AddPayload(JsonValue& top, const CBaseProcess& process) {
     const RequestCodeRow* row = FindRequestCode(process.GetRequestCode().c_str());
     if (row == nullptr || row->form != RequestForm::Enciphered) {
         return;
@@ -92,7 +92,7 @@ void AddPayload(Json& top, const CBaseProcess& process) {
     try {
         CAESEncrypt* cipher = g_pSrvEnv->GetAESEncrypt();
         const std::string padded = cipher->Decrypt(text.c_str() + separator + 1);
-        top.Set("payload", Json::String(cipher->TrimRight(padded.c_str())));
+        top.Set("payload", JsonValue::String(cipher->TrimRight(padded.c_str())));
     } catch (const std::exception&) {
         // A request the cipher cannot read back is still shown as sent.
     }
@@ -105,18 +105,19 @@ bool IsAcceptedCode(const std::string& code, bool nothingToReportAllowed) {
 // The outcome of one family operation: the request text, then either the transport error
 // or the status fields and the family's reply (built only when a reply arrived).
 Outcome ExchangeOutcome(const CommandLine& line, const CBaseProcess& process, bool exchanged,
-                        const std::function<Json()>& reply, bool nothingToReportAllowed = false) {
-    Json top = Json::Object();
-    top.Set("command", Json::String(line.command));
-    top.Set("request", Json::String(process.GetRequestText()));
+                        const std::function<JsonValue()>& reply,
+                        bool nothingToReportAllowed = false) {
+    JsonValue top = JsonValue::Object();
+    top.Set("command", JsonValue::String(line.command));
+    top.Set("request", JsonValue::String(process.GetRequestText()));
     AddPayload(top, process);
     if (!exchanged) {
-        top.Set("error", Json::String(process.GetErrorText()));
+        top.Set("error", JsonValue::String(process.GetErrorText()));
         return {kExitTransport, process.GetErrorText(), top.Dump()};
     }
     const std::string& code = process.GetResultCode();
-    top.Set("result_code", Json::String(code));
-    top.Set("second_status", Json::String(process.GetSecondStatus()));
+    top.Set("result_code", JsonValue::String(code));
+    top.Set("second_status", JsonValue::String(process.GetSecondStatus()));
     top.Set("reply", reply());
     if (!IsAcceptedCode(code, nothingToReportAllowed)) {
         return {kExitResult, "result code \"" + code + "\"", top.Dump()};
@@ -124,8 +125,8 @@ Outcome ExchangeOutcome(const CommandLine& line, const CBaseProcess& process, bo
     return {kExitOk, "", top.Dump()};
 }
 
-Json NoReplyFields() {
-    return Json::Object();
+JsonValue NoReplyFields() {
+    return JsonValue::Object();
 }
 
 // ---- account -------------------------------------------------------------------------------
@@ -153,18 +154,19 @@ std::string ProfileKeyName(const ProfileKeyRow& row) {
     return name.empty() ? "FIELD_" + std::to_string(row.replyField) : name;
 }
 
-Json ProfileJson(const CAccountProcess& account) {
+JsonValue ProfileJson(const CAccountProcess& account) {
     const CAccountInfo& info = account.GetAccountInfo();
-    Json profile = Json::Object();
+    JsonValue profile = JsonValue::Object();
     for (const ProfileKeyRow& row : GetProfileKeyTable()) {
         if (row.replyField >= 0) {
-            profile.Set(ProfileKeyName(row), Json::String(info.GetProfileValue(row.key)));
+            profile.Set(ProfileKeyName(row), JsonValue::String(info.GetProfileValue(row.key)));
         }
     }
-    Json reply = Json::Object();
-    reply.Set("server_time", Json::String(info.GetServerTime()));
-    reply.Set("user_name_hex", Json::String(info.GetUserName()));
-    reply.Set("user_name", Json::String(CMyEncoding::HexStr2CharStr(info.GetUserName().c_str())));
+    JsonValue reply = JsonValue::Object();
+    reply.Set("server_time", JsonValue::String(info.GetServerTime()));
+    reply.Set("user_name_hex", JsonValue::String(info.GetUserName()));
+    reply.Set("user_name",
+              JsonValue::String(CMyEncoding::HexStr2CharStr(info.GetUserName().c_str())));
     reply.Set("profile", std::move(profile));
     return reply;
 }
@@ -211,8 +213,8 @@ Outcome RunTime(const CommandLine& line) {
     CAccountProcess account;
     const bool exchanged = account.QueryTime(PlayerOption(line));
     return ExchangeOutcome(line, account, exchanged, [&] {
-        return Json::Object().Set("server_time",
-                                  Json::String(account.GetAccountInfo().GetServerTime()));
+        return JsonValue::Object().Set("server_time",
+                                       JsonValue::String(account.GetAccountInfo().GetServerTime()));
     });
 }
 
@@ -222,9 +224,9 @@ Outcome RunVersion(const CommandLine& line) {
     CVersionProcess version;
     const bool exchanged = version.GetVersionInfo(FieldText("the version", line.positionals.at(0)));
     return ExchangeOutcome(line, version, exchanged, [&] {
-        Json reply = Json::Object();
-        reply.Set("version_flag", Json::String(version.GetVersionFlag()));
-        reply.Set("update_required", Json::Bool(version.IsUpdateRequired()));
+        JsonValue reply = JsonValue::Object();
+        reply.Set("version_flag", JsonValue::String(version.GetVersionFlag()));
+        reply.Set("update_required", JsonValue::Bool(version.IsUpdateRequired()));
         return reply;
     });
 }
@@ -233,19 +235,20 @@ Outcome RunItems(const CommandLine& line) {
     CItemProcess items;
     const bool exchanged = items.Query();
     return ExchangeOutcome(line, items, exchanged, [&] {
-        Json list = Json::Array();
+        JsonValue list = JsonValue::Array();
         for (const CItem& item : items.GetItemList()) {
-            Json entry = Json::Object();
-            entry.Set("code", Json::String(item.GetItemCode()));
-            entry.Set("reserved", Json::String(item.GetReserved()));
-            entry.Set("price", Json::String(item.GetPrice()));
-            entry.Set("name_korean", Json::String(Korean(item.GetNameKorean())));
-            entry.Set("name_english", Json::String(Korean(item.GetNameEnglish())));
-            entry.Set("explanation_korean", Json::String(Korean(item.GetExplanationKorean())));
-            entry.Set("explanation_english", Json::String(Korean(item.GetExplanationEnglish())));
+            JsonValue entry = JsonValue::Object();
+            entry.Set("code", JsonValue::String(item.GetItemCode()));
+            entry.Set("reserved", JsonValue::String(item.GetReserved()));
+            entry.Set("price", JsonValue::String(item.GetPrice()));
+            entry.Set("name_korean", JsonValue::String(Korean(item.GetNameKorean())));
+            entry.Set("name_english", JsonValue::String(Korean(item.GetNameEnglish())));
+            entry.Set("explanation_korean", JsonValue::String(Korean(item.GetExplanationKorean())));
+            entry.Set("explanation_english",
+                      JsonValue::String(Korean(item.GetExplanationEnglish())));
             list.Push(std::move(entry));
         }
-        return Json::Object().Set("items", std::move(list));
+        return JsonValue::Object().Set("items", std::move(list));
     });
 }
 
@@ -253,18 +256,18 @@ Outcome RunLevels(const CommandLine& line) {
     CLevelProcess levels;
     const bool exchanged = levels.Query();
     return ExchangeOutcome(line, levels, exchanged, [&] {
-        Json list = Json::Array();
+        JsonValue list = JsonValue::Array();
         for (const CLevel& level : levels.GetLevelList()) {
-            Json entry = Json::Object();
-            entry.Set("level", Json::String(level.GetLevel()));
-            entry.Set("exp", Json::String(level.GetExp()));
-            entry.Set("score_base", Json::String(level.GetScoreBase()));
-            entry.Set("score_rate", Json::String(level.GetScoreRate()));
-            entry.Set("money_base", Json::String(level.GetMoneyBase()));
-            entry.Set("money_rate", Json::String(level.GetMoneyRate()));
+            JsonValue entry = JsonValue::Object();
+            entry.Set("level", JsonValue::String(level.GetLevel()));
+            entry.Set("exp", JsonValue::String(level.GetExp()));
+            entry.Set("score_base", JsonValue::String(level.GetScoreBase()));
+            entry.Set("score_rate", JsonValue::String(level.GetScoreRate()));
+            entry.Set("money_base", JsonValue::String(level.GetMoneyBase()));
+            entry.Set("money_rate", JsonValue::String(level.GetMoneyRate()));
             list.Push(std::move(entry));
         }
-        return Json::Object().Set("levels", std::move(list));
+        return JsonValue::Object().Set("levels", std::move(list));
     });
 }
 
@@ -276,9 +279,9 @@ Outcome RunNotice(const CommandLine& line) {
         [&] {
             const CNotifyInfo& info = notice.GetNotifyInfo();
             const auto field = [&](std::size_t replyField) {
-                return Json::String(info.GetNoticeField(replyField));
+                return JsonValue::String(info.GetNoticeField(replyField));
             };
-            Json reply = Json::Object();
+            JsonValue reply = JsonValue::Object();
             reply.Set("field_2", field(2));
             reply.Set("notice_id", field(3));
             reply.Set("reward_type", field(4));
@@ -287,8 +290,8 @@ Outcome RunNotice(const CommandLine& line) {
             }
             reply.Set("amount", field(10));
             reply.Set("item_number", field(11));
-            reply.Set("text_korean", Json::String(Korean(info.GetTextKorean())));
-            reply.Set("text_english", Json::String(Korean(info.GetTextEnglish())));
+            reply.Set("text_korean", JsonValue::String(Korean(info.GetTextKorean())));
+            reply.Set("text_english", JsonValue::String(Korean(info.GetTextEnglish())));
             return reply;
         },
         true);
@@ -300,20 +303,20 @@ Outcome RunRewards(const CommandLine& line) {
     return ExchangeOutcome(
         line, rewards, exchanged,
         [&] {
-            Json list = Json::Array();
+            JsonValue list = JsonValue::Array();
             for (const CCompensate& reward : rewards.GetCompensateList()) {
-                Json entry = Json::Object();
-                entry.Set("sequence", Json::String(reward.GetSequence()));
-                entry.Set("kept_1", Json::String(reward.GetKept1()));
-                entry.Set("kept_2", Json::String(reward.GetKept2()));
-                entry.Set("type", Json::String(reward.GetType()));
-                entry.Set("item_number", Json::String(reward.GetItemNumber()));
-                entry.Set("amount", Json::String(reward.GetAmount()));
-                entry.Set("message", Json::String(Korean(reward.GetMessage())));
+                JsonValue entry = JsonValue::Object();
+                entry.Set("sequence", JsonValue::String(reward.GetSequence()));
+                entry.Set("kept_1", JsonValue::String(reward.GetKept1()));
+                entry.Set("kept_2", JsonValue::String(reward.GetKept2()));
+                entry.Set("type", JsonValue::String(reward.GetType()));
+                entry.Set("item_number", JsonValue::String(reward.GetItemNumber()));
+                entry.Set("amount", JsonValue::String(reward.GetAmount()));
+                entry.Set("message", JsonValue::String(Korean(reward.GetMessage())));
                 list.Push(std::move(entry));
             }
-            Json reply = Json::Object();
-            reply.Set("kept", Json::String(rewards.GetCompensateInfo().GetKeptField()));
+            JsonValue reply = JsonValue::Object();
+            reply.Set("kept", JsonValue::String(rewards.GetCompensateInfo().GetKeptField()));
             reply.Set("rewards", std::move(list));
             return reply;
         },
@@ -331,17 +334,17 @@ Outcome RunPacks(const CommandLine& line) {
     CPayItemProcess packs;
     const bool exchanged = packs.Query();
     return ExchangeOutcome(line, packs, exchanged, [&] {
-        Json list = Json::Array();
+        JsonValue list = JsonValue::Array();
         for (const CPayItem& pack : packs.GetPayItemList()) {
-            Json entry = Json::Object();
-            entry.Set("pack_number", Json::String(pack.GetPackNumber()));
-            entry.Set("price", Json::String(pack.GetPrice()));
-            entry.Set("money", Json::String(pack.GetMoney()));
-            entry.Set("replace_switch", Json::String(pack.GetReplaceSwitch()));
-            entry.Set("product_id", Json::String(pack.GetProductID()));
+            JsonValue entry = JsonValue::Object();
+            entry.Set("pack_number", JsonValue::String(pack.GetPackNumber()));
+            entry.Set("price", JsonValue::String(pack.GetPrice()));
+            entry.Set("money", JsonValue::String(pack.GetMoney()));
+            entry.Set("replace_switch", JsonValue::String(pack.GetReplaceSwitch()));
+            entry.Set("product_id", JsonValue::String(pack.GetProductID()));
             list.Push(std::move(entry));
         }
-        return Json::Object().Set("packs", std::move(list));
+        return JsonValue::Object().Set("packs", std::move(list));
     });
 }
 
@@ -349,11 +352,11 @@ Outcome RunAchievements(const CommandLine& line) {
     CArchieveProcess achievements;
     const bool exchanged = achievements.Query(PlayerOption(line));
     return ExchangeOutcome(line, achievements, exchanged, [&] {
-        Json list = Json::Array();
+        JsonValue list = JsonValue::Array();
         for (const std::string& achievement : achievements.GetArchieveList()) {
-            list.Push(Json::String(achievement));
+            list.Push(JsonValue::String(achievement));
         }
-        return Json::Object().Set("achievements", std::move(list));
+        return JsonValue::Object().Set("achievements", std::move(list));
     });
 }
 
@@ -366,18 +369,19 @@ Outcome RunAchievementAdd(const CommandLine& line) {
 
 // ---- ranking -------------------------------------------------------------------------------
 
-Json RankingJson(const CRankingProcess& ranking, const std::vector<CRanking>& entries) {
-    Json list = Json::Array();
+JsonValue RankingJson(const CRankingProcess& ranking, const std::vector<CRanking>& entries) {
+    JsonValue list = JsonValue::Array();
     for (const CRanking& entry : entries) {
-        Json item = Json::Object();
-        item.Set("name_hex", Json::String(entry.GetUserName()));
-        item.Set("name", Json::String(CMyEncoding::HexStr2CharStr(entry.GetUserName().c_str())));
-        item.Set("rank", Json::String(entry.GetRank()));
-        item.Set("score", Json::String(entry.GetScore()));
+        JsonValue item = JsonValue::Object();
+        item.Set("name_hex", JsonValue::String(entry.GetUserName()));
+        item.Set("name",
+                 JsonValue::String(CMyEncoding::HexStr2CharStr(entry.GetUserName().c_str())));
+        item.Set("rank", JsonValue::String(entry.GetRank()));
+        item.Set("score", JsonValue::String(entry.GetScore()));
         list.Push(std::move(item));
     }
-    Json reply = Json::Object();
-    reply.Set("stamp", Json::String(ranking.GetStamp()));
+    JsonValue reply = JsonValue::Object();
+    reply.Set("stamp", JsonValue::String(ranking.GetStamp()));
     reply.Set("entries", std::move(list));
     return reply;
 }
@@ -388,7 +392,7 @@ Outcome RunRankUpdate(const CommandLine& line) {
     const bool exchanged =
         ranking.Update(PlayerOption(line), HexName(line.Option("--name")), score);
     return ExchangeOutcome(line, ranking, exchanged, [&] {
-        return Json::Object().Set("stamp", Json::String(ranking.GetStamp()));
+        return JsonValue::Object().Set("stamp", JsonValue::String(ranking.GetStamp()));
     });
 }
 
@@ -444,10 +448,10 @@ Outcome RunStat(const CommandLine& line) {
     const bool sent = g_statisSrv.SendStatis(code, value1, value2);
     g_statisSrv.ClearItems();  // an unsent statistic's items must not reach the next run
 
-    Json top = Json::Object();
-    top.Set("command", Json::String(line.command));
-    top.Set("request", Json::String(g_statisSrv.GetDatagram()));
-    top.Set("sent", Json::Bool(sent));
+    JsonValue top = JsonValue::Object();
+    top.Set("command", JsonValue::String(line.command));
+    top.Set("request", JsonValue::String(g_statisSrv.GetDatagram()));
+    top.Set("sent", JsonValue::Bool(sent));
     if (!sent) {
         return {kExitTransport, "the statistics datagram could not be sent", top.Dump()};
     }
@@ -456,11 +460,11 @@ Outcome RunStat(const CommandLine& line) {
 
 Outcome RunEncrypt(const CommandLine& line) {
     const std::string& plain = line.positionals.at(0);
-    Json top = Json::Object();
-    top.Set("command", Json::String(line.command));
-    top.Set("plain", Json::String(plain));
+    JsonValue top = JsonValue::Object();
+    top.Set("command", JsonValue::String(line.command));
+    top.Set("plain", JsonValue::String(plain));
     try {
-        top.Set("hex", Json::String(g_pSrvEnv->GetAESEncrypt()->Encrypt(plain.c_str())));
+        top.Set("hex", JsonValue::String(g_pSrvEnv->GetAESEncrypt()->Encrypt(plain.c_str())));
     } catch (const std::exception& error) {
         throw UsageError(std::string("cannot encipher: ") + error.what());
     }
@@ -473,14 +477,14 @@ Outcome RunDecrypt(const CommandLine& line) {
         hex.find_first_not_of("0123456789ABCDEF") != std::string::npos) {
         throw UsageError("HEX must be upper-case hexadecimal of whole 16-byte blocks");
     }
-    Json top = Json::Object();
-    top.Set("command", Json::String(line.command));
-    top.Set("hex", Json::String(hex));
+    JsonValue top = JsonValue::Object();
+    top.Set("command", JsonValue::String(line.command));
+    top.Set("hex", JsonValue::String(hex));
     try {
         CAESEncrypt* cipher = g_pSrvEnv->GetAESEncrypt();
         const std::string padded = cipher->Decrypt(hex.c_str());
-        top.Set("padded", Json::String(padded));
-        top.Set("plain", Json::String(cipher->TrimRight(padded.c_str())));
+        top.Set("padded", JsonValue::String(padded));
+        top.Set("plain", JsonValue::String(cipher->TrimRight(padded.c_str())));
     } catch (const std::exception& error) {
         throw UsageError(std::string("cannot decipher: ") + error.what());
     }
