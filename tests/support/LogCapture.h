@@ -28,6 +28,11 @@ public:
         std::lock_guard<std::mutex> lock(m_state->mutex);
         return m_state->lines;
     }
+    // Forgets the lines recorded so far; recording goes on.
+    void Clear() {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->lines.clear();
+    }
     // The lines that contain the fragment.
     std::vector<std::string> LinesContaining(const std::string& fragment) const {
         std::vector<std::string> found;

@@ -2,86 +2,46 @@
 // and its caught cipher failure, and the profile, time and short replies.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "net/AESEncrypt.h"
 #include "net/AccountProcess.h"
-#include "net/LinkSettings.h"
 #include "net/RankingProcess.h"
 #include "net/ServerEnv.h"
-#include "support/LoopbackServer.h"
-#include "util/Log.h"
+#include "support/LogCapture.h"
+#include "support/SettableReplyServer.h"
+#include "support/WireText.h"
 
 namespace {
 
-using quorvane::test::LoopbackServer;
-
-std::string DecipheredPayload(const std::string& requestText) {
-    const std::size_t separator = requestText.find('&');
-    CAESEncrypt cipher;
-    if (separator == std::string::npos || !cipher.Initialize(ReadFieldKeySetting().c_str())) {
-        return "(not enciphered)";
-    }
-    const std::string hex = requestText.substr(separator + 1);
-    return cipher.TrimRight(cipher.Decrypt(hex.c_str()));
-}
+using quorvane::test::DecipheredPayload;
+using quorvane::test::EndsWithSeparatorOrCipherBlocks;
+using quorvane::test::LogCapture;
+using quorvane::test::SettableReplyServer;
 
 class FamilyAccount : public ::testing::Test {
 protected:
-    FamilyAccount()
-        : m_server([this](const std::string&) { return ReplyText(); },
-                   [](const std::string& received) {
-                       // Every request here ends with "&" or with whole cipher blocks of hex.
-                       return !received.empty() &&
-                              (received.back() == '&' ||
-                               (received.size() > 5 && (received.size() - 5) % 32 == 0));
-                   }) {}
-
     void SetUp() override {
         g_SrvEnv.SetServerTable("127.0.0.1", m_server.Port());
         g_SrvEnv.SetLanguage("ko");
         g_SrvEnv.SetGCMRegID("");
-        SetLogSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_logLines.push_back(line);
-        });
     }
-    void TearDown() override { SetLogSink({}); }
 
-    void Answer(const std::string& reply) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_reply = reply;
-    }
-    std::string LastRequestOnTheWire() const {
-        const std::vector<std::string> requests = m_server.Requests();
-        return requests.empty() ? std::string("(none)") : requests.back();
-    }
+    void Answer(const std::string& reply) { m_server.Answer(reply); }
+    std::string LastRequestOnTheWire() const { return m_server.LastRequest(); }
     std::string LastPayload() const { return DecipheredPayload(LastRequestOnTheWire()); }
-    bool Logged(const std::string& line) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (const std::string& logged : m_logLines) {
-            if (logged == line) {
-                return true;
-            }
-        }
-        return false;
+    bool Logged(const std::string& line) const {
+        const std::vector<std::string> lines = m_log.Lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
     CAccountProcess m_account;
 
 private:
-    std::string ReplyText() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_reply;
-    }
-
-    std::mutex m_mutex;
-    std::string m_reply = "0000&0";
-    std::vector<std::string> m_logLines;
-    LoopbackServer m_server;
+    LogCapture m_log;
+    // Every request here ends with "&" or with whole cipher blocks of hex.
+    SettableReplyServer m_server{EndsWithSeparatorOrCipherBlocks};
 };
 
 TEST_F(FamilyAccount, AChangeSendsOnlyTheSetValuesInKeyOrder) {

@@ -14,44 +14,36 @@
 #include "net/PayItemProcess.h"
 #include "net/ServerEnv.h"
 #include "net/VersionProcess.h"
-#include "support/LoopbackServer.h"
+#include "support/SettableReplyServer.h"
 
 namespace {
 
-using quorvane::test::LoopbackServer;
+using quorvane::test::SettableReplyServer;
 
 class FamilyCatalogue : public ::testing::Test {
 protected:
-    // Every catalogue request is short and plain or whole cipher blocks; the server waits
-    // for the client to go quiet only for the texts without a closing "&".
-    FamilyCatalogue()
-        : m_server([this](const std::string&) { return ReplyText(); },
-                   [this](const std::string& received) {
-                       std::lock_guard<std::mutex> lock(m_mutex);
-                       return !m_expectedRequest.empty() && received == m_expectedRequest;
-                   }) {}
-
     void SetUp() override {
         g_SrvEnv.SetServerTable("127.0.0.1", m_server.Port());
         g_SrvEnv.SetLanguage("ko");
     }
 
     void Answer(const std::string& reply, const std::string& request = "") {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_reply = reply;
-        m_expectedRequest = request;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_expectedRequest = request;
+        }
+        m_server.Answer(reply);
     }
 
 private:
-    std::string ReplyText() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_reply;
-    }
-
     std::mutex m_mutex;
-    std::string m_reply = "0000&0";
     std::string m_expectedRequest;
-    LoopbackServer m_server;
+    // Every catalogue request is short and plain or whole cipher blocks; the server waits
+    // for the client to go quiet only for the texts without a closing "&".
+    SettableReplyServer m_server{[this](const std::string& received) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return !m_expectedRequest.empty() && received == m_expectedRequest;
+    }};
 };
 
 TEST_F(FamilyCatalogue, TheVersionFlagZeroAloneAsksForAnUpdate) {

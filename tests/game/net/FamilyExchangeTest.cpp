@@ -2,11 +2,6 @@
 // what a reply leaves in the object, and what a transport failure leaves alone.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <memory>
 #include <string>
 
@@ -15,29 +10,12 @@
 #include "net/RankingProcess.h"
 #include "net/ServerEnv.h"
 #include "support/LoopbackServer.h"
+#include "support/RefusingPort.h"
 
 namespace {
 
 using quorvane::test::LoopbackServer;
-
-// A loopback port that nothing listens on: bound to a free port, then closed.
-int ClosedLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        return 0;
-    }
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+using quorvane::test::RefusingPort;
 
 bool EndsWithAmpersand(const std::string& received) {
     return !received.empty() && received.back() == '&';
@@ -103,9 +81,9 @@ TEST(FamilyExchange, ATransportFailureKeepsTheLastReplyAndTellsWhy) {
         ASSERT_TRUE(ranking.QueryAll("P"));
         ASSERT_TRUE(account.UserQuery("P"));
     }
-    const int port = ClosedLoopbackPort();
-    ASSERT_NE(port, 0);
-    g_SrvEnv.SetServerTable("127.0.0.1", port);
+    const RefusingPort refusing;  // nothing listens on it
+    ASSERT_NE(refusing.Port(), 0);
+    g_SrvEnv.SetServerTable("127.0.0.1", refusing.Port());
 
     EXPECT_FALSE(ranking.QueryLastAll("Q"));
     EXPECT_EQ(ranking.GetErrorText(), "NetWork Connect Error code(111)");
@@ -126,9 +104,9 @@ TEST(FamilyExchange, ATransportFailureKeepsTheLastReplyAndTellsWhy) {
 }
 
 TEST(FamilyExchange, TheErrorTextStaysAfterALaterSuccessForDiagnosis) {
-    const int port = ClosedLoopbackPort();
-    ASSERT_NE(port, 0);
-    g_SrvEnv.SetServerTable("127.0.0.1", port);
+    const RefusingPort refusing;  // nothing listens on it
+    ASSERT_NE(refusing.Port(), 0);
+    g_SrvEnv.SetServerTable("127.0.0.1", refusing.Port());
     CItemProcess items;
     ASSERT_FALSE(items.Query());
     const std::string error = items.GetErrorText();

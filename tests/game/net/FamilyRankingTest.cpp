@@ -2,18 +2,20 @@
 // neighbourhood with their empty entries, the logs, and the runner's emptying of the lists.
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "net/RankingProcess.h"
 #include "net/ServerEnv.h"
-#include "support/LoopbackServer.h"
-#include "util/Log.h"
+#include "support/LogCapture.h"
+#include "support/SettableReplyServer.h"
+#include "support/WireText.h"
 
 namespace {
 
-using quorvane::test::LoopbackServer;
+using quorvane::test::EndsWithSeparatorOrCipherBlocks;
+using quorvane::test::LogCapture;
+using quorvane::test::SettableReplyServer;
 
 struct ExpectedEntry {
     const char* name;
@@ -33,55 +35,26 @@ void ExpectEntries(const std::vector<CRanking>& entries,
 
 class FamilyRanking : public ::testing::Test {
 protected:
-    FamilyRanking()
-        : m_server([this](const std::string&) { return ReplyText(); },
-                   [](const std::string& received) {
-                       return !received.empty() &&
-                              (received.back() == '&' ||
-                               (received.size() > 5 && (received.size() - 5) % 32 == 0));
-                   }) {}
+    void SetUp() override { g_SrvEnv.SetServerTable("127.0.0.1", m_server.Port()); }
 
-    void SetUp() override {
-        g_SrvEnv.SetServerTable("127.0.0.1", m_server.Port());
-        SetLogSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_logLines.push_back(line);
-        });
-    }
-    void TearDown() override { SetLogSink({}); }
-
-    void Answer(const std::string& reply) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_reply = reply;
-    }
+    void Answer(const std::string& reply) { m_server.Answer(reply); }
     // The log lines of the family's parse step, in order.
-    std::vector<std::string> ParseLogLines() {
-        std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::string> ParseLogLines() const {
         std::vector<std::string> lines;
-        for (const std::string& line : m_logLines) {
+        for (const std::string& line : m_log.Lines()) {
             if (line.rfind("CRankingProcess::DoParse", 0) == 0) {
                 lines.push_back(line);
             }
         }
         return lines;
     }
-    void ForgetLog() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_logLines.clear();
-    }
+    void ForgetLog() { m_log.Clear(); }
 
     CRankingProcess m_ranking;
 
 private:
-    std::string ReplyText() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_reply;
-    }
-
-    std::mutex m_mutex;
-    std::string m_reply = "0000&0";
-    std::vector<std::string> m_logLines;
-    LoopbackServer m_server;
+    LogCapture m_log;
+    SettableReplyServer m_server{EndsWithSeparatorOrCipherBlocks};
 };
 
 TEST_F(FamilyRanking, AWholeListSkipsEmptyEntriesAndLogsEveryField) {

@@ -5,12 +5,10 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "net/AESEncrypt.h"
 #include "net/AccountProcess.h"
 #include "net/ArchieveProcess.h"
 #include "net/CompensateProcess.h"
@@ -23,40 +21,21 @@
 #include "net/RequestCodes.h"
 #include "net/ServerEnv.h"
 #include "net/VersionProcess.h"
-#include "support/LoopbackServer.h"
+#include "support/SettableReplyServer.h"
+#include "support/WireText.h"
 
 namespace {
 
-using quorvane::test::LoopbackServer;
+using quorvane::test::DecipheredPayload;
+using quorvane::test::SettableReplyServer;
 
 // The hexadecimal length of an enciphered payload: 32 digits per started 16-byte block.
 std::size_t EncipheredLength(const std::string& code, const std::string& payload) {
     return code.size() + 1 + (payload.size() + 15) / 16 * 32;
 }
 
-// The payload of an enciphered request text "code&HEX", deciphered with the field key.
-std::string DecipheredPayload(const std::string& requestText) {
-    const std::size_t separator = requestText.find('&');
-    if (separator == std::string::npos) {
-        return "(no separator)";
-    }
-    CAESEncrypt cipher;
-    if (!cipher.Initialize(ReadFieldKeySetting().c_str())) {
-        return "(no key)";
-    }
-    const std::string hex = requestText.substr(separator + 1);
-    return cipher.TrimRight(cipher.Decrypt(hex.c_str()));
-}
-
 class FamilyRequestText : public ::testing::Test {
 protected:
-    FamilyRequestText()
-        : m_server([this](const std::string&) { return ReplyText(); },
-                   [this](const std::string& received) {
-                       const std::size_t expected = m_expectedBytes.load();
-                       return expected != 0 && received.size() >= expected;
-                   }) {}
-
     void SetUp() override {
         g_SrvEnv.SetServerTable("127.0.0.1", m_server.Port());
         g_SrvEnv.SetLanguage("ko");
@@ -67,26 +46,16 @@ protected:
     // for the client to go quiet).
     void ExpectRequestBytes(std::size_t count) { m_expectedBytes = count; }
 
-    void Answer(const std::string& reply) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_reply = reply;
-    }
+    void Answer(const std::string& reply) { m_server.Answer(reply); }
 
-    std::string LastRequestOnTheWire() const {
-        const std::vector<std::string> requests = m_server.Requests();
-        return requests.empty() ? std::string("(none)") : requests.back();
-    }
+    std::string LastRequestOnTheWire() const { return m_server.LastRequest(); }
 
 private:
-    std::string ReplyText() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_reply;
-    }
-
-    std::mutex m_mutex;
-    std::string m_reply = "0000&0";
     std::atomic<std::size_t> m_expectedBytes{0};
-    LoopbackServer m_server;  // last: its thread uses the members above
+    SettableReplyServer m_server{[this](const std::string& received) {
+        const std::size_t expected = m_expectedBytes.load();
+        return expected != 0 && received.size() >= expected;
+    }};  // last: its thread uses the member above
 };
 
 // One request operation on a fresh family object; returns the request text it stored.

@@ -1,10 +1,6 @@
 // The background request runner over real loopback exchanges: what each request function
 // sends, how the two completion flags report success and failure, and that a poll of one
 // request never sees the flags of the one before.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -14,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "app/Globals.h"
-#include "net/AESEncrypt.h"
 #include "net/AccountProcess.h"
 #include "net/CompensateProcess.h"
 #include "net/ItemProcess.h"
@@ -27,11 +22,15 @@
 #include "net/VersionProcess.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
+#include "support/RefusingPort.h"
+#include "support/WireText.h"
 
 namespace {
 
 using quorvane::test::LogCapture;
 using quorvane::test::LoopbackServer;
+using quorvane::test::ReadableRequest;
+using quorvane::test::RefusingPort;
 
 constexpr std::chrono::seconds kPollLimit{30};
 
@@ -71,29 +70,6 @@ private:
     bool m_open = false;
 };
 
-// A port on 127.0.0.1 that refuses connections: bound (so nobody else takes it) but not
-// listening.
-class RefusingPort {
-public:
-    RefusingPort() {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~RefusingPort() { ::close(m_socket); }
-    int Port() const { return m_port; }
-
-private:
-    int m_socket = -1;
-    int m_port = 0;
-};
-
 // The reply the test server gives to each request code.
 std::string ReplyFor(const std::string& request) {
     const std::string code = request.substr(0, 4);
@@ -106,29 +82,12 @@ std::string ReplyFor(const std::string& request) {
     return "0000&s";
 }
 
-std::string Decipher(const std::string& hex) {
-    CAESEncrypt* cipher = g_pSrvEnv->GetAESEncrypt();
-    const std::string padded = cipher->Decrypt(hex.c_str());
-    return cipher->TrimRight(padded.c_str());
-}
-
 // What went over the wire: plain requests as they stand, enciphered ones as their code, "&"
 // and the deciphered payload.
-std::string Readable(const std::string& request) {
-    static const std::vector<std::string> enciphered = {"0199", "0202", "0203", "0504"};
-    const std::string code = request.substr(0, 4);
-    for (const std::string& c : enciphered) {
-        if (code == c && request.size() > 5) {
-            return code + "&" + Decipher(request.substr(5));
-        }
-    }
-    return request;
-}
-
 std::vector<std::string> Readable(const std::vector<std::string>& requests) {
     std::vector<std::string> readable;
     for (const std::string& request : requests) {
-        readable.push_back(Readable(request));
+        readable.push_back(ReadableRequest(request));
     }
     return readable;
 }
@@ -276,7 +235,7 @@ TEST_F(RunnerTest, RankUpdateSendsTheTenfoldScoreInShownPointsTruncated) {
         RunToCompletion(ChangeRank);
 
         ASSERT_EQ(server.Requests().size(), 1u);
-        EXPECT_EQ(Readable(server.Requests()[0]),
+        EXPECT_EQ(ReadableRequest(server.Requests()[0]),
                   std::string("0199&0000&P1&4B696D&00000000&") + c.sentScore + "&");
     }
 }

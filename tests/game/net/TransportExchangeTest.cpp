@@ -1,10 +1,5 @@
 // The request/reply exchange over real loopback connections: what reaches the wire, what the
 // caller's reply buffer holds, and the error text of each failure.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 
@@ -14,11 +9,13 @@
 #include "net/SocketProcess.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
+#include "support/RefusingPort.h"
 
 namespace {
 
 using quorvane::test::LogCapture;
 using quorvane::test::LoopbackServer;
+using quorvane::test::RefusingPort;
 
 // A reply buffer with a guard band after its 8,192 bytes, to catch writes beyond them.
 struct GuardedReply {
@@ -143,16 +140,9 @@ TEST_F(TransportExchangeTest, EveryExchangeOpensItsOwnConnection) {
 }
 
 TEST_F(TransportExchangeTest, NoListenerIsAConnectErrorWithConnectionRefused) {
-    // A bound socket that never listens holds a free port on which every connect is refused.
-    const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(holder, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    socklen_t length = sizeof(address);
-    ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    PointAt(ntohs(address.sin_port));
+    const RefusingPort refusing;
+    ASSERT_NE(refusing.Port(), 0);
+    PointAt(refusing.Port());
     GuardedReply buffer;
     CSocketProcess process;
 
@@ -160,7 +150,6 @@ TEST_F(TransportExchangeTest, NoListenerIsAConnectErrorWithConnectionRefused) {
 
     EXPECT_STREQ(process.GetErrorText(), "NetWork Connect Error code(111)");
     EXPECT_STREQ(buffer.bytes, "");
-    ::close(holder);
 }
 
 TEST_F(TransportExchangeTest, AnAddressThatIsNotDottedTextIsACreateError) {

@@ -14,10 +14,12 @@
 
 #include "net/MySocket.h"
 #include "support/LoopbackServer.h"
+#include "support/RefusingPort.h"
 
 namespace {
 
 using quorvane::test::LoopbackServer;
+using quorvane::test::RefusingPort;
 
 TEST(TransportSocketTest, CreateAcceptsOnlyDottedAddressesAndValidPorts) {
     struct Case {
@@ -130,18 +132,12 @@ TEST(TransportSocketTest, BlockingConnectReachesAListenerAndReportsRefusal) {
     EXPECT_TRUE(connected.Connect());
     connected.CloseSocket();
 
-    const int holder = ::socket(AF_INET, SOCK_STREAM, 0);  // bound, never listening
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    socklen_t length = sizeof(address);
-    ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const RefusingPort refusing;
+    ASSERT_NE(refusing.Port(), 0);
     CMySocket refused;
-    ASSERT_TRUE(refused.Create("127.0.0.1", ntohs(address.sin_port)));
+    ASSERT_TRUE(refused.Create("127.0.0.1", refusing.Port()));
     EXPECT_FALSE(refused.Connect());
     EXPECT_EQ(refused.GetErrorCode(), ECONNREFUSED);
-    ::close(holder);
 }
 
 // A listener whose accept queue is full drops further connection requests, so a connect to

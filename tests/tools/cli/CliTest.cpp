@@ -2,10 +2,6 @@
 // reaches the wire, the JSON it prints, and its exit codes.
 #include "tools/cli/Cli.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,11 +10,15 @@
 #include "net/AESEncrypt.h"
 #include "net/ServerEnv.h"
 #include "support/LoopbackServer.h"
+#include "support/RefusingPort.h"
+#include "support/WireText.h"
 
 namespace {
 
 using quorvane::test::LoopbackServer;
 using quorvane::test::LoopbackUdpReceiver;
+using quorvane::test::ReadableRequest;
+using quorvane::test::RefusingPort;
 
 struct CliRun {
     int exitCode = -1;
@@ -46,50 +46,12 @@ std::size_t LineCount(const std::string& text) {
     return lines;
 }
 
-std::string Decipher(const std::string& hex) {
-    CAESEncrypt* cipher = g_pSrvEnv->GetAESEncrypt();
-    const std::string padded = cipher->Decrypt(hex.c_str());
-    return cipher->TrimRight(padded.c_str());
-}
-
-// Enciphered requests in readable form: their code, "&" and the deciphered payload.
-std::string Readable(const std::string& request) {
-    for (const char* code : {"0199", "0202", "0203", "0504"}) {
-        if (request.rfind(code, 0) == 0 && request.size() > 5) {
-            return std::string(code) + "&" + Decipher(request.substr(5));
-        }
-    }
-    return request;
-}
-
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos;
          at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
     }
 }
-
-// A port on 127.0.0.1 that refuses connections: bound, so nobody else takes it, but not
-// listening.
-class RefusingPort {
-public:
-    RefusingPort() {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~RefusingPort() { ::close(m_socket); }
-    int Port() const { return m_port; }
-
-private:
-    int m_socket = -1;
-    int m_port = 0;
-};
 
 class CliTest : public ::testing::Test {
 protected:
@@ -346,7 +308,7 @@ TEST_F(CliTest, EachSubcommandSendsItsRequestAndPrintsTheParsedReply) {
 
         const std::vector<std::string> requests = server.Requests();
         ASSERT_EQ(requests.size(), 1u);
-        EXPECT_EQ(Readable(requests[0]), c.expectedRequest);
+        EXPECT_EQ(ReadableRequest(requests[0]), c.expectedRequest);
         std::string expectedJson = c.expectedJson;
         ReplaceAll(expectedJson, "@REQUEST@", requests[0]);
         EXPECT_EQ(run.out, expectedJson + "\n");
