@@ -1,52 +1,26 @@
 // The quorvane-cli program itself: exit status, one JSON line on standard output and at most
 // one line on standard error, also for the lines the link logs while the program starts.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/LoopbackServer.h"
+#include "support/ProgramRun.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
+using quorvane::test::BuiltProgramPath;
 using quorvane::test::LoopbackServer;
+using quorvane::test::ProgramRun;
+using quorvane::test::RunProgram;
 using quorvane::test::ScopedEnv;
 using quorvane::test::TempDir;
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// CTest names the build folder; run by hand, the test program sits in <build>/tests.
 std::string ProgramPath() {
-    if (const char* buildDir = std::getenv("QUORVANE_BUILD_DIR")) {
-        return std::string(buildDir) + "/bin/quorvane-cli";
-    }
-    char self[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) {
-        return {};
-    }
-    std::string path(self, static_cast<std::size_t>(length));
-    for (int level = 0; level < 2 && path.find('/') != std::string::npos; ++level) {
-        path.erase(path.rfind('/'));
-    }
-    return path + "/bin/quorvane-cli";
+    return BuiltProgramPath("quorvane-cli");
 }
 
 class CliProgramTest : public ::testing::Test {
@@ -59,16 +33,7 @@ protected:
 
     // Runs the program with its settings in a fresh folder, so no user settings are read.
     ProgramRun Run(const std::string& arguments) {
-        const std::string out = m_dir.Path() + "/out";
-        const std::string err = m_dir.Path() + "/err";
-        const std::string command =
-            "'" + ProgramPath() + "' " + arguments + " >'" + out + "' 2>'" + err + "' </dev/null";
-        ProgramRun run;
-        const int status = std::system(command.c_str());
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadFile(out);
-        run.err = ReadFile(err);
-        return run;
+        return RunProgram(ProgramPath(), arguments, m_dir.Path());
     }
 
     TempDir m_dir;
