@@ -1,0 +1,89 @@
+#include "SimDriverFixture.h"
+
+#include "app/AppClock.h"
+#include "app/Globals.h"
+#include "engine/json/JsonParser.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
+void SimDriverFixture::SetUp() {
+    m_driver = std::make_unique<GameDriver>();
+    m_driver->SetSeed(kSeedSeconds);
+    m_script = std::make_unique<SimScript>(*m_driver, m_out, m_err);
+}
+
+void SimDriverFixture::TearDown() {
+    m_script.reset();
+    m_driver.reset();
+    SetTimeSecondsSource({});
+    // What a game leaves in the process-wide record, for the next test.
+    g_pUserData->SetUserLevelPlusTimeLevel(0);
+    g_pUserData->SetUserLevelPlusDefaultScoreLevel(0);
+    g_pUserData->SetUserLevelPlusScoreLevel(0);
+    for (int item = 0; item < UserData::kItemKinds; ++item) {
+        g_pUserData->SetUserItemIndex(item, 0);
+    }
+}
+
+int SimDriverFixture::Run(const std::vector<std::string>& lines) {
+    int refused = 0;
+    for (const std::string& line : lines) {
+        refused += m_script->RunLine(line) ? 0 : 1;
+    }
+    return refused;
+}
+
+std::vector<engine::JsonValue> SimDriverFixture::States() const {
+    std::vector<engine::JsonValue> states;
+    for (const std::string& line : Lines(m_out.str())) {
+        engine::JsonValue state;
+        engine::JsonError error;
+        if (!engine::JsonParser::parse(line, state, &error)) {
+            ADD_FAILURE() << "not JSON: " << line << " (" << error.describe() << ")";
+            continue;
+        }
+        states.push_back(state);
+    }
+    return states;
+}
+
+std::vector<std::string> SimDriverFixture::ErrorLines() const {
+    return Lines(m_err.str());
+}
+
+std::vector<std::int64_t> SimDriverFixture::Cell(const engine::JsonValue& state, int column,
+                                                 int row) {
+    std::vector<std::int64_t> cell;
+    const engine::JsonValue* board = state.find("board");
+    if (!board || board->size() != 5) {
+        ADD_FAILURE() << "no board of 5 columns";
+        return cell;
+    }
+    const engine::JsonValue& value =
+        board->asArray()[static_cast<std::size_t>(column)].asArray()[static_cast<std::size_t>(row)];
+    for (const engine::JsonValue& field : value.asArray()) {
+        cell.push_back(field.asInt64());
+    }
+    return cell;
+}
+
+double SimDriverFixture::Number(const engine::JsonValue& state, const char* key) {
+    const engine::JsonValue* value = state.find(key);
+    if (!value) {
+        ADD_FAILURE() << "no " << key;
+        return -1;
+    }
+    return value->isBool() ? (value->asBool() ? 1.0 : 0.0) : value->asDouble();
+}
