@@ -1,52 +1,27 @@
 // The quorvane program itself: a headless run through start-up with the Java host, the
 // usage errors, and an offscreen screenshot where the SDL backend is built.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/LoopbackServer.h"
+#include "support/ProgramRun.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
+using quorvane::test::BuiltProgramPath;
 using quorvane::test::LoopbackUdpReceiver;
+using quorvane::test::ProgramRun;
+using quorvane::test::ReadFileText;
+using quorvane::test::RunProgram;
 using quorvane::test::ScopedEnv;
 using quorvane::test::TempDir;
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// CTest names the build folder; run by hand, the test program sits in <build>/tests.
 std::string ProgramPath() {
-    if (const char* buildDir = std::getenv("QUORVANE_BUILD_DIR")) {
-        return std::string(buildDir) + "/bin/quorvane";
-    }
-    char self[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) {
-        return {};
-    }
-    std::string path(self, static_cast<std::size_t>(length));
-    for (int level = 0; level < 2 && path.find('/') != std::string::npos; ++level) {
-        path.erase(path.rfind('/'));
-    }
-    return path + "/bin/quorvane";
+    return BuiltProgramPath("quorvane");
 }
 
 class ProgramTest : public ::testing::Test {
@@ -59,16 +34,7 @@ protected:
     // Runs the program with its settings in a fresh folder and its statistics sent to the
     // loopback receiver.
     ProgramRun Run(const std::string& arguments) {
-        const std::string out = m_dir.Path() + "/out";
-        const std::string err = m_dir.Path() + "/err";
-        const std::string command =
-            "'" + ProgramPath() + "' " + arguments + " >'" + out + "' 2>'" + err + "' </dev/null";
-        ProgramRun run;
-        const int status = std::system(command.c_str());
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadFile(out);
-        run.err = ReadFile(err);
-        return run;
+        return RunProgram(ProgramPath(), arguments, m_dir.Path());
     }
 
     TempDir m_dir;
@@ -83,7 +49,7 @@ TEST_F(ProgramTest, HeadlessRunGoesThroughStartUpAndExitsCleanly) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("no Java host"), std::string::npos) << run.err;
     // Start-up's first-run handling and its "8007" statistic.
-    const std::string settings = ReadFile(m_dir.Path() + "/settings.json");
+    const std::string settings = ReadFileText(m_dir.Path() + "/settings.json");
     EXPECT_NE(settings.find("\"app_state\": true"), std::string::npos) << settings;
     EXPECT_NE(settings.find("\"option_3\": true"), std::string::npos) << settings;
     ASSERT_TRUE(m_statistics.WaitForDatagrams(1));
@@ -172,7 +138,7 @@ TEST_F(ProgramTest, OffscreenScreenshotIsAPngOfTheDesignFrame) {
         GTEST_SKIP() << "this build has no SDL backend";
     }
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string png = ReadFile(shot);
+    const std::string png = ReadFileText(shot);
     ASSERT_GE(png.size(), 24u);
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     // IHDR: width and height, big-endian, right after the chunk's length and type.
