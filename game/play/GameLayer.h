@@ -223,7 +223,7 @@ private:
     GameObject* CreateBomb(int bombType, int column, int row);
     int OrdinaryPieceScore() const;
     void DealArranged();
-    void DealRandom();
+    bool DealRandom();
     void PlaceStartBombs();
     void DrawColourPermutation();
     bool MapTouch(const engine::Vec2& screenPoint, int& column, int& row) const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/Globals.h"
+#include "engine/platform/Log.h"
 #include "engine/textures/TextureCache.h"
 #include "play/BombTable.h"
 #include "play/GameLayer.h"
@@ -91,8 +92,12 @@ void GameLayer::SetGame() {
         DealArranged();
         return;
     }
+    // A piece whose picture cannot be loaded would leave the board without a move for ever.
     do {
-        DealRandom();
+        if (!DealRandom()) {
+            engine::log("GameLayer::SetGame the pieces' pictures cannot be loaded");
+            return;
+        }
     } while (!Hint());
     m_hintPieces.clear();
     if (g_pUserData->GetUseItem_3()) {
@@ -114,7 +119,7 @@ void GameLayer::DealArranged() {
     }
 }
 
-void GameLayer::DealRandom() {
+bool GameLayer::DealRandom() {
     for (int column = 0; column < kBoardColumns; ++column) {
         for (int row = 0; row < kBoardRows; ++row) {
             if (m_board[column][row]) {
@@ -125,9 +130,12 @@ void GameLayer::DealRandom() {
             while (colourIndex >= kDealColours) {
                 colourIndex = GameRand() % 5;
             }
-            CreatePiece(colourIndex, column, row);
+            if (!CreatePiece(colourIndex, column, row)) {
+                return false;
+            }
         }
     }
+    return true;
 }
 
 void GameLayer::PlaceStartBombs() {
