@@ -1,0 +1,221 @@
+#include "PlayFixture.h"
+
+#include "app/Globals.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/input/KeyCode.h"
+#include "engine/scene/Director.h"
+
+namespace {
+
+class Clock : public PlayFixture {
+protected:
+    // Frames until the clock runs out, from the start of play.
+    int FramesUntilTimeUp() {
+        int frames = 0;
+        while (!Layer()->IsTimeUp() && frames < 100 * 60) {
+            Step();
+            ++frames;
+        }
+        return frames;
+    }
+    std::vector<engine::AudioCall> Music() const {
+        return m_audio->getCalls(engine::AudioCall::Kind::PLAY_MUSIC);
+    }
+};
+
+TEST_F(Clock, GameLengthsWithoutAndWithTheTimeItemAndUpgrade) {
+    const struct {
+        bool timeItem;
+        int timeLevel;
+        int seconds;
+    } cases[] = {{false, 0, 60}, {true, 300, 73}};
+    for (const auto& c : cases) {
+        g_UserData = UserData();
+        g_UserData.SetUserLevelPlusTimeLevel(c.timeLevel);
+        if (c.timeItem) {
+            Equip(1);
+        }
+        Start();
+        EXPECT_FLOAT_EQ(g_UserData.GetLimitTime(), static_cast<float>(c.seconds * 10));
+        // Play has started with the frame in which the clock began to run.
+        EXPECT_NEAR(FramesUntilTimeUp() + 1, c.seconds * 60, 1);
+        engine::Director::getInstance()->reset();
+    }
+}
+
+TEST_F(Clock, StandsStillWhileAClearResolves) {
+    Start();
+    auto board = PairFreeBoard();
+    board[5][0] = board[5][1] = 4;
+    Arrange(board);
+    Drag({{0, 5}, {1, 5}});
+    ASSERT_TRUE(Layer()->IsResolving());
+    const float remain = g_UserData.GetRemainTime();
+    int resolvingFrames = 0;
+    while (Layer()->IsResolving()) {
+        EXPECT_FLOAT_EQ(g_UserData.GetRemainTime(), remain);
+        Step();
+        ++resolvingFrames;
+    }
+    EXPECT_GT(resolvingFrames, 30);
+    Step(2);
+    EXPECT_LT(g_UserData.GetRemainTime(), remain);
+}
+
+TEST_F(Clock, TheClockStopFromItsSlotHoldsTheClockFiveSecondsOnce) {
+    EquipInSlots({4});
+    Start();
+    Advance(1.0f);
+    TapWidget(Layer()->GetItemSlot(0));
+    EXPECT_TRUE(Layer()->IsFreezeRunning());
+    const float remain = g_UserData.GetRemainTime();
+    Advance(4.9f);
+    EXPECT_FLOAT_EQ(g_UserData.GetRemainTime(), remain);
+    Advance(0.2f);
+    EXPECT_FALSE(Layer()->IsFreezeRunning());
+    EXPECT_EQ(g_UserData.GetUseItem_5(), 0);
+    EXPECT_LT(g_UserData.GetRemainTime(), remain);
+    EXPECT_FALSE(Layer()->GetItemSlot(0)->isTouchEnabled());
+    // Used by hand, it does not stop the clock again at four seconds.
+    ASSERT_TRUE(WaitUntil([this] { return Layer()->GetShownSeconds() == 4; }, 60.0f));
+    EXPECT_FALSE(Layer()->IsFreezeRunning());
+}
+
+TEST_F(Clock, TheClockStopStartsByItselfAtFourSeconds) {
+    EquipInSlots({4});
+    Start();
+    ASSERT_TRUE(WaitUntil([this] { return Layer()->GetShownSeconds() == 4; }, 60.0f));
+    EXPECT_TRUE(Layer()->IsFreezeRunning());
+    EXPECT_EQ(g_UserData.GetUseItemCount(4), 0);
+    EXPECT_FALSE(Layer()->GetItemSlot(0)->getChildByTag(GameLayer::kBadgeTag)->isVisible());
+    const float remain = g_UserData.GetRemainTime();
+    Advance(4.9f);
+    EXPECT_FLOAT_EQ(g_UserData.GetRemainTime(), remain);
+    Advance(0.2f);
+    EXPECT_LT(g_UserData.GetRemainTime(), remain);
+    EXPECT_EQ(g_UserData.GetUseItem_5(), 0);
+}
+
+TEST_F(Clock, AlarmAtNineThenTheCountdownOnceTheAlarmHasPlayed) {
+    Start();
+    ASSERT_TRUE(WaitUntil([this] { return Layer()->GetShownSeconds() == 10; }, 60.0f));
+    const size_t before = Music().size();
+    ASSERT_TRUE(WaitUntil([this] { return Layer()->GetShownSeconds() == 9; }, 2.0f));
+    ASSERT_EQ(Music().size(), before + 1);
+    EXPECT_EQ(Music().back().path, "android/sound/bgm_alarm.ogg");
+    EXPECT_FALSE(Music().back().loop);
+    Step(5);
+    EXPECT_EQ(Music().size(), before + 1);
+    m_audio->stopBackgroundMusic();  // the alarm has played once
+    Step();
+    EXPECT_EQ(Music().back().path, "android/sound/bgm_countdown.ogg");
+    EXPECT_TRUE(Music().back().loop);
+}
+
+class Pausing : public Clock {
+protected:
+    void SetUp() override {
+        Clock::SetUp();
+        GameLayer::Links().createPausePopup = [this] {
+            ++m_popups;
+            g_pNoti->postNotification("PopupPause", "21");
+            return engine::Node::create();
+        };
+        GameLayer::Links().openRankingScreen = [this] { ++m_rankingOpened; };
+    }
+    int m_popups = 0;
+    int m_rankingOpened = 0;
+};
+
+TEST_F(Pausing, TheBackKeyPausesEverythingButTheMusicUntilResume) {
+    Start();
+    const float remain = g_UserData.GetRemainTime();
+    m_backend.pressKey(engine::KeyCode::KEY_BACK);
+    Step();
+    EXPECT_EQ(m_popups, 1);
+    EXPECT_TRUE(Layer()->IsPaused());
+    EXPECT_TRUE(m_audio->areEffectsPaused());
+    EXPECT_FALSE(m_audio->isBackgroundMusicPaused());
+    EXPECT_TRUE(m_audio->isBackgroundMusicPlaying());
+    Advance(6.0f);
+    EXPECT_FLOAT_EQ(g_UserData.GetRemainTime(), remain);
+    EXPECT_TRUE(Layer()->GetHintPieces().empty());  // the idle hint did not fire
+    // No key reaches the screen while the popup is open.
+    m_backend.pressKey(engine::KeyCode::KEY_BACK);
+    Step();
+    EXPECT_EQ(m_popups, 1);
+
+    g_pNoti->postNotification("PopupPause", "23");
+    EXPECT_FALSE(Layer()->IsPaused());
+    EXPECT_FALSE(m_audio->areEffectsPaused());
+    Step(2);
+    EXPECT_LT(g_UserData.GetRemainTime(), remain);
+    m_backend.pressKey(engine::KeyCode::KEY_BACK);
+    Step();
+    EXPECT_EQ(m_popups, 2);
+}
+
+TEST_F(Pausing, PausedAnimationsWaitForTheResume) {
+    Start();
+    auto board = PairFreeBoard();
+    board[5][0] = board[5][1] = 4;
+    Arrange(board);
+    Drag({{0, 5}, {1, 5}});
+    m_backend.pressKey(engine::KeyCode::KEY_BACK);
+    Step();
+    Advance(5.0f);
+    EXPECT_TRUE(Layer()->IsResolving());
+    EXPECT_EQ(g_UserData.GetGameScore(), 0);
+    g_pNoti->postNotification("PopupPause", "23");
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(g_UserData.GetGameScore(), 10000);
+}
+
+TEST_F(Pausing, TheMenuButtonClicksAndOpensThePopup) {
+    Start();
+    TapWidget(Layer()->GetMenuButton());
+    EXPECT_EQ(m_popups, 1);
+    EXPECT_TRUE(Played("android/sound/effect_click.ogg"));
+    EXPECT_TRUE(Layer()->IsPaused());
+}
+
+TEST_F(Pausing, QuittingDropsTheItemsAndLeavesForTheRanking) {
+    EquipInSlots({3, 4});
+    g_Iteminfo.resize(UserData::kItemKinds);  // the flags are cleared for every catalogue item
+    Start();
+    g_pNoti->postNotification("PopupPause", "22");
+    g_Iteminfo.clear();
+    EXPECT_EQ(g_UserData.GetUseItem_4(), 0);
+    EXPECT_EQ(g_UserData.GetUseItem_5(), 0);
+    EXPECT_EQ(m_rankingOpened, 1);
+    EXPECT_EQ(Music().back().path, "android/sound/bgm_menu.ogg");
+    EXPECT_TRUE(Music().back().loop);
+    EXPECT_FALSE(m_audio->getCalls(engine::AudioCall::Kind::STOP_ALL_EFFECTS).empty());
+}
+
+TEST_F(Pausing, TheResultScreenClosingShowsTheLevelUpOrChecksTheRank) {
+    int messages = 0;
+    int rankups = 0;
+    GameLayer::Links().createMessagePopup = [&messages] {
+        ++messages;
+        return engine::Node::create();
+    };
+    GameLayer::Links().openRankupScreen = [&rankups] { ++rankups; };
+    Start();
+    g_bIsLevelUp = true;
+    g_pNoti->postNotification("GameResultPopup", "2");
+    EXPECT_EQ(messages, 1);
+    EXPECT_EQ(g_nPopupIndex, 8);
+    EXPECT_NE(Layer()->getChildByTag(1000), nullptr);
+
+    g_UserData.SetBeforeMyRank(10);
+    g_UserData.SetNowMyRank(4);
+    g_pNoti->postNotification("PopupClass", "1072");
+    EXPECT_EQ(rankups, 1);
+    g_UserData.SetNowMyRank(0);
+    g_pNoti->postNotification("PopupClass", "1072");
+    EXPECT_EQ(m_rankingOpened, 1);
+    g_bIsLevelUp = false;
+}
+
+}  // namespace
