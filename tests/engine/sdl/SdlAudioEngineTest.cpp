@@ -28,7 +28,9 @@ namespace {
 bool writeToneWav(const std::string& path, double seconds) {
     constexpr int kRate = 22050;
     const auto samples = static_cast<uint32_t>(seconds * kRate);
+    constexpr uint32_t kHeaderBytes = 44;
     std::vector<uint8_t> bytes;
+    bytes.reserve(kHeaderBytes + samples * 2);
     const auto put32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) {
             bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -40,7 +42,7 @@ bool writeToneWav(const std::string& path, double seconds) {
     };
     const auto putText = [&](const char* text) { bytes.insert(bytes.end(), text, text + 4); };
     putText("RIFF");
-    put32(36 + samples * 2);
+    put32(kHeaderBytes - 8 + samples * 2);
     putText("WAVE");
     putText("fmt ");
     put32(16);
