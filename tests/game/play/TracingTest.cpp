@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/text/Label.h"
 
 namespace {
 
@@ -147,6 +148,46 @@ TEST_F(Tracing, APressOnABombWhileTracingIsIgnored) {
     EXPECT_FALSE(Layer()->IsResolving());
     EXPECT_EQ(TypeAt(4, 5), 10);
     Up();
+}
+
+}  // namespace
+
+namespace {
+
+class TracingEffects : public PlayFixture {};
+
+TEST_F(TracingEffects, FlagLabelAndTouchEffectFollowTheChain) {
+    Start();
+    auto board = PairFreeBoard();
+    board[0][0] = board[0][1] = board[0][2] = 4;
+    Arrange(board);
+    engine::Node* root = Layer()->GetRootLayout();
+    Down(0, 0);
+    EXPECT_EQ(root->getChildByTag(GameLayer::kChainLabelTag), nullptr);
+    Move(1, 0);
+    EXPECT_EQ(root->getChildByTag(GameLayer::kChainLabelTag), nullptr);
+    Move(2, 0);
+    auto* label = dynamic_cast<engine::Label*>(root->getChildByTag(GameLayer::kChainLabelTag));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "3 STAR");
+    EXPECT_EQ(label->getColor(), engine::Color3B(69, 133, 206));
+    Move(1, 0);  // undo to two stars: the label goes
+    EXPECT_EQ(root->getChildByTag(GameLayer::kChainLabelTag), nullptr);
+    int touchEffects = 0;
+    for (engine::Node* child : root->getChildren()) {
+        touchEffects += dynamic_cast<engine::ParticleSystem*>(child) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(touchEffects, 1);
+    Up();
+    ASSERT_TRUE(Settle());
+    touchEffects = 0;
+    for (engine::Node* child : root->getChildren()) {
+        touchEffects += dynamic_cast<engine::ParticleSystem*>(child) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(touchEffects, 0);
+    for (engine::Node* child : Layer()->GetBoardNode()->getChildren()) {
+        EXPECT_EQ(dynamic_cast<engine::ParticleSystem*>(child), nullptr) << "a line effect stayed";
+    }
 }
 
 }  // namespace
