@@ -47,11 +47,37 @@ double ParseSeconds(const std::string& option, const std::string& text) {
     return seconds;
 }
 
+// "A,B,C": three item indices, each 0 to 8 or -1 for an empty slot.
+std::array<int, 3> ParseItems(const std::string& option, const std::string& text) {
+    std::array<int, 3> items = {};
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::size_t comma = text.find(',', from);
+        const bool last = i + 1 == items.size();
+        const std::string part = text.substr(from, last ? std::string::npos : comma - from);
+        if (last != (comma == std::string::npos) ||
+            (part != "-1" && (part.size() != 1 || part[0] < '0' || part[0] > '8'))) {
+            throw UsageError(option + " \"" + text + "\" is not three items A,B,C (0 to 8, or -1)");
+        }
+        items[i] = std::stoi(part);
+        from = comma + 1;
+    }
+    return items;
+}
+
+int ParseGames(const std::string& option, const std::string& text) {
+    if (ParseFrameCount(option, text) == 0 || text.size() > 6) {
+        throw UsageError(option + " \"" + text + "\" is not 1 to 999999 games");
+    }
+    return std::stoi(text);
+}
+
 }  // namespace
 
 QuorvaneOptions ParseQuorvaneOptions(const std::vector<std::string>& arguments) {
     QuorvaneOptions options;
     ArgumentReader reader(arguments);
+    bool playOnly = false;
     while (!reader.Done()) {
         const std::string& option = reader.Next();
         if (option == "--headless") {
@@ -76,6 +102,20 @@ QuorvaneOptions ParseQuorvaneOptions(const std::vector<std::string>& arguments) 
             options.screenshotAfterSeconds = ParseSeconds(option, reader.ValueOf(option));
         } else if (option == "--no-host") {
             options.withHost = false;
+        } else if (option == "--play") {
+            options.play = true;
+        } else if (option == "--items") {
+            options.playItems = ParseItems(option, reader.ValueOf(option));
+            playOnly = true;
+        } else if (option == "--bot") {
+            options.bot = true;
+            playOnly = true;
+        } else if (option == "--games") {
+            options.games = ParseGames(option, reader.ValueOf(option));
+            playOnly = true;
+        } else if (option == "--shots") {
+            options.shotsDirectory = reader.ValueOf(option);
+            playOnly = true;
         } else if (option == "--help" || option == "-h") {
             options.help = true;
         } else {
@@ -91,6 +131,15 @@ QuorvaneOptions ParseQuorvaneOptions(const std::vector<std::string>& arguments) 
     if (options.screenshotPath && options.headless) {
         throw UsageError("--screenshot needs a renderer: use --offscreen or a window");
     }
+    if (playOnly && !options.play) {
+        throw UsageError("--items, --bot, --games and --shots go with --play");
+    }
+    if (options.play && !options.scene.empty()) {
+        throw UsageError("--play and --scene exclude each other");
+    }
+    if (options.shotsDirectory && options.headless) {
+        throw UsageError("--shots needs a renderer: use --offscreen or a window");
+    }
     return options;
 }
 
@@ -98,6 +147,7 @@ const char* QuorvaneUsage() {
     return "usage: quorvane [--headless | --offscreen] [--server HOST:PORT] [--lang ko|en]\n"
            "                [--scene logo|shell-check] [--frames N | --seconds S]\n"
            "                [--screenshot PATH [--after S]] [--no-host]\n"
+           "                [--play [--items A,B,C] [--bot] [--games N] [--shots DIR]]\n"
            "  --headless          no window; fixed 1/60 s frames\n"
            "  --offscreen         render into an offscreen frame (no display needed)\n"
            "  --server HOST:PORT  the game server (default: the QUORVANE_SERVER setting)\n"
@@ -108,5 +158,11 @@ const char* QuorvaneUsage() {
            "  --screenshot PATH   write the frame shown after --after S seconds (default 3) as\n"
            "                      PNG and exit\n"
            "  --no-host           start without the Java host activity (no JVM)\n"
+           "  --play              practice: the game screen game after game, each game's\n"
+           "                      counters printed when it ends\n"
+           "    --items A,B,C     the items in the three slots (0 to 8, or -1 for none)\n"
+           "    --bot             the bot plays\n"
+           "    --games N         end after N games\n"
+           "    --shots DIR       a screenshot every 10 s of game time and at each game's end\n"
            "The assets are read from $QUORVANE_ASSETS, else from the build's generated tree.\n";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -16,6 +17,12 @@
 //   --seconds S           stop after S seconds of frames (S x 60 frames)
 //   --screenshot PATH     write the frame shown --after S seconds (default 3) as PNG, then exit
 //   --no-host             start without the Java host (no JVM; host calls answer 0/false)
+//   --play                practice: the game screen game after game
+//   (tools/quorvane/PracticeMode.h),
+//     --items A,B,C       with these items in the slots (item index 0 to 8, or -1)
+//     --bot               played by the bot
+//     --games N           ending the run after N games
+//     --shots DIR         writing screenshots into DIR (needs a renderer)
 struct QuorvaneOptions {
     bool headless = false;
     bool offscreen = false;
@@ -26,6 +33,11 @@ struct QuorvaneOptions {
     std::optional<std::string> screenshotPath;
     std::optional<double> screenshotAfterSeconds;
     bool withHost = true;
+    bool play = false;
+    std::array<int, 3> playItems = {-1, -1, -1};
+    bool bot = false;
+    std::optional<int> games;
+    std::optional<std::string> shotsDirectory;
     bool help = false;
 };
 

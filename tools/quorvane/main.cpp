@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PracticeMode.h"
 #include "QuorvaneOptions.h"
 #include "ShellCheckScene.h"
 #include "app/GameApplication.h"
@@ -16,6 +17,7 @@
 #include "engine/platform/Log.h"
 #include "net/LinkSettings.h"
 #include "net/ServerEnv.h"
+#include "tools/sim/InjectedInputBackend.h"
 #include "util/Log.h"
 
 #ifdef QUORVANE_WITH_HOST
@@ -95,19 +97,26 @@ class DesktopSurfaces {
 public:
     explicit DesktopSurfaces(const QuorvaneOptions& options) : m_options(options) {}
 
-    engine::Backend* Make(const std::string& title, const engine::Size& framePixels) {
+    // With the practice bot, the surface is wrapped so that the bot's touches join its input.
+    engine::Backend* Make(const std::string& title, const engine::Size& framePixels,
+                          PracticeMode* practice) {
+        engine::Backend* surface = MakeSurface(title, framePixels);
+        if (!surface || !practice || !m_options.bot) {
+            return surface;
+        }
+        m_injected = std::make_unique<InjectedInputBackend>(*surface);
+        practice->SetInjector(m_injected.get());
+        return m_injected.get();
+    }
+
+    // Writes the frame last shown (a renderer's only); false when there is none.
+    bool SaveScreenshot(const std::string& path) {
 #ifdef QUORVANE_WITH_SDL
-        if (!m_options.headless) {
-            return MakeSdl(title, framePixels);
-        }
+        return m_sdl && m_sdl->saveScreenshot(path);
 #else
-        (void)title;
-        if (!m_options.headless) {
-            QLog("quorvane: built without the SDL backend; running headless");
-        }
+        (void)path;
+        return false;
 #endif
-        m_headless = std::make_unique<engine::HeadlessBackend>(framePixels);
-        return m_headless.get();
     }
 
     // True unless a screenshot was asked for and not written.
@@ -123,6 +132,21 @@ public:
     }
 
 private:
+    engine::Backend* MakeSurface(const std::string& title, const engine::Size& framePixels) {
+#ifdef QUORVANE_WITH_SDL
+        if (!m_options.headless) {
+            return MakeSdl(title, framePixels);
+        }
+#else
+        (void)title;
+        if (!m_options.headless) {
+            QLog("quorvane: built without the SDL backend; running headless");
+        }
+#endif
+        m_headless = std::make_unique<engine::HeadlessBackend>(framePixels);
+        return m_headless.get();
+    }
+
 #ifdef QUORVANE_WITH_SDL
     // A window, or the offscreen frame when asked for or when no window can be opened.
     engine::Backend* MakeSdl(const std::string& title, const engine::Size& framePixels) {
@@ -154,11 +178,29 @@ private:
 #endif
     const QuorvaneOptions& m_options;
     std::unique_ptr<engine::HeadlessBackend> m_headless;
+    std::unique_ptr<InjectedInputBackend> m_injected;
 };
 
+PracticeOptions PracticeOptionsOf(const QuorvaneOptions& options) {
+    PracticeOptions practice;
+    practice.items = options.playItems;
+    practice.bot = options.bot;
+    practice.games = options.games;
+    practice.shotsDirectory = options.shotsDirectory.value_or("");
+    return practice;
+}
+
 int RunGame(const QuorvaneOptions& options) {
-    GameApplication::SceneFactory firstScene = FirstSceneFactory(
-        options.scene.empty() ? (IsLogoSceneBuilt() ? "logo" : "shell-check") : options.scene);
+    // Practice outlives the application and the surfaces it hooks into.
+    std::unique_ptr<PracticeMode> practice;
+    GameApplication::SceneFactory firstScene;
+    if (options.play) {
+        practice = std::make_unique<PracticeMode>(PracticeOptionsOf(options));
+        firstScene = [&practice] { return practice->CreateFirstScene(); };
+    } else {
+        firstScene = FirstSceneFactory(
+            options.scene.empty() ? (IsLogoSceneBuilt() ? "logo" : "shell-check") : options.scene);
+    }
     ApplyLanguage(options);
     ApplyServer(options);
     UseAssetRoot();
@@ -174,12 +216,16 @@ int RunGame(const QuorvaneOptions& options) {
 #endif
     // Declared before the application, so the surface outlives it.
     DesktopSurfaces surfaces(options);
+    if (practice) {
+        practice->SetScreenshotWriter(
+            [&surfaces](const std::string& path) { return surfaces.SaveScreenshot(path); });
+    }
     GameApplication application(std::move(firstScene));
     // The host supplies no surface: start-up makes one, titled and sized as the game asks.
     const int status = application.Run(
         nullptr,
-        [&surfaces](const std::string& title, const engine::Size& framePixels) {
-            return surfaces.Make(title, framePixels);
+        [&surfaces, &practice](const std::string& title, const engine::Size& framePixels) {
+            return surfaces.Make(title, framePixels, practice.get());
         },
         options.maxFrames.value_or(UINT64_MAX));
     if (status != 0) {

@@ -15,14 +15,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "play/GameLayer.h"
-#include "play/GameObject.h"
 #include "screens/PopupPause.h"
+#include "tools/sim/GameView.h"
 
 namespace {
 
 constexpr int kItemKinds = UserData::kItemKinds;
-constexpr int kShuffleItem = 3;
-constexpr int kClockStopItem = 4;
 constexpr int kEquipped = 10;
 constexpr int kNotEquipped = 0;
 
@@ -86,14 +84,6 @@ GameLayer* GameLayerOf(engine::Scene* scene) {
         }
     }
     return nullptr;
-}
-
-std::optional<SimCell> CellOf(const GameObject* piece) {
-    if (!piece) {
-        return std::nullopt;
-    }
-    return SimCell{piece->GetType(), piece->GetList(), piece->GetObjectScore(),
-                   piece->GetHaveMoney()};
 }
 
 GameLayerLinks g_savedLinks;
@@ -337,63 +327,11 @@ bool GameDriver::IsFinished() const {
 }
 
 SimState GameDriver::State() const {
-    SimState state;
-    const UserData& record = *g_pUserData;
-    state.score = record.GetGameScore();
-    state.shownScore = record.GetNowGameScore();
-    state.money = record.GetGameMoney();
-    state.moneyGap = record.GetMoneyGap();
-    state.exp = record.GetGameExp();
-    state.combo = record.GetGameCombo();
-    state.bombs = record.GetGameMakeBombCount();
-    state.remainTenths = record.GetRemainTime();
-    state.limitTenths = record.GetLimitTime();
-    state.finished = IsFinished();
-    if (!m_game) {
-        return state;
-    }
-    state.busy = m_game->IsBusy();
-    state.resolving = m_game->IsResolving();
-    state.timeUp = m_game->IsTimeUp();
-    state.gameOver = m_game->IsGameOver();
-    state.perm = m_game->GetColourPermutation();
-    for (int column = 0; column < SimState::kColumns; ++column) {
-        for (int row = 0; row < SimState::kRows; ++row) {
-            state.board[column][row] = CellOf(m_game->GetPiece(column, row));
-        }
-    }
-    return state;
+    return StateOfGame(m_game, IsFinished());
 }
 
 BotView GameDriver::View() const {
-    BotView view;
-    if (!m_game) {
-        return view;
-    }
-    const SimState state = State();
-    view.board = state.board;
-    view.playing = m_game->IsPlaying() && !m_game->IsPaused();
-    view.idle = !m_game->IsBusy() && !m_game->IsResolving() && !m_game->IsTracing();
-    view.timeUp = state.timeUp;
-    view.gameOver = state.gameOver;
-    view.finished = state.finished;
-    view.remainTenths = state.remainTenths;
-    const auto slotOf = [this](int tag) -> engine::ui::Widget* {
-        const int slot = tag - GameLayer::kFirstSlotTag;
-        return slot >= 0 && slot < GameLayer::kSlots ? m_game->GetItemSlot(slot) : nullptr;
-    };
-    if (engine::ui::Widget* slot = slotOf(m_game->GetShuffleSlotTag())) {
-        view.shuffleSlot = m_game->GetShuffleSlotTag() - GameLayer::kFirstSlotTag;
-        view.shuffleReady = slot->isTouchEnabled() && !m_game->IsShuffleRunning() &&
-                            g_pUserData->GetUseItemCount(kShuffleItem) >= kEquipped;
-    }
-    if (engine::ui::Widget* slot = slotOf(m_game->GetFreezeSlotTag())) {
-        view.freezeSlot = m_game->GetFreezeSlotTag() - GameLayer::kFirstSlotTag;
-        view.freezeReady = slot->isTouchEnabled() && !m_game->IsFreezeRunning() &&
-                           g_pUserData->GetUseItem_5() != 0 &&
-                           g_pUserData->GetUseItemCount(kClockStopItem) >= kEquipped;
-    }
-    return view;
+    return ViewOfGame(m_game, IsFinished());
 }
 
 void GameDriver::Apply(const BotAction& action) {

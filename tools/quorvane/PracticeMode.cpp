@@ -1,0 +1,165 @@
+#include "PracticeMode.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/Globals.h"
+#include "app/LoadingScene.h"
+#include "app/UiHelpers.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
+#include "play/GameLayer.h"
+#include "screens/PopupPause.h"
+#include "tools/sim/GameView.h"
+#include "tools/sim/InjectedInputBackend.h"
+#include "util/Log.h"
+
+namespace {
+
+constexpr int kItemKinds = UserData::kItemKinds;
+constexpr int kEquipped = 10;
+constexpr int kNotEquipped = 0;
+constexpr int kFrameHookPriority = 0;
+
+GameLayer* RunningGame() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) {
+        return nullptr;
+    }
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* game = dynamic_cast<GameLayer*>(child)) {
+            return game;
+        }
+    }
+    return nullptr;
+}
+
+void PrintCounters(int game) {
+    const UserData& record = *g_pUserData;
+    std::string score = AddComma(record.GetGameScore() / 10);
+    std::printf("game %d: score %s, money %d, experience %d, longest chain %d, bombs made %d\n",
+                game, score.c_str(), record.GetGameMoney() / 10, record.GetGameExp() / 10,
+                record.GetGameCombo() / 10, record.GetGameMakeBombCount() / 10);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+PracticeMode::PracticeMode(const PracticeOptions& options) : m_options(options) {
+    GameLayerLinks& links = GameLayer::Links();
+    links.openResultScreen = [this](GameLayer&) { m_handedOver = true; };
+    links.createPausePopup = [] { return PopupPause::createScene(); };
+    links.openRankingScreen = [this] { NextGame(); };
+    links.openRankupScreen = [this] { NextGame(); };
+}
+
+PracticeMode::~PracticeMode() {
+    engine::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+    GameLayer::Links() = {};
+}
+
+// As the ready screen leaves them: the slots and the flags of exactly their items.
+void PracticeMode::EquipItems() const {
+    g_vtSlotIndex.assign(m_options.items.begin(), m_options.items.end());
+    for (int item = 0; item < kItemKinds; ++item) {
+        bool inSlot = false;
+        for (int slotItem : m_options.items) {
+            inSlot = inSlot || slotItem == item;
+        }
+        g_pUserData->SetUserItemIndex(item, inSlot ? kEquipped : kNotEquipped);
+    }
+}
+
+engine::Scene* PracticeMode::CreateFirstScene() {
+    if (!m_options.shotsDirectory.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(m_options.shotsDirectory, error);
+    }
+    engine::Director::getInstance()->getScheduler()->scheduleUpdate(
+        [this](float dt) { OnFrame(dt); }, this, kFrameHookPriority, false);
+    EquipItems();
+    m_bot.NewGame();
+    return GameLayer::createScene();
+}
+
+void PracticeMode::OnFrame(float dt) {
+    m_gameSeconds += dt;
+    if (m_handedOver) {
+        m_handedOver = false;
+        OnGameEnded();
+        return;
+    }
+    GameLayer* game = RunningGame();
+    if (!game) {
+        return;  // the loader between two games
+    }
+    if (m_options.bot && m_injector) {
+        PlayBot(game);
+    }
+    if (m_gameSeconds >= m_nextShotSeconds) {
+        WriteShot("play");
+        m_nextShotSeconds += kShotIntervalSeconds;
+    }
+}
+
+// The bot's action reaches the game with the next frame's input.
+void PracticeMode::PlayBot(GameLayer* game) {
+    const BotAction action = m_bot.Next(ViewOfGame(game, false));
+    switch (action.kind) {
+        case BotAction::Kind::kNone:
+            break;
+        case BotAction::Kind::kDown:
+            m_finger = game->GetCellScreenPoint(action.cell.column, action.cell.row);
+            m_injector->TouchDown(*m_finger);
+            break;
+        case BotAction::Kind::kMove:
+            m_finger = game->GetCellScreenPoint(action.cell.column, action.cell.row);
+            m_injector->TouchMove(*m_finger);
+            break;
+        case BotAction::Kind::kUp:
+            m_injector->TouchUp(m_finger.value_or(engine::Vec2()));
+            m_finger.reset();
+            break;
+        case BotAction::Kind::kTapSlot:
+            if (engine::ui::Widget* slot = game->GetItemSlot(action.slot)) {
+                const engine::Vec2 point = GameLayer::GetWidgetScreenPoint(slot);
+                m_injector->TouchDown(point);
+                m_injector->TouchUp(point);
+            }
+            break;
+    }
+}
+
+void PracticeMode::WriteShot(const char* moment) {
+    if (m_options.shotsDirectory.empty() || !m_writeScreenshot) {
+        return;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "game-%d-%03d-%s.png", m_gamesEnded + 1, m_shots++, moment);
+    const std::string path = (std::filesystem::path(m_options.shotsDirectory) / name).string();
+    if (!m_writeScreenshot(path)) {
+        QLog("PracticeMode::WriteShot %s was not written", path.c_str());
+    }
+}
+
+void PracticeMode::OnGameEnded() {
+    WriteShot("end");
+    PrintCounters(++m_gamesEnded);
+    if (m_options.games && m_gamesEnded >= *m_options.games) {
+        engine::Director::getInstance()->end();
+        return;
+    }
+    NextGame();
+}
+
+// Through the loader, so the next game screen is built after this one is released.
+void PracticeMode::NextGame() {
+    EquipItems();
+    m_bot.NewGame();
+    m_finger.reset();
+    m_shots = 0;
+    m_gameSeconds = 0.0;
+    m_nextShotSeconds = kShotIntervalSeconds;
+    engine::Director::getInstance()->replaceScene(LoadingScene<GameLayer>::scene());
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/base/Types.h"
+#include "tools/sim/BotPlayer.h"
+
+namespace engine {
+class Scene;
+}  // namespace engine
+class GameLayer;
+class InjectedInputBackend;
+
+// `quorvane --play`: the game screen on its own, game after game, until the start screens
+// exist. The slots hold the given items in every game. When a game hands over to the result
+// screen (which practice does not open) its counters are printed on standard output and the
+// next game follows through the scene loader; the pause popup's "main" also starts the next
+// game, there being no main screen yet.
+//
+// With the bot, the bot plays through touches added to the frame's input (an
+// InjectedInputBackend around the window or offscreen frame). With a screenshot folder, a
+// screenshot is written every 10 s of game time and one when each game ends.
+struct PracticeOptions {
+    std::array<int, 3> items = {-1, -1, -1};
+    bool bot = false;
+    std::optional<int> games;    // end the run after this many games
+    std::string shotsDirectory;  // empty: no screenshots
+};
+
+class PracticeMode {
+public:
+    static constexpr double kShotIntervalSeconds = 10.0;
+
+    explicit PracticeMode(const PracticeOptions& options);
+    ~PracticeMode();
+    PracticeMode(const PracticeMode&) = delete;
+    PracticeMode& operator=(const PracticeMode&) = delete;
+
+    // The first game's scene; also hooks the per-frame work. Called by start-up.
+    engine::Scene* CreateFirstScene();
+    // The bot's hand (bot mode), once the frame's backend exists.
+    void SetInjector(InjectedInputBackend* injector) { m_injector = injector; }
+    // Writes the frame last shown to a path; false when it could not.
+    void SetScreenshotWriter(std::function<bool(const std::string&)> writer) {
+        m_writeScreenshot = std::move(writer);
+    }
+    int GamesEnded() const { return m_gamesEnded; }
+
+private:
+    void EquipItems() const;
+    void OnFrame(float dt);
+    void PlayBot(GameLayer* game);
+    void WriteShot(const char* moment);
+    void OnGameEnded();
+    void NextGame();
+
+    PracticeOptions m_options;
+    InjectedInputBackend* m_injector = nullptr;
+    std::function<bool(const std::string&)> m_writeScreenshot;
+    BotPlayer m_bot;
+    std::optional<engine::Vec2> m_finger;
+    bool m_handedOver = false;
+    int m_gamesEnded = 0;
+    int m_shots = 0;
+    double m_gameSeconds = 0.0;
+    double m_nextShotSeconds = kShotIntervalSeconds;
+};
