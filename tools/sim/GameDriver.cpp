@@ -148,7 +148,10 @@ bool GameDriver::Start(std::string& error) {
         error = "start: the scene holds no game screen";
         return false;
     }
-    if (!WaitUntil([this] { return m_game->IsPlaying(); }, kStartLimitSeconds)) {
+    m_starting = true;
+    const bool playing = WaitUntil([this] { return m_game->IsPlaying(); }, kStartLimitSeconds);
+    m_starting = false;
+    if (!playing) {
         error = "start: play did not start within 30 s";
         return false;
     }
@@ -274,9 +277,10 @@ void GameDriver::Step() {
     m_backend.step(kFrameSeconds);
     const double spent =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    ++m_cost.frames;
-    m_cost.totalSeconds += spent;
-    m_cost.worstSeconds = std::max(m_cost.worstSeconds, spent);
+    FrameCost& cost = m_starting ? m_startCost : m_cost;
+    ++cost.frames;
+    cost.totalSeconds += spent;
+    cost.worstSeconds = std::max(cost.worstSeconds, spent);
     m_simulatedSeconds += kFrameSeconds;
 }
 

@@ -89,7 +89,10 @@ public:
     // Carries out one action of the bot; a finger it moves is tracked like Down and Move.
     void Apply(const BotAction& action);
     engine::HeadlessBackend& Backend() { return m_backend; }
+    // The frames of play (every frame but those of Start, which build the screen and run
+    // the ready banner), and the frames of Start.
     const FrameCost& Cost() const { return m_cost; }
+    const FrameCost& StartCost() const { return m_startCost; }
     double SimulatedSeconds() const { return m_simulatedSeconds; }
 
 private:
@@ -106,5 +109,7 @@ private:
     bool m_handedOver = false;
     bool m_leftForMenu = false;
     FrameCost m_cost;
+    FrameCost m_startCost;
+    bool m_starting = false;
     double m_simulatedSeconds = 0.0;
 };
