@@ -66,7 +66,10 @@ engine::Scene* GameLayer::createScene() {
     return scene;
 }
 
-GameLayer::~GameLayer() = default;
+GameLayer::~GameLayer() {
+    // A screen that was built but never entered still observes its notifications.
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+}
 
 bool GameLayer::init() {
     if (!engine::Layer::init()) {

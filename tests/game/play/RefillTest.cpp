@@ -119,3 +119,35 @@ TEST_F(Refill, TheColourVarietyOfTheScreenReadsTheColourItem) {
 }
 
 }  // namespace
+
+namespace {
+
+class Redeal : public PlayFixture {};
+
+TEST_F(Redeal, ARefillThatLeavesNoMoveDealsTheBoardAgain) {
+    Equip(6);  // the arranged board makes the new deal recognisable
+    Start();
+    auto board = PairFreeBoard();
+    board[5][0] = board[5][1] = 4;
+    Arrange(board);
+    Drag({{0, 5}, {1, 5}});
+    ASSERT_TRUE(
+        WaitUntil([this] { return Layer()->GetPiece(0, 0)->getPositionY() > kBoardHeight; }, 5.0f));
+    // While the pieces fall, take every move away.
+    Arrange(PairFreeBoard());
+    ASSERT_TRUE(Settle());
+    const auto& perm = Layer()->GetColourPermutation();
+    EXPECT_EQ(TypeAt(0, 0), perm[0]);
+    EXPECT_EQ(TypeAt(1, 1), perm[1]);
+    EXPECT_EQ(TypeAt(2, 2), perm[2]);
+    EXPECT_TRUE(Layer()->Hint());
+    EXPECT_FALSE(Layer()->IsBusy());
+    for (int c = 0; c < kBoardColumns; ++c) {
+        for (int r = 0; r < kBoardRows; ++r) {
+            EXPECT_EQ(Layer()->GetPiece(c, r)->getPosition(),
+                      SetScreenXY(static_cast<float>(c), static_cast<float>(r)));
+        }
+    }
+}
+
+}  // namespace

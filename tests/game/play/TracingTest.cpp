@@ -191,3 +191,42 @@ TEST_F(TracingEffects, FlagLabelAndTouchEffectFollowTheChain) {
 }
 
 }  // namespace
+
+namespace {
+
+class LoopTiming : public PlayFixture {};
+
+TEST_F(LoopTiming, PiecesAreSweptAlongTheLoopIntoTheFirstStar) {
+    const struct {
+        std::vector<std::pair<int, int>> loop;
+        std::vector<float> delays;  // pieces 1 .. n-1, then the first
+    } cases[] = {
+        {{{1, 1}, {2, 1}, {2, 2}, {1, 2}}, {0.0f, 0.07f, 0.14f, 0.21f}},
+        // The first step is never counted as diagonal; a later one delays what follows.
+        {{{1, 1}, {2, 2}, {2, 1}}, {0.0f, 0.07f, 0.14f}},
+        {{{1, 1}, {2, 1}, {1, 2}}, {0.0f, 0.105f, 0.175f}},
+        // A diagonal closing step delays the first star once more.
+        {{{1, 1}, {1, 2}, {2, 2}}, {0.0f, 0.07f, 0.175f}},
+    };
+    Start();
+    for (const auto& c : cases) {
+        auto board = PairFreeBoard();
+        for (const auto& cell : c.loop) {
+            board[static_cast<size_t>(cell.second)][static_cast<size_t>(cell.first)] = 4;
+        }
+        Arrange(board);
+        auto path = c.loop;
+        path.push_back(c.loop.front());
+        Drag(path, false);
+        const std::vector<GameObject*> chain = Layer()->GetChain();
+        ASSERT_EQ(chain.size(), c.loop.size());
+        for (size_t j = 1; j < chain.size(); ++j) {
+            EXPECT_NEAR(chain[j]->GetDelayTime(), c.delays[j - 1], 1e-5) << j;
+        }
+        EXPECT_NEAR(chain[0]->GetDelayTime(), c.delays.back(), 1e-5);
+        Up();
+        ASSERT_TRUE(Settle());
+    }
+}
+
+}  // namespace
