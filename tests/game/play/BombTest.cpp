@@ -115,3 +115,26 @@ TEST(BombTurn, WholeCellsBetweenBombAndPiece) {
 }
 
 }  // namespace
+
+namespace {
+
+class BombCoins : public PlayFixture {};
+
+TEST_F(BombCoins, ABlastPaysTheCoinsOfTheStarsItTakes) {
+    Start();
+    auto board = PairFreeBoard();
+    board[2][2] = 10;
+    Arrange(board);
+    GameObject* rich = Layer()->GetPiece(3, 2);
+    rich->SetHaveMoney(80);
+    rich->SetObjectScore(60000);
+    Layer()->ChangeObjectTexture(4, rich);
+    Layer()->MakeCoinImage("android/textures/coin_1.png", rich);
+    Press(2, 2);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(g_UserData.GetGameMoney(), 80);
+    EXPECT_EQ(g_UserData.GetGameScore(), 15000 + 60000 + 3 * 5000);
+    EXPECT_TRUE(Played("android/sound/effect_money.ogg"));
+}
+
+}  // namespace

@@ -77,9 +77,20 @@ TEST_F(EndOfGame, RemainingBombsDetonateOneAfterTheOtherInTheBonus) {
     board[5][4] = 10;
     Arrange(board);
     RunClockDown();
-    ASSERT_TRUE(WaitUntil([this] { return Finished(); }, 20.0f));
+    int frame = 0;
+    int secondDetonation = -1;
+    while (!Finished() && frame < 1200) {
+        Step();
+        ++frame;
+        if (secondDetonation < 0 && Count("android/sound/effect_bomb1.ogg") == 2) {
+            secondDetonation = frame;
+        }
+    }
+    ASSERT_TRUE(Finished());
     EXPECT_TRUE(Played("android/sound/effect_bouns.ogg"));
     EXPECT_EQ(Count("android/sound/effect_bomb1.ogg"), 2);
+    // The detonation's 1.2 s, its refill's 0.5 s fall, then the result after 1.0 s.
+    EXPECT_NEAR(frame - secondDetonation, 162, 2);
     // Each corner bomb takes two stars with it; bombs score without any chain bonus.
     EXPECT_EQ(g_UserData.GetGameScore(), 2 * (15000 + 2 * 5000));
     for (int c = 0; c < kBoardColumns; ++c) {
