@@ -49,6 +49,12 @@ struct GameLayerLinks {
 //
 // Units: scores are tenths of a shown point, money and the player record's counters are
 // tenfold, remain and limit time are tenths of a second (the player record's).
+//
+// What the screen reads from its surroundings: the globals that start-up fills (g_pNoti,
+// g_wSize, g_halfWidth, g_halfHeight, g_halfScreen, the options, g_vtSlotIndex with its three
+// slots), the item flags and upgrade levels of g_pUserData, and "android/json/play_ui.json"
+// with the pictures, fonts, sounds and particles it names. A driver presses cells at
+// GetCellScreenPoint and widgets at GetWidgetScreenPoint through the ordinary touch input.
 class GameLayer : public engine::Layer {
 public:
     static constexpr int kChainLabelTag = 8;
