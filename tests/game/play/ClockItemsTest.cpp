@@ -4,6 +4,9 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/input/KeyCode.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/UI.h"
+#include "screens/PopupPause.h"
 
 namespace {
 
@@ -216,6 +219,40 @@ TEST_F(Pausing, TheResultScreenClosingShowsTheLevelUpOrChecksTheRank) {
     g_pNoti->postNotification("PopupClass", "1072");
     EXPECT_EQ(m_rankingOpened, 1);
     g_bIsLevelUp = false;
+}
+
+}  // namespace
+
+namespace {
+
+class PausePopupLink : public PlayFixture {};
+
+// With the real pause popup: the menu button opens it, its resume button gives the board
+// back, and the game has not moved on while it was open.
+TEST_F(PausePopupLink, ResumingFromThePopupGivesTheGameBack) {
+    GameLayer::Links().createPausePopup = [] { return PopupPause::createScene(); };
+    Start();
+    TapWidget(Layer()->GetMenuButton());
+    ASSERT_TRUE(Layer()->IsPaused());
+    PopupPause* popup = nullptr;
+    for (engine::Node* child : Layer()->getChildren()) {
+        for (engine::Node* inner : child->getChildren()) {
+            popup = popup ? popup : dynamic_cast<PopupPause*>(inner);
+        }
+        popup = popup ? popup : dynamic_cast<PopupPause*>(child);
+    }
+    ASSERT_NE(popup, nullptr);
+    const float remain = g_UserData.GetRemainTime();
+    Advance(1.0f);
+    EXPECT_FLOAT_EQ(g_UserData.GetRemainTime(), remain);
+    engine::ui::Widget* resume =
+        engine::ui::Helper::seekWidgetByTag(popup->GetRootWidget(), PopupPause::kResumeTag);
+    ASSERT_NE(resume, nullptr);
+    TapWidget(resume);
+    Step();
+    EXPECT_FALSE(Layer()->IsPaused());
+    Step(3);
+    EXPECT_LT(g_UserData.GetRemainTime(), remain);
 }
 
 }  // namespace
