@@ -4,6 +4,8 @@
 // (each with its own seed). Reported:
 //   game_s_per_wall_s  simulated game seconds per wall-clock second
 //   frame_mean_us, frame_worst_us  the cost of one frame of play (tick, draw list, present)
+//   frame_worst_at_s  when the worst frame ran, in game seconds since the driver began
+//   frames_over_1ms  frames of play that took longer than 1 ms
 //   start_worst_us  the worst frame of a game's start, which builds the screen
 //   think_mean_us, think_worst_us  the bot's decision per frame, outside the frame
 // Goal: the worst frame under 1 ms, the mean under 50 microseconds.
@@ -68,6 +70,8 @@ void BM_BotGame(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(cost.frames);
     state.counters["frame_mean_us"] = cost.MeanSeconds() * 1e6;
     state.counters["frame_worst_us"] = cost.worstSeconds * 1e6;
+    state.counters["frame_worst_at_s"] = cost.worstAtSimulatedSeconds;
+    state.counters["frames_over_1ms"] = static_cast<double>(cost.framesOverOneMillisecond);
     state.counters["start_worst_us"] = driver.StartCost().worstSeconds * 1e6;
     state.counters["think_mean_us"] = thinks ? thinkSeconds / static_cast<double>(thinks) * 1e6 : 0;
     state.counters["think_worst_us"] = thinkWorstSeconds * 1e6;

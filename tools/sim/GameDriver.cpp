@@ -280,7 +280,13 @@ void GameDriver::Step() {
     FrameCost& cost = m_starting ? m_startCost : m_cost;
     ++cost.frames;
     cost.totalSeconds += spent;
-    cost.worstSeconds = std::max(cost.worstSeconds, spent);
+    if (spent > 0.001) {
+        ++cost.framesOverOneMillisecond;
+    }
+    if (spent > cost.worstSeconds) {
+        cost.worstSeconds = spent;
+        cost.worstAtSimulatedSeconds = m_simulatedSeconds;
+    }
     m_simulatedSeconds += kFrameSeconds;
 }
 

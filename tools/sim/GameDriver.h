@@ -21,8 +21,10 @@ class GameLayer;
 // Wall time spent in the frames this driver stepped.
 struct FrameCost {
     std::uint64_t frames = 0;
+    std::uint64_t framesOverOneMillisecond = 0;
     double totalSeconds = 0.0;
     double worstSeconds = 0.0;
+    double worstAtSimulatedSeconds = 0.0;  // when the worst frame ran, in game time
     double MeanSeconds() const { return frames ? totalSeconds / static_cast<double>(frames) : 0.0; }
 };
 

@@ -7,7 +7,8 @@
 
 // One line of a quorvane-sim script, parsed. The commands and their arguments:
 //   seed N          the clock that seeds the game's generator reads N (seconds, N >= 0)
-//   items A B C     the three item slots: an item index 0 to 8, or -1 for an empty slot
+//   items A B C     the three item slots: an item index 0 to 8, or -1 for an empty slot;
+//                   equipped at the next start
 //   levels T S C    the time, constellation-score and combo-score upgrade levels, 0 to 30
 //   start           builds the game screen and runs until play starts
 //   down C R        a finger comes down on the centre of cell (column C 0 to 4, row R 0 to 5)
@@ -21,7 +22,8 @@
 //   wait S          advances S seconds (0 to 3600)
 //   settle          advances until the board is idle or the end sequence has started
 //   finish          advances until the game hands over to the result screen
-//   state           prints the state as one JSON line
+//   state           prints the state as one JSON line (SimState.h); before the first start
+//                   the board has no pieces and the flags are false
 // Blank lines and lines whose first non-blank character is "#" are no commands.
 struct SimCommand {
     enum class Kind {
