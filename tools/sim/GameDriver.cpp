@@ -325,7 +325,13 @@ bool GameDriver::Finish(std::string& error) {
     if (!NeedGame("finish", error)) {
         return false;
     }
-    if (!WaitUntil([this] { return IsFinished(); }, kFinishLimitSeconds)) {
+    const bool ended =
+        WaitUntil([this] { return IsFinished() || m_leftForMenu; }, kFinishLimitSeconds);
+    if (m_leftForMenu) {
+        error = "finish: the game was left for the main screen";
+        return false;
+    }
+    if (!ended) {
         error = "finish: the game did not end within 1800 s (is it paused?)";
         return false;
     }

@@ -115,6 +115,9 @@ TEST_F(SimScriptTest, TheBackKeyOpensThePauseAndYesLeavesForTheMainScreen) {
     EXPECT_FALSE(m_driver->HasLeftForMenu());
     ASSERT_EQ(Run({"tapw bt_yes"}), 0) << m_err.str();
     EXPECT_TRUE(m_driver->HasLeftForMenu());
+    // A game left for the main screen does not run out: finish says so at once.
+    EXPECT_EQ(Run({"finish"}), 1);
+    EXPECT_EQ(ErrorLines().back(), "error: line 5: finish: the game was left for the main screen");
 }
 
 TEST_F(SimScriptTest, FinishRunsTheClockOutAndTheGameHandsOver) {
