@@ -11,15 +11,13 @@
 #include "engine/scene/Scheduler.h"
 #include "play/GameLayer.h"
 #include "screens/PopupPause.h"
+#include "tools/sim/EquipSlots.h"
 #include "tools/sim/GameView.h"
 #include "tools/sim/InjectedInputBackend.h"
 #include "util/Log.h"
 
 namespace {
 
-constexpr int kItemKinds = UserData::kItemKinds;
-constexpr int kEquipped = 10;
-constexpr int kNotEquipped = 0;
 constexpr int kFrameHookPriority = 0;
 
 GameLayer* RunningGame() {
@@ -59,18 +57,6 @@ PracticeMode::~PracticeMode() {
     GameLayer::Links() = {};
 }
 
-// As the ready screen leaves them: the slots and the flags of exactly their items.
-void PracticeMode::EquipItems() const {
-    g_vtSlotIndex.assign(m_options.items.begin(), m_options.items.end());
-    for (int item = 0; item < kItemKinds; ++item) {
-        bool inSlot = false;
-        for (int slotItem : m_options.items) {
-            inSlot = inSlot || slotItem == item;
-        }
-        g_pUserData->SetUserItemIndex(item, inSlot ? kEquipped : kNotEquipped);
-    }
-}
-
 engine::Scene* PracticeMode::CreateFirstScene() {
     if (!m_options.shotsDirectory.empty()) {
         std::error_code error;
@@ -78,7 +64,7 @@ engine::Scene* PracticeMode::CreateFirstScene() {
     }
     engine::Director::getInstance()->getScheduler()->scheduleUpdate(
         [this](float dt) { OnFrame(dt); }, this, kFrameHookPriority, false);
-    EquipItems();
+    EquipSlots(m_options.items);
     m_bot.NewGame();
     return GameLayer::createScene();
 }
@@ -155,7 +141,7 @@ void PracticeMode::OnGameEnded() {
 
 // Through the loader, so the next game screen is built after this one is released.
 void PracticeMode::NextGame() {
-    EquipItems();
+    EquipSlots(m_options.items);
     m_bot.NewGame();
     m_finger.reset();
     m_shots = 0;

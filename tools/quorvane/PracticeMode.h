@@ -50,7 +50,6 @@ public:
     int GamesEnded() const { return m_gamesEnded; }
 
 private:
-    void EquipItems() const;
     void OnFrame(float dt);
     void PlayBot(GameLayer* game);
     void WriteShot(const char* moment);

@@ -16,13 +16,10 @@
 #include "engine/ui/Widget.h"
 #include "play/GameLayer.h"
 #include "screens/PopupPause.h"
+#include "tools/sim/EquipSlots.h"
 #include "tools/sim/GameView.h"
 
 namespace {
-
-constexpr int kItemKinds = UserData::kItemKinds;
-constexpr int kEquipped = 10;
-constexpr int kNotEquipped = 0;
 
 // The generated assets of this build, unless QUORVANE_ASSETS names others.
 void UseAssetRoot() {
@@ -118,21 +115,8 @@ void GameDriver::SetLevels(int time, int constellationScore, int comboScore) {
     g_pUserData->SetUserLevelPlusScoreLevel(comboScore * 10);
 }
 
-// As the ready screen leaves them: the slots in g_vtSlotIndex and the flags of exactly the
-// items in them.
-void GameDriver::EquipSlots() {
-    g_vtSlotIndex.assign(m_slots.begin(), m_slots.end());
-    for (int item = 0; item < kItemKinds; ++item) {
-        bool inSlot = false;
-        for (int slotItem : m_slots) {
-            inSlot = inSlot || slotItem == item;
-        }
-        g_pUserData->SetUserItemIndex(item, inSlot ? kEquipped : kNotEquipped);
-    }
-}
-
 bool GameDriver::Start(std::string& error) {
-    EquipSlots();
+    EquipSlots(m_slots);
     m_handedOver = false;
     m_leftForMenu = false;
     m_finger.reset();

@@ -101,7 +101,6 @@ private:
     bool NeedGame(const char* command, std::string& error) const;
     engine::Node* FindWidget(const std::string& name) const;
     void Tap(const engine::Node* widget);
-    void EquipSlots();
 
     engine::HeadlessBackend m_backend;
     engine::RefPtr<engine::Scene> m_scene;
