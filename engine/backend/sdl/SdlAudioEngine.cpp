@@ -78,6 +78,13 @@ std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
         return nullptr;
     }
     Mix_AllocateChannels(kFirstMixingChannels);
+    // SDL_mixer marks a paused channel with the tick count of the pause, and a mark of 0 reads
+    // as "not paused": a pause within the first millisecond after SDL started would be lost
+    // (the channel would go on sounding). Let the tick counter leave 0 first; it takes at
+    // most a millisecond, once.
+    while (SDL_GetTicks() == 0) {
+        SDL_Delay(1);
+    }
     return std::unique_ptr<SdlAudioEngine>(new SdlAudioEngine(std::move(driverName)));
 }
 
