@@ -26,15 +26,10 @@ std::string BuildDirectory() {
     return self.parent_path().parent_path().string();
 }
 
-// tests/game/screens/ScreenFixture.cpp -> the source tree's root.
-std::string SourceDirectory() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-}
-
 }  // namespace
 
 std::vector<std::string> ScreenFixture::AssetSearchPaths() {
-    return {BuildDirectory() + "/assets", SourceDirectory() + "/assets"};
+    return {BuildDirectory() + "/assets"};
 }
 
 void ScreenFixture::SetUp() {

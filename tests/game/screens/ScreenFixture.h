@@ -16,15 +16,15 @@ class Scene;
 }  // namespace engine
 
 // A screen under test on the headless backend: a reset director running an empty host
-// scene, a recording audio engine, the engine globals of start-up, the assets found in the
-// build's generated tree and the layouts in the source tree, and every "PopupPause" code
+// scene, a recording audio engine, the engine globals of start-up, the assets of the build's
+// generated tree (pictures and the layouts copied there), and every "PopupPause" code
 // recorded. Everything is put back after each test.
 class ScreenFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The build's generated assets and the source tree's layouts, in that order.
+    // The build's generated assets.
     static std::vector<std::string> AssetSearchPaths();
 
     // Touches at the centre of a node, in screen (design) points.
