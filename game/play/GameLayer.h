@@ -225,6 +225,7 @@ public:
 
 private:
     // Helpers of the steps above.
+    void PreloadPictures();
     GameObject* CreatePiece(int colourIndex, int column, int row);
     GameObject* CreateBomb(int bombType, int column, int row);
     int OrdinaryPieceScore() const;

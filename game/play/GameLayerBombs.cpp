@@ -11,6 +11,7 @@
 #include "play/BombTable.h"
 #include "play/GameLayer.h"
 #include "play/GameRandom.h"
+#include "play/ParticleCache.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ void GameLayer::BombParticle(GameObject* bomb) {
         default:
             return;
     }
-    engine::ParticleSystem* effect = engine::ParticleSystem::create(file);
+    engine::ParticleSystem* effect = CreateGameParticle(file);
     if (!effect) {
         return;
     }

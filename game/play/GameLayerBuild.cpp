@@ -13,9 +13,12 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/BMFontConfiguration.h"
 #include "engine/text/Label.h"
+#include "engine/textures/TextureCache.h"
 #include "engine/ui/UI.h"
 #include "play/GameLayer.h"
+#include "play/ParticleCache.h"
 
 namespace {
 
@@ -95,6 +98,7 @@ bool GameLayer::init() {
     }
     InitValue();
     InitItemSlot();
+    PreloadPictures();
     SetGame();
     m_busy = true;
 
@@ -103,6 +107,27 @@ bool GameLayer::init() {
                              [this](const std::string& payload) { Notification(payload); });
     }
     return true;
+}
+
+void GameLayer::PreloadPictures() {
+    // Play shows these at its first chain, clear, bomb or coin; loading them now keeps that
+    // first frame as cheap as any other.
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    for (int set : {0, 1, GameObject::kBombPictureSet}) {
+        for (int kind = 0; kind < GameObject::kKinds; ++kind) {
+            cache->addImage(GameObject::PicturePath(set, kind));
+        }
+    }
+    for (const char* file :
+         {"android/textures/coin_0.png", "android/textures/coin_1.png",
+          "android/textures/coin_2.png", "android/textures/img_flag.png",
+          "android/textures/blackhole.png", "android/textures/bar_timeout.png",
+          "android/textures/bar_bonustime.png", "android/textures/bar_start.png"}) {
+        cache->addImage(file);
+    }
+    PreloadGameParticles();
+    // The chain label and the floating points use their font for the first time mid-play.
+    engine::BMFontConfiguration::getOrLoad("android/fonts/in_game_star_score_font.fnt");
 }
 
 void GameLayer::InitJson() {

@@ -6,6 +6,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/particles/ParticleSystem.h"
 #include "play/GameLayer.h"
+#include "play/ParticleCache.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ void GameLayer::DeleteLineCallback() {
 }
 
 void GameLayer::MakeSumEffect(const std::string& file, GameObject* piece) {
-    engine::ParticleSystem* effect = engine::ParticleSystem::create(file);
+    engine::ParticleSystem* effect = CreateGameParticle(file);
     if (!effect) {
         return;
     }

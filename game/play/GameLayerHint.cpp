@@ -6,6 +6,7 @@
 #include "engine/ui/UI.h"
 #include "play/GameLayer.h"
 #include "play/GameRandom.h"
+#include "play/ParticleCache.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void GameLayer::StopHintAction() {
 }
 
 void GameLayer::SetShuffleParticle(const engine::Vec2& point, const std::string& file) {
-    engine::ParticleSystem* effect = engine::ParticleSystem::create(file);
+    engine::ParticleSystem* effect = CreateGameParticle(file);
     if (!effect) {
         return;
     }

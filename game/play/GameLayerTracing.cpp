@@ -13,6 +13,7 @@
 #include "host/JniBridge.h"
 #include "play/GameLayer.h"
 #include "play/GameRandom.h"
+#include "play/ParticleCache.h"
 #include "play/PieceColours.h"
 
 namespace {
@@ -39,7 +40,7 @@ void Vibrate() {
 
 // A particle effect that runs until it is stopped, drawn with ordinary blending.
 engine::ParticleSystem* MakeRunningEffect(const char* file) {
-    engine::ParticleSystem* effect = engine::ParticleSystem::create(file);
+    engine::ParticleSystem* effect = CreateGameParticle(file);
     if (!effect) {
         return nullptr;
     }
