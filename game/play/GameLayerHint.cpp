@@ -184,6 +184,14 @@ void GameLayer::CallbackEndShuffle() {
     }
     m_shufflePending = 0;
     m_shuffleRunning = false;
+    if (m_timeUp) {
+        // The clock only runs during a shuffle when the shuffle's slot was filled without
+        // its item flag; time up then waits for the board, as it waits for a refill.
+        if (!m_gameOver) {
+            GameOverAction();
+        }
+        return;
+    }
     m_busy = false;
     ScheduleIdleHint();
     if (g_pUserData->GetUseItemCount(3) >= 10 && m_rootLayout) {

@@ -159,3 +159,21 @@ TEST_F(EndOfGame, WithoutALinkTheEndIsLoggedAndTheScreenStops) {
 }
 
 }  // namespace
+
+namespace {
+
+class EndDuringShuffle : public PlayFixture {};
+
+// A slot holding the shuffle without the item's flag lets the clock run on during the shuffle.
+TEST_F(EndDuringShuffle, TimeUpDuringAShuffleEndsTheGameWhenTheShuffleLands) {
+    g_vtSlotIndex[0] = 3;
+    Start();
+    g_UserData.SetRemainTime(5.0f);
+    TapWidget(Layer()->GetItemSlot(0));
+    ASSERT_TRUE(Layer()->IsShuffleRunning());
+    ASSERT_TRUE(WaitUntil([this] { return Layer()->IsTimeUp(); }, 2.0f));
+    EXPECT_FALSE(Layer()->IsGameOver());
+    ASSERT_TRUE(WaitUntil([this] { return m_resultHandOvers > 0; }, 10.0f));
+}
+
+}  // namespace
