@@ -1,7 +1,8 @@
 // A whole bot game headless: the game screen on fixed 1/60 s frames, played by the bot
 // through the touch handlers from the ready banner to the hand-over to the result screen,
-// with the shuffle, the clock stop and the time item in the slots. One iteration is one game
-// (each with its own seed). Reported:
+// with the shuffle, the clock stop and the time item in the slots. The preload list is loaded
+// first, as the title screen does before any game. One iteration is one game (each with its
+// own seed). Reported:
 //   game_s_per_wall_s  simulated game seconds per wall-clock second
 //   frame_mean_us, frame_worst_us  the cost of one frame of play (tick, draw list, present)
 //   frame_worst_at_s  when the worst frame ran, in game seconds since the driver began
@@ -29,6 +30,8 @@ double SecondsSince(Clock::time_point began) {
 
 void BM_BotGame(benchmark::State& state) {
     GameDriver driver;
+    // As in the game, the title screen has loaded the preload list before the first game.
+    GameDriver::PreloadImages();
     driver.SetItems({3, 4, 1});
     BotPlayer bot;
     std::int64_t seed = 1419000000;

@@ -6,6 +6,7 @@
 #include "app/AppClock.h"
 #include "app/GameApplication.h"
 #include "app/Globals.h"
+#include "app/PreloadList.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/input/KeyCode.h"
@@ -13,6 +14,7 @@
 #include "engine/platform/Language.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/textures/TextureCache.h"
 #include "engine/ui/Widget.h"
 #include "play/GameLayer.h"
 #include "screens/PopupPause.h"
@@ -103,6 +105,13 @@ GameDriver::~GameDriver() {
     m_scene = nullptr;
     engine::Director::getInstance()->reset();
     GameLayer::Links() = g_savedLinks;
+}
+
+void GameDriver::PreloadImages() {
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    for (const char* path : kPreloadImagePaths) {
+        cache->addImage(path);
+    }
 }
 
 void GameDriver::SetSeed(std::int64_t seconds) {

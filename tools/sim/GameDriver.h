@@ -50,6 +50,9 @@ public:
     GameDriver& operator=(const GameDriver&) = delete;
 
     // --- before a game -----------------------------------------------------------------
+    // Loads the images the title screen preloads before any game (the preload list), so
+    // that no game frame is the first to load one of them.
+    static void PreloadImages();
     // The clock that seeds the generator reads `seconds` from now on.
     void SetSeed(std::int64_t seconds);
     // The three slots: item indices, -1 for an empty slot. Applied by Start.

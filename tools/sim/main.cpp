@@ -32,6 +32,7 @@ int RunScript(const SimOptions& options) {
 
 int RunBot(const SimOptions& options) {
     GameDriver driver;
+    GameDriver::PreloadImages();
     driver.SetItems(options.items);
     driver.SetLevels(options.levels[0], options.levels[1], options.levels[2]);
     const std::int64_t firstSeed =
