@@ -3,8 +3,10 @@
 #include "app/Globals.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/input/KeyCode.h"
+#include "engine/nodes/ProgressTimer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/Label.h"
 #include "engine/ui/UI.h"
 #include "screens/PopupPause.h"
 
@@ -253,6 +255,86 @@ TEST_F(PausePopupLink, ResumingFromThePopupGivesTheGameBack) {
     EXPECT_FALSE(Layer()->IsPaused());
     Step(3);
     EXPECT_LT(g_UserData.GetRemainTime(), remain);
+}
+
+}  // namespace
+
+namespace {
+
+class Displays : public PlayFixture {
+protected:
+    engine::Label* LabelIn(const char* widgetName) const {
+        engine::ui::Widget* bar =
+            engine::ui::Helper::seekWidgetByName(Layer()->GetRootLayout(), widgetName);
+        if (!bar) {
+            return nullptr;
+        }
+        for (engine::Node* child : bar->getChildren()) {
+            if (auto* label = dynamic_cast<engine::Label*>(child)) {
+                return label;
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(Displays, ScoreMoneyTimeAndTheTimeBar) {
+    Start();
+    engine::Label* score = LabelIn("img_score_bar");
+    engine::Label* money = LabelIn("img_coin_bar");
+    ASSERT_NE(score, nullptr);
+    ASSERT_NE(money, nullptr);
+    EXPECT_EQ(score->getString(), "0");
+    auto board = PairFreeBoard();
+    for (int c = 0; c < 5; ++c) {
+        board[5][static_cast<size_t>(c)] = 4;
+    }
+    Arrange(board);
+    Drag({{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}});
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(
+        WaitUntil([this] { return !Layer()->IsScoreCounting() && !Layer()->IsMoneyCounting(); }));
+    EXPECT_EQ(score->getString(), "3,250");
+    EXPECT_EQ(money->getString(), "3");
+
+    auto* bar = dynamic_cast<engine::ui::LoadingBar*>(
+        engine::ui::Helper::seekWidgetByName(Layer()->GetRootLayout(), "pg_limit_timer"));
+    ASSERT_NE(bar, nullptr);
+    g_UserData.SetRemainTime(300.0f);
+    Step();
+    EXPECT_NEAR(bar->getPercent(), 50.0f, 0.1f);
+    EXPECT_EQ(Layer()->GetShownSeconds(), 29);
+}
+
+TEST_F(Displays, TheClockStopTimerRunsDownOverItsFiveSeconds) {
+    EquipInSlots({4});
+    Start();
+    engine::ui::Widget* slot = Layer()->GetItemSlot(0);
+    TapWidget(slot);
+    auto* timer =
+        dynamic_cast<engine::ProgressTimer*>(slot->getChildByTag(GameLayer::kFreezeTimerTag));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->getOpacity(), 192);
+    Advance(2.5f);
+    EXPECT_NEAR(timer->getPercentage(), 50.0f, 1.0f);
+    Advance(2.6f);
+    EXPECT_EQ(slot->getChildByTag(GameLayer::kFreezeTimerTag), nullptr);
+    // A press on the used slot does nothing more.
+    TapWidget(slot);
+    EXPECT_FALSE(Layer()->IsFreezeRunning());
+}
+
+TEST_F(Displays, TheResultScreenOpeningTakesTheBackKeyAway) {
+    int popups = 0;
+    GameLayer::Links().createPausePopup = [&popups] {
+        ++popups;
+        return engine::Node::create();
+    };
+    Start();
+    g_pNoti->postNotification("GameResultPopup", "1");
+    m_backend.pressKey(engine::KeyCode::KEY_BACK);
+    Step();
+    EXPECT_EQ(popups, 0);
 }
 
 }  // namespace
