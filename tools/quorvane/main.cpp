@@ -109,10 +109,18 @@ public:
         return m_injected.get();
     }
 
-    // Writes the frame last shown (a renderer's only); false when there is none.
+    // Writes the next frame shown (a renderer's only); false when there is none.
     bool SaveScreenshot(const std::string& path) {
 #ifdef QUORVANE_WITH_SDL
-        return m_sdl && m_sdl->saveScreenshot(path);
+        if (!m_sdl) {
+            return false;
+        }
+        m_sdl->captureNextFrame(path, [path](bool written) {
+            if (!written) {
+                QLog("quorvane: the screenshot %s was not written", path.c_str());
+            }
+        });
+        return true;
 #else
         (void)path;
         return false;
@@ -165,6 +173,11 @@ private:
         if (!m_sdl) {
             QLog("quorvane: no SDL surface (%s)", error.c_str());
             return nullptr;
+        }
+        // Offscreen, only the frames written as screenshots are worth drawing: a run that
+        // writes them plays at the speed of the headless one.
+        if (m_sdl->isOffscreen() && (m_options.screenshotPath || m_options.shotsDirectory)) {
+            m_sdl->setDrawOnDemand(true);
         }
         if (m_options.screenshotPath) {
             m_sdl->requestScreenshot(

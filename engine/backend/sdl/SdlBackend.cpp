@@ -246,6 +246,11 @@ void SdlBackend::pollEvents(std::vector<BackendEvent>& events) {
 }
 
 void SdlBackend::present(const DrawList& drawList) {
+    if (_options.offscreen && _drawOnDemand && _captures.empty() && !isScreenshotDue()) {
+        // Not drawn, but textures the engine deleted meanwhile are still let go.
+        _textures->releaseRetired();
+        return;
+    }
     if (!prepareCanvas()) {
         log("SdlBackend::present no canvas: %s", SDL_GetError());
         return;
@@ -261,6 +266,7 @@ void SdlBackend::present(const DrawList& drawList) {
         SDL_RenderPresent(_renderer);
     }
     takeScreenshotIfDue();
+    writeCaptures();
 }
 
 double SdlBackend::nowSeconds() const {
@@ -325,16 +331,36 @@ void SdlBackend::requestScreenshot(const std::string& path, double afterSeconds)
     _screenshotWritten = false;
 }
 
-void SdlBackend::takeScreenshotIfDue() {
+void SdlBackend::captureNextFrame(const std::string& path, std::function<void(bool)> written) {
+    _captures.push_back(Capture{path, std::move(written)});
+}
+
+void SdlBackend::writeCaptures() {
+    std::vector<Capture> captures;
+    captures.swap(_captures);
+    for (const Capture& capture : captures) {
+        const bool saved = saveScreenshot(capture.path);
+        if (capture.written) {
+            capture.written(saved);
+        }
+    }
+}
+
+bool SdlBackend::isScreenshotDue() const {
     if (!_screenshotRequested || _screenshotTaken) {
+        return false;
+    }
+    const Director* director = Director::getInstance();
+    // Fixed steps add up to S only within rounding: half a frame early is the frame at S.
+    const double due = _screenshotAfterSeconds - director->getAnimationInterval() * 0.5;
+    return director->getTotalTimeSeconds() >= due;
+}
+
+void SdlBackend::takeScreenshotIfDue() {
+    if (!isScreenshotDue()) {
         return;
     }
     Director* director = Director::getInstance();
-    // Fixed steps add up to S only within rounding: half a frame early is the frame at S.
-    const double due = _screenshotAfterSeconds - director->getAnimationInterval() * 0.5;
-    if (director->getTotalTimeSeconds() < due) {
-        return;
-    }
     _screenshotTaken = true;
     _screenshotWritten = saveScreenshot(_screenshotPath);
     if (_screenshotWritten) {

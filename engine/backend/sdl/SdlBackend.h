@@ -18,6 +18,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,16 @@ public:
     bool isScreenshotTaken() const { return _screenshotTaken; }
     bool isScreenshotWritten() const { return _screenshotWritten; }
 
+    // Offscreen, a frame that nobody reads need not be drawn. Drawing on demand, present()
+    // rasterises only the frames that will be read: the frame a requested screenshot falls
+    // on and the frame after captureNextFrame(). Off by default: every frame is drawn (and
+    // always in a window). readFrame() then reads the last frame that was drawn.
+    void setDrawOnDemand(bool onDemand) { _drawOnDemand = onDemand; }
+    // Draws the next frame presented and writes it to `path` as PNG; `written` (optional)
+    // hears whether it was written.
+    void captureNextFrame(const std::string& path,
+                          std::function<void(bool written)> written = nullptr);
+
     SDL_Window* getWindow() const { return _window; }
     SDL_Renderer* getRenderer() const { return _renderer; }
     size_t getUploadedTextureCount() const { return _textures ? _textures->size() : 0; }
@@ -88,7 +99,9 @@ private:
     bool prepareCanvas();
     void beginCanvas();
     void endCanvas();
+    bool isScreenshotDue() const;
     void takeScreenshotIfDue();
+    void writeCaptures();
 
     SdlBackendOptions _options;
     Uint32 _initialisedSubsystems = 0;
@@ -110,6 +123,13 @@ private:
     bool _screenshotRequested = false;
     bool _screenshotTaken = false;
     bool _screenshotWritten = false;
+
+    struct Capture {
+        std::string path;
+        std::function<void(bool)> written;
+    };
+    bool _drawOnDemand = false;
+    std::vector<Capture> _captures;  // written after the next frame drawn
 };
 
 }  // namespace engine

@@ -53,6 +53,33 @@ TEST_F(ScreenshotTest, AnUnwritablePathFailsCleanly) {
     EXPECT_FALSE(_backend->saveScreenshot("/nonexistent-directory/frame.png"));
 }
 
+TEST_F(ScreenshotTest, DrawingOnDemandDrawsOnlyTheFramesThatAreWritten) {
+    LayerColor* layer = LayerColor::create(Color4B(0, 0, 128, 255));
+    _scene->addChild(layer);
+    EXPECT_TRUE(isNear(renderFrame().at(360, 640), 0, 0, 128));
+
+    _backend->setDrawOnDemand(true);
+    layer->setColor(Color3B(200, 0, 0));
+    // Not drawn: the frame read is still the last one drawn.
+    EXPECT_TRUE(isNear(renderFrame().at(360, 640), 0, 0, 128));
+
+    quorvane::test::TempDir dir;
+    const std::string path = dir.Path() + "/capture.png";
+    bool written = false;
+    _backend->captureNextFrame(path, [&written](bool ok) { written = ok; });
+    EXPECT_FALSE(written);  // only once the next frame is presented
+    EXPECT_TRUE(isNear(renderFrame().at(360, 640), 200, 0, 0));
+    EXPECT_TRUE(written);
+    SDL_Surface* png = IMG_Load(path.c_str());
+    ASSERT_NE(png, nullptr) << IMG_GetError();
+    EXPECT_TRUE(isNear(pngPixel(png, 360, 640), 200, 0, 0));
+    SDL_FreeSurface(png);
+
+    // One capture, one drawn frame.
+    layer->setColor(Color3B(0, 200, 0));
+    EXPECT_TRUE(isNear(renderFrame().at(360, 640), 200, 0, 0));
+}
+
 struct OptionsCase {
     std::vector<std::string> arguments;
     bool ok;
