@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # What `make run` starts: the local game server on its embedded SQLite database, then the
-# game against it. With a display the game opens its window; without one it renders
-# offscreen and writes a screenshot under the build folder. The server stops with the game.
+# game against it. Until the start screens exist the game opens in practice mode: with a
+# display, the game screen in a window, played with the mouse, game after game; without
+# one, the bot plays one whole game offscreen and screenshots land under the build folder.
+# The server stops with the game.
 #
 # Settings: QUORVANE_RUN_PORT (default 7101) is the port of the local server;
 # QUORVANE_RUN_DB (default <build>/run/server.db) its database.
@@ -34,11 +36,14 @@ echo "run: quorvane-server on 127.0.0.1:$port (database $db, log $server_log)"
 
 game=("$build/bin/quorvane" --server "127.0.0.1:$port")
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    echo "run: starting the game in a window"
-    "${game[@]}"
+    echo "run: practice mode in a window (the mouse is the finger; close the window to stop)"
+    "${game[@]}" --play
 else
-    shot="$rundir/screenshot.png"
-    echo "run: no display; the game renders offscreen and writes $shot"
-    SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "${game[@]}" --offscreen --screenshot "$shot" --after 3
-    echo "run: wrote $shot"
+    shots="$rundir/screenshots"
+    rm -rf "$shots"
+    mkdir -p "$shots"
+    echo "run: no display; the bot plays one game offscreen, screenshots in $shots"
+    SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "${game[@]}" --play --bot --offscreen --games 1 \
+        --shots "$shots"
+    echo "run: $(ls "$shots" | wc -l) screenshots in $shots"
 fi
