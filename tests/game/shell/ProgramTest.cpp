@@ -78,6 +78,22 @@ TEST_F(ProgramTest, TheDesktopHostSignsThePlayerInLocally) {
     EXPECT_NE(second.err.find(line + id + ")"), std::string::npos) << second.err;
 }
 
+// Every traced step asks the host to vibrate while the vibration option (option_1) is on;
+// with it off the host hears nothing. The bot plays a whole headless game through touches.
+TEST_F(ProgramTest, TracingVibratesThroughTheHostOnlyWithTheVibrationOption) {
+    const std::string arguments = "--play --bot --headless --games 1";
+    const ProgramRun on = Run(arguments);
+    ASSERT_EQ(on.exitCode, 0) << on.err;
+    EXPECT_NE(on.err.find("DesktopHost setVibrate"), std::string::npos);
+
+    m_dir.WriteFile("settings.json", R"({"app_state": true, "option_0": true, "option_1": false, )"
+                                     R"("option_2": true, "option_3": true})");
+    const ProgramRun off = Run(arguments);
+    ASSERT_EQ(off.exitCode, 0) << off.err;
+    EXPECT_NE(off.out.find("game 1: score "), std::string::npos) << off.out;
+    EXPECT_EQ(off.err.find("setVibrate"), std::string::npos);
+}
+
 TEST_F(ProgramTest, WithoutTheJavaHostTheGameStillRuns) {
     ScopedEnv missingJar("QUORVANE_HOST_JAR", m_dir.Path() + "/missing.jar");
     const ProgramRun run = Run("--headless --seconds 0.25 --scene shell-check");
