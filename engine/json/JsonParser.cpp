@@ -1,5 +1,7 @@
 #include "engine/json/JsonParser.h"
 
+#include "engine/base/Utf8.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -375,62 +377,17 @@ private:
         return true;
     }
 
-    static void appendUtf8(std::string& out, uint32_t codePoint) {
-        if (codePoint < 0x80) {
-            out.push_back(static_cast<char>(codePoint));
-        } else if (codePoint < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-            out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-        } else if (codePoint < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-        }
-    }
-
-    // Copies one well-formed multi-byte UTF-8 sequence (no overlongs, no surrogates, at most
-    // U+10FFFF) starting at _pos.
+    // Copies one well-formed multi-byte UTF-8 sequence starting at _pos.
     bool copyUtf8Sequence(std::string& out) {
-        const auto lead = static_cast<unsigned char>(_text[_pos]);
-        size_t length = 0;
-        uint32_t codePoint = 0;
-        uint32_t minimum = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            codePoint = lead & 0x1F;
-            minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            codePoint = lead & 0x0F;
-            minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            codePoint = lead & 0x07;
-            minimum = 0x10000;
-        } else {
-            return fail("invalid UTF-8 in a string");
-        }
-        if (_pos + length > _text.size()) {
+        const Utf8Sequence sequence = decodeUtf8Sequence(_text, _pos);
+        if (sequence.status == Utf8Status::Truncated) {
             return fail("invalid UTF-8 in a string (truncated sequence)");
         }
-        for (size_t i = 1; i < length; ++i) {
-            const auto next = static_cast<unsigned char>(_text[_pos + i]);
-            if ((next & 0xC0) != 0x80) {
-                return fail("invalid UTF-8 in a string");
-            }
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        if (codePoint < minimum || codePoint > 0x10FFFF ||
-            (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+        if (sequence.status != Utf8Status::Valid) {
             return fail("invalid UTF-8 in a string");
         }
-        out.append(_text.substr(_pos, length));
-        _pos += length;
+        out.append(_text.substr(_pos, sequence.length));
+        _pos += sequence.length;
         return true;
     }
 

@@ -1,51 +1,13 @@
 #include "engine/json/JsonWriter.h"
 
+#include "engine/base/Utf8.h"
+
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 
 namespace engine {
 
 namespace {
-
-// Length of the well-formed UTF-8 sequence at text[i] (no overlongs, no surrogates, at most
-// U+10FFFF), or 0 when the bytes there are not one.
-size_t utf8SequenceLength(const std::string& text, size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = 0;
-    uint32_t codePoint = 0;
-    uint32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1F;
-        minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0F;
-        minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07;
-        minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) {
-        return 0;
-    }
-    for (size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) {
-            return 0;
-        }
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    if (codePoint < minimum || codePoint > 0x10FFFF ||
-        (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-        return 0;
-    }
-    return length;
-}
 
 // Bytes that are not UTF-8 become U+FFFD: the text must stay readable by the strict reader,
 // or a settings file holding one bad string would be refused as a whole.
@@ -56,12 +18,12 @@ void writeString(std::string& out, const std::string& text) {
         const char ch = text[i];
         const auto c = static_cast<unsigned char>(ch);
         if (c >= 0x80) {
-            const size_t length = utf8SequenceLength(text, i);
-            if (length == 0) {
-                out += "\xEF\xBF\xBD";  // U+FFFD
+            const Utf8Sequence sequence = decodeUtf8Sequence(text, i);
+            if (sequence.status != Utf8Status::Valid) {
+                appendUtf8(out, kUtf8Replacement);
             } else {
-                out.append(text, i, length);
-                i += length - 1;
+                out.append(text, i, sequence.length);
+                i += sequence.length - 1;
             }
             continue;
         }
