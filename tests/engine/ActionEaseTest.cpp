@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "EngineTestScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -11,27 +12,9 @@
 namespace engine {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using test::kFrameSeconds;
 
-class ActionEase : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Director::getInstance()->reset();
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        node = Node::create();
-        scene->addChild(node);
-    }
-    void TearDown() override { Director::getInstance()->reset(); }
-    static void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            Director::getInstance()->tick(kFrame);
-        }
-    }
-
-    Scene* scene = nullptr;
-    Node* node = nullptr;
-};
+class ActionEase : public test::ActionSceneTest {};
 
 // Moves x from 0 to 100 in 1 s through the given ease and reads x after `frameCount` frames.
 template <class MakeEase>
@@ -39,7 +22,7 @@ float easedXAfter(Node* node, MakeEase make, int frameCount) {
     node->setPosition(0, 0);
     node->runAction(make(MoveTo::create(1.0f, Vec2(100, 0))));
     for (int i = 0; i < frameCount; ++i) {
-        Director::getInstance()->tick(kFrame);
+        Director::getInstance()->tick(kFrameSeconds);
     }
     return node->getPositionX();
 }

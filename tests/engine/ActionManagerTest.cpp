@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineTestScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -9,27 +10,7 @@
 namespace engine {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-class ActionManagerFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Director::getInstance()->reset();
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        node = Node::create();
-        scene->addChild(node);
-    }
-    void TearDown() override { Director::getInstance()->reset(); }
-    static void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            Director::getInstance()->tick(kFrame);
-        }
-    }
-
-    Scene* scene = nullptr;
-    Node* node = nullptr;
-};
+class ActionManagerFixture : public test::ActionSceneTest {};
 
 // Counts its own destruction, to prove a node really goes away.
 class TrackedNode : public Node {

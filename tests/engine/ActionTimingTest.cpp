@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "EngineTestScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -11,26 +12,10 @@
 namespace engine {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-class ActionTiming : public ::testing::Test {
+class ActionTiming : public test::ActionSceneTest {
 protected:
-    void SetUp() override {
-        director()->reset();
-        scene = Scene::create();
-        director()->runWithScene(scene);
-        node = Node::create();
-        scene->addChild(node);
-    }
-    void TearDown() override { director()->reset(); }
-
     static Director* director() { return Director::getInstance(); }
     static uint64_t frameNow() { return director()->getTotalFrames(); }
-    static void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            director()->tick(kFrame);
-        }
-    }
     // Runs `action` on the node and returns the frames in which `fired` was set.
     template <class MakeAction>
     std::vector<uint64_t> framesOfCalls(MakeAction make, int frameCount) {
@@ -39,9 +24,6 @@ protected:
         frames(frameCount);
         return calls;
     }
-
-    Scene* scene = nullptr;
-    Node* node = nullptr;
 };
 
 TEST_F(ActionTiming, CallAfterDelayFiresInTheFrameWhereTheDelayIsReached) {

@@ -1,15 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "engine/backend/headless/HeadlessBackend.h"
+#include "EngineTestScene.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/textures/TextureCache.h"
 #include "engine/ui/Button.h"
 
 namespace engine::ui {
@@ -17,27 +12,8 @@ namespace {
 
 using Type = Widget::TouchEventType;
 
-std::string fixturesDir() {
-    const std::string file = __FILE__;
-    return file.substr(0, file.rfind('/')) + "/fixtures";
-}
-
-class ButtonTest : public ::testing::Test {
+class ButtonTest : public test::WidgetSceneTest {
 protected:
-    void SetUp() override {
-        Director::getInstance()->reset();
-        FileUtils::getInstance()->setSearchPaths({fixturesDir()});
-        backend = std::make_unique<HeadlessBackend>();
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        backend->step();
-    }
-    void TearDown() override {
-        Director::getInstance()->reset();
-        TextureCache::destroyInstance();
-        FileUtils::destroyInstance();
-    }
-
     Button* addButton() {
         Button* button =
             Button::create("ui/bt_normal.png", "ui/bt_pressed.png", "ui/bt_disabled.png");
@@ -47,8 +23,6 @@ protected:
         return button;
     }
 
-    std::unique_ptr<HeadlessBackend> backend;
-    Scene* scene = nullptr;
     std::vector<Type> events;
 };
 

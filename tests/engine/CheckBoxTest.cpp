@@ -1,34 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/backend/headless/HeadlessBackend.h"
+#include "EngineTestScene.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/textures/TextureCache.h"
 #include "engine/ui/CheckBox.h"
 
 namespace engine::ui {
 namespace {
 
-std::string fixturesDir() {
-    const std::string file = __FILE__;
-    return file.substr(0, file.rfind('/')) + "/fixtures";
-}
-
-class CheckBoxTest : public ::testing::Test {
+class CheckBoxTest : public test::WidgetSceneTest {
 protected:
     void SetUp() override {
-        Director::getInstance()->reset();
-        FileUtils::getInstance()->setSearchPaths({fixturesDir()});
-        backend = std::make_unique<HeadlessBackend>();
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        backend->step();
+        WidgetSceneTest::SetUp();
         box = CheckBox::create("ui/check_bg.png", "ui/check_cross.png");
         box->setPosition(100.0f, 100.0f);
         box->addTouchEventListener([this](Widget*, Widget::TouchEventType type) {
@@ -42,18 +28,7 @@ protected:
         });
         scene->addChild(box);
     }
-    void TearDown() override {
-        Director::getInstance()->reset();
-        TextureCache::destroyInstance();
-        FileUtils::destroyInstance();
-    }
-    void tap(const Vec2& point) {
-        backend->tap(point);
-        backend->step();
-    }
 
-    std::unique_ptr<HeadlessBackend> backend;
-    Scene* scene = nullptr;
     CheckBox* box = nullptr;
     std::vector<std::string> log;
 };

@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/backend/headless/HeadlessBackend.h"
-#include "engine/platform/FileUtils.h"
+#include "EngineTestScene.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/textures/TextureCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
@@ -22,27 +18,16 @@
 namespace engine::ui {
 namespace {
 
-std::string fixturesDir() {
-    const std::string file = __FILE__;
-    return file.substr(0, file.rfind('/')) + "/fixtures";
-}
-
-class LayoutReaderTest : public ::testing::Test {
+class LayoutReaderTest : public test::WidgetSceneTest {
 protected:
+    // The sink is set first so that nothing the scene's start logs is missed.
     void SetUp() override {
-        Director::getInstance()->reset();
-        FileUtils::getInstance()->setSearchPaths({fixturesDir()});
         setLogSink([this](const std::string& line) { logLines.push_back(line); });
-        backend = std::make_unique<HeadlessBackend>();
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        backend->step();
+        WidgetSceneTest::SetUp();
     }
     void TearDown() override {
-        Director::getInstance()->reset();
         setLogSink({});
-        TextureCache::destroyInstance();
-        FileUtils::destroyInstance();
+        WidgetSceneTest::TearDown();
     }
 
     Widget* loadSample() {
@@ -57,8 +42,6 @@ protected:
         return dynamic_cast<T*>(Helper::seekWidgetByName(root, name));
     }
 
-    std::unique_ptr<HeadlessBackend> backend;
-    Scene* scene = nullptr;
     std::vector<std::string> logLines;
 };
 

@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "engine/backend/headless/HeadlessBackend.h"
-#include "engine/platform/FileUtils.h"
+#include "EngineTestScene.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/DrawList.h"
 #include "engine/scene/Scene.h"
-#include "engine/textures/TextureCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
@@ -19,30 +15,15 @@ namespace {
 
 using Type = Widget::TouchEventType;
 
-std::string fixturesDir() {
-    const std::string file = __FILE__;
-    return file.substr(0, file.rfind('/')) + "/fixtures";
-}
-
 // A 300 x 200 list with its lower-left corner at (100, 100): it covers y 100..300.
-class ListViewTest : public ::testing::Test {
+class ListViewTest : public test::WidgetSceneTest {
 protected:
     void SetUp() override {
-        Director::getInstance()->reset();
-        FileUtils::getInstance()->setSearchPaths({fixturesDir()});
-        backend = std::make_unique<HeadlessBackend>();
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        backend->step();
+        WidgetSceneTest::SetUp();
         list = ListView::create();
         list->setContentSize(Size(300.0f, 200.0f));
         list->setPosition(100.0f, 100.0f);
         scene->addChild(list);
-    }
-    void TearDown() override {
-        Director::getInstance()->reset();
-        TextureCache::destroyInstance();
-        FileUtils::destroyInstance();
     }
 
     static Layout* row(int tag, float height = 50.0f) {
@@ -51,19 +32,7 @@ protected:
         item->setTag(tag);
         return item;
     }
-    void drag(const Vec2& from, const std::vector<Vec2>& through) {
-        backend->touchDown(from);
-        backend->step();
-        for (const Vec2& point : through) {
-            backend->touchMove(point);
-            backend->step();
-        }
-        backend->touchUp(through.empty() ? from : through.back());
-        backend->step();
-    }
 
-    std::unique_ptr<HeadlessBackend> backend;
-    Scene* scene = nullptr;
     ListView* list = nullptr;
 };
 

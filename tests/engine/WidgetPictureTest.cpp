@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
-#include <string>
 
-#include "engine/backend/headless/HeadlessBackend.h"
+#include "EngineTestScene.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/DrawList.h"
 #include "engine/scene/Scene.h"
-#include "engine/textures/TextureCache.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
@@ -18,11 +14,6 @@
 
 namespace engine::ui {
 namespace {
-
-std::string fixturesDir() {
-    const std::string file = __FILE__;
-    return file.substr(0, file.rfind('/')) + "/fixtures";
-}
 
 // The world-space box of everything drawn with a texture.
 Rect texturedBounds(const DrawList& drawList) {
@@ -42,29 +33,13 @@ Rect texturedBounds(const DrawList& drawList) {
     return minX > maxX ? Rect::ZERO : Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
-class WidgetPictureTest : public ::testing::Test {
+class WidgetPictureTest : public test::WidgetSceneTest {
 protected:
-    void SetUp() override {
-        Director::getInstance()->reset();
-        FileUtils::getInstance()->setSearchPaths({fixturesDir()});
-        backend = std::make_unique<HeadlessBackend>();
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        backend->step();
-    }
-    void TearDown() override {
-        Director::getInstance()->reset();
-        TextureCache::destroyInstance();
-        FileUtils::destroyInstance();
-    }
     Rect drawnBounds() {
         DrawList drawList;
         Director::getInstance()->visitRunningScene(drawList);
         return texturedBounds(drawList);
     }
-
-    std::unique_ptr<HeadlessBackend> backend;
-    Scene* scene = nullptr;
 };
 
 TEST_F(WidgetPictureTest, LoadingBarShowsItsPercentFromEitherEdge) {

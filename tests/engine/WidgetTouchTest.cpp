@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "engine/backend/headless/HeadlessBackend.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/scene/Director.h"
+#include "EngineTestScene.h"
 #include "engine/scene/Scene.h"
-#include "engine/textures/TextureCache.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UIHelper.h"
 #include "engine/ui/Widget.h"
@@ -18,27 +13,8 @@ namespace {
 
 using Type = Widget::TouchEventType;
 
-std::string fixturesDir() {
-    const std::string file = __FILE__;
-    return file.substr(0, file.rfind('/')) + "/fixtures";
-}
-
-class WidgetTouchTest : public ::testing::Test {
+class WidgetTouchTest : public test::WidgetSceneTest {
 protected:
-    void SetUp() override {
-        Director::getInstance()->reset();
-        FileUtils::getInstance()->setSearchPaths({fixturesDir()});
-        backend = std::make_unique<HeadlessBackend>();
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        backend->step();
-    }
-    void TearDown() override {
-        Director::getInstance()->reset();
-        TextureCache::destroyInstance();
-        FileUtils::destroyInstance();
-    }
-
     // A 100 x 50 touchable widget centred at (200, 300) that records its events.
     Widget* addRecordingWidget(Node* parent, std::vector<Type>& events) {
         Widget* widget = Widget::create();
@@ -49,14 +25,6 @@ protected:
         parent->addChild(widget);
         return widget;
     }
-
-    void tap(const Vec2& point) {
-        backend->tap(point);
-        backend->step();
-    }
-
-    std::unique_ptr<HeadlessBackend> backend;
-    Scene* scene = nullptr;
 };
 
 TEST_F(WidgetTouchTest, HitTestFollowsTheWorldTransform) {
