@@ -201,14 +201,13 @@ TEST_F(SdlAudioEngineTest, MissingFilesPlayNothing) {
     EXPECT_EQ(_audio->playEffect(notSound), 0u);
 }
 
-// The generated game sounds, when the asset generator has run in this build tree.
+// The generated game sounds: the build runs the asset generator into its tree (CTest names
+// the build folder in QUORVANE_BUILD_DIR).
 TEST_F(SdlAudioEngineTest, TheGamesOggSoundsPlay) {
     const char* buildDir = std::getenv("QUORVANE_BUILD_DIR");
     const std::string sounds = std::string(buildDir ? buildDir : ".") + "/assets/android/sound";
-    if (!std::filesystem::exists(sounds + "/effect_click.ogg") ||
-        !std::filesystem::exists(sounds + "/bgm_menu.ogg")) {
-        GTEST_SKIP() << "no generated sounds in " << sounds;
-    }
+    ASSERT_TRUE(std::filesystem::exists(sounds + "/effect_click.ogg")) << sounds;
+    ASSERT_TRUE(std::filesystem::exists(sounds + "/bgm_menu.ogg")) << sounds;
     const unsigned int id = _audio->playEffect(sounds + "/effect_click.ogg", true, 1.5f, -0.5f);
     EXPECT_NE(id, 0u);
     _audio->playBackgroundMusic(sounds + "/bgm_menu.ogg", true);
