@@ -31,15 +31,3 @@ function(quorvane_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "QUORVANE_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
-
-# quorvane_library(<name> <source>...) makes a static library; with no sources yet it is an
-# interface library, so that a subsystem can be linked before its first file lands.
-function(quorvane_library name)
-    if(ARGN)
-        add_library(${name} STATIC ${ARGN})
-        set(${name}_scope PUBLIC PARENT_SCOPE)
-    else()
-        add_library(${name} INTERFACE)
-        set(${name}_scope INTERFACE PARENT_SCOPE)
-    endif()
-endfunction()
