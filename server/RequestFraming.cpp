@@ -101,7 +101,12 @@ Framing RequestDecoder::Assess(std::string_view bytes) {
     if (!std::all_of(hex.begin(), hex.end(), IsUpperHex)) {
         return Framing::Malformed;
     }
-    if (hex.empty() || hex.size() % 32 != 0) {
+    if (hex.empty()) {
+        // The client sends the bare code and "&" when its cipher failed, then waits for the
+        // refusal; cipher text that is on its way arrives within the quiet time.
+        return Framing::CompleteWhenQuiet;
+    }
+    if (hex.size() % 32 != 0) {
         return Framing::NeedMore;
     }
     bool padded = false;

@@ -102,6 +102,10 @@ TEST(RequestFramingTest, CompletenessFollowsTheCodesForm) {
         {"0301&0000&P1&", Framing::CompleteWhenQuiet},
         {"0301&0000&P1&k", Framing::CompleteWhenQuiet},
         {"0001&0000&2014", Framing::CompleteWhenQuiet},
+        // No cipher text at all: the client sends the bare code when its cipher fails, and
+        // waits for the refusal.
+        {"0202&", Framing::CompleteWhenQuiet},
+        {"0203&", Framing::CompleteWhenQuiet},
         {"0202&" + insert.substr(0, 32), Framing::NeedMore},
         {"0202&" + insert.substr(0, 40), Framing::NeedMore},
         {"0202&" + insert, Framing::Complete},

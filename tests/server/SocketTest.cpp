@@ -260,6 +260,28 @@ TEST_F(SlowClientTest, AnUnfinishedRequestIsRefusedAndASilentOneClosedAtTheDeadl
     EXPECT_EQ(Exchange(server->Port(), std::vector<std::string>{}), std::optional<std::string>(""));
 }
 
+// A server that would wait far longer for a whole request than the client waits for its
+// reply, so that only a prompt answer reaches the client.
+class PatientServerTest : public SocketTest {
+protected:
+    void SetUp() override {
+        ServerOptions options;
+        options.receiveTimeoutMs = 60000;
+        StartServer(options);
+    }
+};
+
+TEST_F(PatientServerTest, AnInsertTheCipherCannotTakeIsRefusedByItsResultCode) {
+    // A name too long for the cipher: the request goes out as the bare code and "&", which
+    // the server must refuse at once rather than wait for cipher text that never comes.
+    CAccountProcess account;
+    ASSERT_TRUE(account.UserInsert("P1", Hex(std::string(500, 'a')))) << account.GetErrorText();
+    EXPECT_EQ(account.GetRequestText(), "0202&");
+    EXPECT_EQ(account.GetResultCode(), "9901");
+    ASSERT_TRUE(account.UserQuery("P1"));
+    EXPECT_NE(account.GetResultCode(), "0000");
+}
+
 class ConnectionCapTest : public SocketTest {
 protected:
     void SetUp() override {
