@@ -436,6 +436,12 @@ Outcome RunStat(const CommandLine& line) {
     if (code.size() != 4 || code.find_first_not_of("0123456789") != std::string::npos) {
         throw UsageError("the statistic code must be four digits, not \"" + code + "\"");
     }
+    if (code == CStatisProcess::kTransactionCode) {
+        // Its datagram is the kind and the text of a transaction, never two values: sent
+        // from here it would carry neither and the server would count it as malformed.
+        throw UsageError(std::string("the code ") + CStatisProcess::kTransactionCode +
+                         " is a transaction, not a statistic with two values");
+    }
     const int value1 = ParseInt("V1", line.positionals.at(1));
     const int value2 = ParseInt("V2", line.positionals.at(2));
     const std::vector<std::string> items = ItemCodes(line.Option("--items"));

@@ -424,6 +424,7 @@ TEST_F(CliTest, BadUsageExitsTwoAndSendsNothing) {
         {"rank-update", "--player", "P1", "--name", "Kim"},
         {"reward-ack", "--player", "P1"},
         {"stat", "80", "0", "0"},
+        {"stat", "8101", "0", "0"},  // the transaction code carries a kind and a text
         {"stat", "8002", "0"},
         {"stat", "8002", "0", "0", "--items", "9"},
         {"stat", "8002", "0", "0", "--items", "1,,2"},
