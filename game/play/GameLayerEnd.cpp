@@ -197,8 +197,11 @@ void GameLayer::EndCoinAction() {
         std::vector<FiniteTimeAction*> steps;
         const size_t shakes = j * 5 + 10;
         for (size_t k = 0; k < shakes; ++k) {
-            const Vec2 jitter(static_cast<float>(GameRand() % 10 - 5),
-                              static_cast<float>(GameRand() % 10 - 5));
+            // Two statements: the sideways offset is drawn before the vertical one (the
+            // arguments of one call are evaluated in no fixed order).
+            const int jitterX = GameRand() % 10 - 5;
+            const int jitterY = GameRand() % 10 - 5;
+            const Vec2 jitter(static_cast<float>(jitterX), static_cast<float>(jitterY));
             steps.push_back(MoveTo::create(0.02f, home + jitter));
             steps.push_back(MoveTo::create(0.02f, home));
         }

@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "PlayFixture.h"
 
 #include "app/Globals.h"
@@ -145,6 +147,36 @@ TEST_F(EndOfGame, RemainingCoinsShakeInTurnThenFlyAndTheResultWaitsForTheCount) 
         EXPECT_EQ(piece->GetHaveMoney(), 0);
         EXPECT_EQ(piece->getChildByTag(GameLayer::kCoinTag), nullptr);
     }
+}
+
+TEST_F(EndOfGame, ACoinShakesFirstSidewaysByTheFirstDrawThenUpOrDownByTheNext) {
+    Start();
+    Arrange(PairFreeBoard());
+    GiveCoin(2, 3);
+    ASSERT_FALSE(Layer()->EndBomb());  // no bomb: the coin pieces are gathered
+    // A seed whose first shake moves differently sideways and up or down: the order in
+    // which the two offsets are drawn shows.
+    long seed = 1;
+    int dx = 0;
+    int dy = 0;
+    for (;; ++seed) {
+        srand48(seed);
+        lrand48();  // the order of the coin pieces
+        dx = static_cast<int>(lrand48() % 10) - 5;
+        dy = static_cast<int>(lrand48() % 10) - 5;
+        if (dx != dy) {
+            break;
+        }
+    }
+    srand48(seed);
+    engine::Node* coin = Layer()->GetPiece(2, 3)->getChildByTag(GameLayer::kCoinTag);
+    ASSERT_NE(coin, nullptr);
+    const engine::Vec2 home = coin->getPosition();
+    Layer()->EndCoinAction();
+    // Half of the first 0.02-s move towards the shaken position.
+    m_backend.runFrames(1, 0.01f);
+    EXPECT_NEAR(coin->getPositionX() - home.x, dx * 0.5f, 0.05f);
+    EXPECT_NEAR(coin->getPositionY() - home.y, dy * 0.5f, 0.05f);
 }
 
 TEST_F(EndOfGame, WithoutALinkTheEndIsLoggedAndTheScreenStops) {
