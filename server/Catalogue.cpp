@@ -178,6 +178,16 @@ bool ReadNotice(const JsonValue& root, Catalogue& catalogue, std::string* error)
         !ReadText(*notice, "text_en", kMaxNoticeBytes, &seed.textEn, error, where)) {
         return false;
     }
+    // The rules of "admin notice set": the client knows only these types, and it stocks an
+    // item reward at index item - 1, so an item notice must name one of the nine items.
+    const bool items = seed.rewardType == "11" || seed.rewardType == "12";
+    if (!items && seed.rewardType != "01" && seed.rewardType != "02" && seed.rewardType != "99") {
+        return Fail(error, "notice: \"reward_type\" must be 01, 02, 11, 12 or 99");
+    }
+    if (items && seed.itemNumber < 1) {
+        return Fail(error,
+                    "notice: an item reward (\"reward_type\" 11 or 12) needs \"item\" 1 to 9");
+    }
     catalogue.notice = std::move(seed);
     return true;
 }

@@ -216,6 +216,14 @@ TEST(CatalogueFileTest, BrokenCataloguesAreRefusedWithAReason) {
          }},
         {"a three-digit item code",
          [&](JsonValue& r) { firstItem(r).Set("code", JsonValue::String("001")); }},
+        {"a notice reward type the client does not know",
+         [](JsonValue& r) { r.Find("notice")->Set("reward_type", JsonValue::String("07")); }},
+        // The client stocks item rewards at index item - 1.
+        {"an item notice without an item",
+         [](JsonValue& r) {
+             r.Find("notice")->Set("reward_type", JsonValue::String("11"));
+             r.Find("notice")->Set("item", JsonValue::Number(0));
+         }},
     };
     for (const Mutation& m : mutations) {
         JsonValue copy = *root;
