@@ -263,7 +263,10 @@ void GameServer::IoLoop() {
                         break;
                     }
                     if (m_open.load() >= m_options.maxConnections) {
-                        SendAll(client, StatusReply(kResultBusy));
+                        // The result code alone: the request is not read, so its code is
+                        // unknown, and a "0" in field 1 would read as "update required" to
+                        // a version check; a busy server must fail like a lost connection.
+                        SendAll(client, kResultBusy);
                         shutdown(client, SHUT_WR);
                         QLog("GameServer::Accept refused: %d connections open", m_open.load());
                         if (refusedLingering >= kMaxRefusedLingering) {

@@ -302,7 +302,11 @@ TEST_F(ConnectionCapTest, ConnectionsBeyondTheCapAreRefusedAtOnce) {
         ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     }
     // The listener accepts in arrival order: the two idle connections hold the cap.
-    EXPECT_EQ(ExchangeOne(server->Port(), "0299&0000&P1&"), std::optional<std::string>("9910&0"));
+    EXPECT_EQ(ExchangeOne(server->Port(), "0299&0000&P1&"), std::optional<std::string>("9910"));
+    // A refused version check carries no verdict: the version flag (field 1) is not "0", so
+    // a busy server never tells the player to update.
+    EXPECT_EQ(ExchangeOne(server->Port(), "0001&0000&20140926.1"),
+              std::optional<std::string>("9910"));
     for (int fd : idle) {
         close(fd);
     }
