@@ -12,6 +12,7 @@
 #include "net/ItemProcess.h"
 #include "net/LevelProcess.h"
 #include "net/NotifyProcess.h"
+#include "net/OutsideWait.h"
 #include "net/PayItemProcess.h"
 #include "net/RankingProcess.h"
 #include "net/ServerEnv.h"
@@ -31,6 +32,7 @@ void* FinishRequest(bool allSucceeded) {
         g_bCheckError = true;
     }
     g_bCheckResult.store(true, std::memory_order_release);
+    EndOutsideWait();
     return nullptr;
 }
 
@@ -184,6 +186,7 @@ void* GetPayItemInfo(void*) {
 bool StartRequest(RequestFunction fn) {
     g_bCheckError = false;
     g_bCheckResult.store(false, std::memory_order_release);
+    BeginOutsideWait();
 
     pthread_attr_t attributes;
     int error = pthread_attr_init(&attributes);
@@ -199,6 +202,7 @@ bool StartRequest(RequestFunction fn) {
         QLog("StartRequest pthread_create error(%d) %s", error, std::strerror(error));
         g_bCheckError = true;
         g_bCheckResult.store(true, std::memory_order_release);
+        EndOutsideWait();
         return false;
     }
     g_pthread = thread;

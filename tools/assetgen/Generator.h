@@ -20,8 +20,8 @@ struct GenerateCounts {
     int copied = 0;  // hand-written files (layouts) copied from the source folder's android/
 };
 
-// Makes every file of the four recipe files (pictures.txt, fonts.txt, sounds.txt,
-// particles.txt) into the tree, and copies the hand-written files under the source folder's
+// Makes every file of the four kinds of recipe files (pictures, fonts, sounds, particles:
+// STEM.txt and any STEM-PART.txt beside it) into the tree, and copies the hand-written files under the source folder's
 // android/ (the layouts) to the same paths, so that the tree holds every file the game loads.
 // A path that is both a recipe and a hand-written file is an error. Deterministic: the same recipes
 // give the same bytes. Throws std::runtime_error naming the recipe line of the first failure.
