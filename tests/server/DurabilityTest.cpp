@@ -13,80 +13,12 @@
 #include "ServerTestSupport.h"
 #include "server/ProfileKeys.h"
 #include "server/ServerCommandLine.h"
+#include "support/ServerProcess.h"
 
 using namespace server_test;
+using quorvane::test::ServerProcess;
 
 namespace {
-
-// The quorvane-server executable of this build, started as its own process.
-class ServerProcess {
-public:
-    ServerProcess(const std::string& databasePath, const std::string& key,
-                  const char* catalogue = nullptr) {
-        const char* buildDir = std::getenv("QUORVANE_BUILD_DIR");
-        const std::string binary =
-            std::string(buildDir != nullptr ? buildDir : ".") + "/bin/quorvane-server";
-        int out[2];
-        if (pipe(out) != 0) {
-            return;
-        }
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            // One log line per request: keep them out of the test's output.
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDERR_FILENO);
-            close(out[0]);
-            close(out[1]);
-            if (catalogue != nullptr) {
-                execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--db",
-                      databasePath.c_str(), "--key", key.c_str(), "--catalogue", catalogue,
-                      static_cast<char*>(nullptr));
-            } else {
-                execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--db",
-                      databasePath.c_str(), "--key", key.c_str(), static_cast<char*>(nullptr));
-            }
-            _exit(127);
-        }
-        close(out[1]);
-        // The server prints one line with its port once it listens.
-        FILE* stream = fdopen(out[0], "r");
-        char line[512] = {};
-        if (std::fgets(line, sizeof line, stream) != nullptr) {
-            std::sscanf(line, "quorvane-server listening on 127.0.0.1:%d", &m_port);
-        }
-        std::fclose(stream);
-    }
-    ~ServerProcess() { Kill(); }
-
-    int Port() const { return m_port; }
-    // SIGTERM and the exit status (-1 when it did not exit normally).
-    int Terminate() {
-        int status = 0;
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    // Waits for the exit of a server that stops by itself.
-    int Wait() {
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    void Kill() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_port = 0;
-};
 
 TEST(DurabilityTest, EveryChangeAnsweredOkSurvivesSigkillUnderLoad) {
     quorvane::test::TempDir dir;
@@ -175,7 +107,7 @@ TEST(ServerProcessTest, SigtermStopsTheServerCleanlyAndItsAnswersStay) {
 TEST(ServerProcessTest, ABrokenCatalogueStopsTheStartWithAnError) {
     quorvane::test::TempDir dir;
     const std::string catalogue = dir.WriteFile("catalogue.json", "{\"items\": []}");
-    ServerProcess server(dir.Path() + "/server.db", kTestKey, catalogue.c_str());
+    ServerProcess server(dir.Path() + "/server.db", kTestKey, {"--catalogue", catalogue});
     EXPECT_EQ(server.Port(), 0);
     EXPECT_EQ(server.Wait(), 1);
 }

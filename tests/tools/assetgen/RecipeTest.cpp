@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/TestEnvironment.h"
+#include "tools/assetgen/Generator.h"
 
 namespace quorvane::assetgen {
 namespace {
@@ -90,6 +91,26 @@ TEST(RecipeValues, BadNumbersAndColoursAreErrorsNotDefaults) {
     const Colour tint = recipe.Colours("tint", {});
     EXPECT_NEAR(tint.a, 0x44 / 255.0, 1e-9);
     EXPECT_NEAR(tint.b, 0x33 / 255.0, 1e-9);
+}
+
+// A screen's pictures may live in a file of their own beside the shared one.
+TEST(RecipeFile, EveryPartFileOfAKindIsMadeWithTheSharedOne) {
+    test::TempDir dir;
+    dir.WriteFile("assets/recipes/pictures.txt", "folder android/\nshared.png box 8x8\n");
+    dir.WriteFile("assets/recipes/pictures-title.txt", "folder android/\ntitle.png box 8x8\n");
+    dir.WriteFile("assets/recipes/pictures-title.bak", "folder android/\nstale.png box 8x8\n");
+    dir.WriteFile("assets/recipes/picturesque.txt", "folder android/\nother.png box 8x8\n");
+    for (const char* stem : {"fonts", "sounds", "particles"}) {
+        dir.WriteFile(std::string("assets/recipes/") + stem + ".txt", "");
+    }
+    const std::filesystem::path out = dir.Path() + "/out";
+    const GenerateCounts counts =
+        Generate({dir.Path() + "/assets", QUORVANE_NANUM_FONT_DIR, out, {}});
+    EXPECT_EQ(counts.pictures, 2);
+    EXPECT_TRUE(std::filesystem::exists(out / "android/shared.png"));
+    EXPECT_TRUE(std::filesystem::exists(out / "android/title.png"));
+    EXPECT_FALSE(std::filesystem::exists(out / "android/stale.png"));
+    EXPECT_FALSE(std::filesystem::exists(out / "android/other.png"));
 }
 
 }  // namespace

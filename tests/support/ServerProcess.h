@@ -1,0 +1,43 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace quorvane::test {
+
+// The quorvane-server executable of this build, started as a process of its own on a free
+// loopback port with the database and key it is given. Tests that drive the game or the
+// command-line tools against a real server start one of these.
+class ServerProcess {
+public:
+    // Starts `<build>/bin/quorvane-server --listen 127.0.0.1:0 --db DATABASE --key KEY`,
+    // followed by the extra arguments (for example {"--catalogue", path}), and waits for the
+    // line that names its port. Port() is 0 when it did not start.
+    ServerProcess(const std::string& databasePath, const std::string& key,
+                  const std::vector<std::string>& extraArguments = {});
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    int Port() const { return m_port; }
+    // "127.0.0.1:PORT", the form the game's `server` setting and the CLI take.
+    std::string Address() const;
+    // The server's standard error (its log), which the process writes to a file.
+    std::string LogText() const;
+
+    // SIGTERM, then the exit status (-1 when it did not exit normally).
+    int Terminate();
+    // Waits for the exit of a server that stops by itself.
+    int Wait();
+    // SIGKILL: the way a crash or a power cut ends the server.
+    void Kill();
+
+private:
+    pid_t m_pid = -1;
+    int m_port = 0;
+    std::string m_logPath;
+};
+
+}  // namespace quorvane::test
