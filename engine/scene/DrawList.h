@@ -41,7 +41,9 @@ public:
 
     void addTriangles(const Texture2D* texture, BlendMode blend, const DrawVertex* vertices,
                       uint32_t vertexCount);
-    // Corners in the order bottom-left, bottom-right, top-right, top-left.
+    // Corners in the order bottom-left, bottom-right, top-right, top-left. The quad becomes
+    // the triangles (top-left, top-right, bottom-right) and (top-left, bottom-right,
+    // bottom-left): its second vertex is the top-right corner, its last the bottom-left.
     void addQuad(const Texture2D* texture, BlendMode blend, const DrawVertex (&corners)[4]);
     // An untextured rectangle of the node space `transform` maps to design space.
     void addColorRect(const AffineTransform& transform, const Rect& rect, const Color4B& color);

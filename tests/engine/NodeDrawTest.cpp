@@ -58,8 +58,8 @@ TEST_F(NodeDraw, ColourLayerDrawsItsRectangleInDesignSpaceWithDisplayedOpacity) 
     DrawList list;
     Director::getInstance()->visitRunningScene(list);
     ASSERT_EQ(list.vertices().size(), 6u);
-    const DrawVertex& bottomLeft = list.vertices()[0];
-    const DrawVertex& topRight = list.vertices()[2];
+    const DrawVertex& bottomLeft = list.vertices()[5];
+    const DrawVertex& topRight = list.vertices()[1];
     EXPECT_EQ(bottomLeft.position, Vec2(100, 200));
     EXPECT_EQ(topRight.position, Vec2(150, 240));
     EXPECT_EQ(bottomLeft.color, Color4B(10, 20, 30, 128));

@@ -268,8 +268,9 @@ TEST_F(ParticleSystemTest, RelativeParticlesFollowTheParentButNotTheEmitter) {
     DrawList drawList;
     Director::getInstance()->visitRunningScene(drawList);
     ASSERT_EQ(drawList.vertices().size(), 6u);
-    EXPECT_NEAR(drawList.vertices()[0].position.x, 95.0f, 1e-3f);
-    EXPECT_NEAR(drawList.vertices()[0].position.y, 145.0f, 1e-3f);
+    const DrawVertex& bottomLeft = drawList.vertices()[5];
+    EXPECT_NEAR(bottomLeft.position.x, 95.0f, 1e-3f);
+    EXPECT_NEAR(bottomLeft.position.y, 145.0f, 1e-3f);
 }
 
 TEST_F(ParticleSystemTest, TextureFoundBesideTheDefinitionByItsBareName) {

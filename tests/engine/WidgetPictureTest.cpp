@@ -120,7 +120,7 @@ TEST_F(WidgetPictureTest, LayoutFillsItsBackgroundBeneathItsChildren) {
     ASSERT_GE(drawList.commands().size(), 2u);
     const DrawCommand& fill = drawList.commands()[0];
     EXPECT_EQ(fill.texture, nullptr);
-    const DrawVertex& corner = drawList.vertices()[fill.firstVertex];
+    const DrawVertex& corner = drawList.vertices()[fill.firstVertex + 5];  // bottom-left
     EXPECT_EQ(corner.position, Vec2(10.0f, 20.0f));
     EXPECT_EQ(corner.color, Color4B(255, 0, 0, 102));
     EXPECT_NE(drawList.commands()[1].texture, nullptr);

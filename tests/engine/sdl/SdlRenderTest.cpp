@@ -50,6 +50,55 @@ TEST_F(RenderTest, ASpriteCoversItsRectangleAndNothingElse) {
     }
 }
 
+// Every texel of its own colour, so that a misplaced, mirrored or blurred pixel shows: an
+// upright sprite at scale 1 on whole pixels is copied texel for texel, and a turned one is
+// still drawn whole (the pixels at its centre and inside each corner).
+TEST_F(RenderTest, AnUprightSpriteIsCopiedTexelForTexelAndATurnedOneStillDrawn) {
+    constexpr int kSide = 64;
+    std::vector<uint8_t> rgba(static_cast<size_t>(kSide * kSide * 4));
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            uint8_t* texel = &rgba[static_cast<size_t>((y * kSide + x) * 4)];
+            texel[0] = static_cast<uint8_t>(x * 4);
+            texel[1] = static_cast<uint8_t>(y * 4);
+            texel[2] = static_cast<uint8_t>(255 - x * 2 - y);
+            texel[3] = 255;
+        }
+    }
+    auto* pattern = new Texture2D();
+    pattern->initWithPixels(kSide, kSide, std::move(rgba), "pattern");
+    RefPtr<Texture2D> texture = RefPtr<Texture2D>::adopt(pattern);
+    Sprite* upright = Sprite::createWithTexture(texture.get());
+    upright->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    upright->setPosition(100.0f, 1000.0f);
+    _scene->addChild(upright);
+    Sprite* turned = Sprite::createWithTexture(texture.get());
+    turned->setPosition(400.0f, 400.0f);
+    turned->setRotation(30.0f);
+    _scene->addChild(turned);
+
+    const Frame frame = renderFrame();
+    const int left = 100;
+    const int top = frame.height - 1000 - kSide;  // the texture's first row is its top
+    int wrong = 0;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const Pixel p = frame.at(left + x, top + y);
+            if (p.r != x * 4 || p.g != y * 4 || p.b != 255 - x * 2 - y) {
+                ++wrong;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "texels not copied exactly, of " << kSide * kSide;
+    EXPECT_TRUE(isNear(frame.at(left - 1, top + 10), 0, 0, 0));
+    EXPECT_TRUE(isNear(frame.at(left + kSide, top + 10), 0, 0, 0));
+    EXPECT_FALSE(isNear(frame.atDesign(400.0f, 400.0f), 0, 0, 0));
+    for (const Vec2& inside : {Vec2(400, 380), Vec2(400, 420), Vec2(380, 400), Vec2(420, 400)}) {
+        EXPECT_FALSE(isNear(frame.atDesign(inside.x, inside.y), 0, 0, 0))
+            << inside.x << "," << inside.y;
+    }
+}
+
 // A 100 x 40 sprite, so that a quarter turn and a swapped scale are told apart.
 struct PlacementCase {
     const char* name;
