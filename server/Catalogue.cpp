@@ -27,13 +27,13 @@ bool Fail(std::string* error, const std::string& what) {
 
 bool ReadInt(const JsonValue& object, const char* name, int minimum, int maximum, int* out,
              std::string* error, const std::string& where) {
-    const JsonValue* value = object.Find(name);
-    if (value == nullptr || !value->IsNumber()) {
+    const JsonValue* value = object.find(name);
+    if (value == nullptr || !value->isNumber()) {
         return Fail(error, where + ": \"" + name + "\" must be a number");
     }
     errno = 0;
     char* end = nullptr;
-    const long long n = std::strtoll(value->Text().c_str(), &end, 10);
+    const long long n = std::strtoll(value->numberText().c_str(), &end, 10);
     if (errno != 0 || *end != '\0' || n < minimum || n > maximum) {
         return Fail(error, where + ": \"" + name + "\" must be a whole number from " +
                                std::to_string(minimum) + " to " + std::to_string(maximum));
@@ -44,17 +44,17 @@ bool ReadInt(const JsonValue& object, const char* name, int minimum, int maximum
 
 bool ReadText(const JsonValue& object, const char* name, std::size_t maxBytes, std::string* out,
               std::string* error, const std::string& where) {
-    const JsonValue* value = object.Find(name);
-    if (value == nullptr || !value->IsString()) {
+    const JsonValue* value = object.find(name);
+    if (value == nullptr || !value->isString()) {
         return Fail(error, where + ": \"" + name + "\" must be a string");
     }
-    if (!IsReplyText(value->Text(), maxBytes)) {
+    if (!IsReplyText(value->asString(), maxBytes)) {
         return Fail(error, where + ": \"" + name +
                                "\" must be CP949-representable text without '&', '^' or "
                                "control characters, at most " +
                                std::to_string(maxBytes) + " bytes");
     }
-    *out = value->Text();
+    *out = value->asString();
     return true;
 }
 
@@ -63,13 +63,13 @@ std::string Cp949(const std::string& utf8) {
 }
 
 bool ReadItems(const JsonValue& root, Catalogue& catalogue, std::string* error) {
-    const JsonValue* items = root.Find("items");
-    if (items == nullptr || !items->IsArray() ||
-        items->Items().size() != static_cast<std::size_t>(Catalogue::kItemCount)) {
+    const JsonValue* items = root.find("items");
+    if (items == nullptr || !items->isArray() ||
+        items->asArray().size() != static_cast<std::size_t>(Catalogue::kItemCount)) {
         return Fail(error, "\"items\" must be an array of exactly 9 items");
     }
-    for (std::size_t i = 0; i < items->Items().size(); ++i) {
-        const JsonValue& entry = items->Items()[i];
+    for (std::size_t i = 0; i < items->asArray().size(); ++i) {
+        const JsonValue& entry = items->asArray()[i];
         const std::string where = "item " + std::to_string(i + 1);
         CatalogueItem item;
         if (!ReadText(entry, "code", 4, &item.code, error, where) ||
@@ -97,13 +97,13 @@ bool ReadItems(const JsonValue& root, Catalogue& catalogue, std::string* error) 
 }
 
 bool ReadLevels(const JsonValue& root, Catalogue& catalogue, std::string* error) {
-    const JsonValue* levels = root.Find("levels");
-    if (levels == nullptr || !levels->IsArray() || levels->Items().empty() ||
-        levels->Items().size() > 200) {
+    const JsonValue* levels = root.find("levels");
+    if (levels == nullptr || !levels->isArray() || levels->asArray().empty() ||
+        levels->asArray().size() > 200) {
         return Fail(error, "\"levels\" must be an array of 1 to 200 levels");
     }
-    for (std::size_t i = 0; i < levels->Items().size(); ++i) {
-        const JsonValue& entry = levels->Items()[i];
+    for (std::size_t i = 0; i < levels->asArray().size(); ++i) {
+        const JsonValue& entry = levels->asArray()[i];
         const std::string where = "level " + std::to_string(i + 1);
         CatalogueLevel level;
         // The client multiplies the pairs and scales money by ten: keep each factor small
@@ -126,16 +126,16 @@ bool ReadLevels(const JsonValue& root, Catalogue& catalogue, std::string* error)
 }
 
 bool ReadPacks(const JsonValue& root, Catalogue& catalogue, std::string* error) {
-    const JsonValue* packs = root.Find("store_packs");
-    if (packs == nullptr || !packs->IsArray() || packs->Items().empty() ||
-        packs->Items().size() > static_cast<std::size_t>(Catalogue::kMaxPacks)) {
+    const JsonValue* packs = root.find("store_packs");
+    if (packs == nullptr || !packs->isArray() || packs->asArray().empty() ||
+        packs->asArray().size() > static_cast<std::size_t>(Catalogue::kMaxPacks)) {
         return Fail(error, "\"store_packs\" must be an array of 1 to 5 packs");
     }
     // The store reads its packs from the list's second entry on (entries 1 to 5): the first
     // entry of the reply is a header row that no slot shows.
     catalogue.packEntries.push_back("0^0^0^0^");
-    for (std::size_t i = 0; i < packs->Items().size(); ++i) {
-        const JsonValue& entry = packs->Items()[i];
+    for (std::size_t i = 0; i < packs->asArray().size(); ++i) {
+        const JsonValue& entry = packs->asArray()[i];
         const std::string where = "store pack " + std::to_string(i + 1);
         StorePack pack;
         pack.number = static_cast<int>(i + 1);
@@ -144,12 +144,12 @@ bool ReadPacks(const JsonValue& root, Catalogue& catalogue, std::string* error) 
             !ReadText(entry, "product_id", 64, &pack.productId, error, where)) {
             return false;
         }
-        const JsonValue* replaces = entry.Find("replaces_previous");
+        const JsonValue* replaces = entry.find("replaces_previous");
         if (replaces != nullptr) {
-            if (!replaces->IsBool()) {
+            if (!replaces->isBool()) {
                 return Fail(error, where + ": \"replaces_previous\" must be true or false");
             }
-            pack.replacesPrevious = replaces->AsBool();
+            pack.replacesPrevious = replaces->asBool();
         }
         catalogue.packEntries.push_back(std::to_string(pack.number) + "^" +
                                         std::to_string(pack.price) + "^" +
@@ -161,11 +161,11 @@ bool ReadPacks(const JsonValue& root, Catalogue& catalogue, std::string* error) 
 }
 
 bool ReadNotice(const JsonValue& root, Catalogue& catalogue, std::string* error) {
-    const JsonValue* notice = root.Find("notice");
-    if (notice == nullptr || notice->IsNull()) {
+    const JsonValue* notice = root.find("notice");
+    if (notice == nullptr || notice->isNull()) {
         return true;
     }
-    if (!notice->IsObject()) {
+    if (!notice->isObject()) {
         return Fail(error, "\"notice\" must be an object or null");
     }
     NoticeSeed seed;
@@ -194,37 +194,38 @@ bool ReadNotice(const JsonValue& root, Catalogue& catalogue, std::string* error)
 
 bool ReadVersionList(const JsonValue& versions, const char* name, std::vector<std::string>* out,
                      std::string* error) {
-    const JsonValue* list = versions.Find(name);
+    const JsonValue* list = versions.find(name);
     if (list == nullptr) {
         return true;
     }
-    if (!list->IsArray()) {
+    if (!list->isArray()) {
         return Fail(error, std::string("\"versions\".\"") + name + "\" must be an array");
     }
-    for (const JsonValue& version : list->Items()) {
-        if (!version.IsString() || !IsReplyText(version.Text(), 64) || version.Text().empty()) {
+    for (const JsonValue& version : list->asArray()) {
+        if (!version.isString() || !IsReplyText(version.asString(), 64) ||
+            version.asString().empty()) {
             return Fail(error, std::string("\"versions\".\"") + name +
                                    "\" must hold non-empty version texts");
         }
-        out->push_back(version.Text());
+        out->push_back(version.asString());
     }
     return true;
 }
 
 bool ReadVersions(const JsonValue& root, Catalogue& catalogue, std::string* error) {
-    const JsonValue* versions = root.Find("versions");
+    const JsonValue* versions = root.find("versions");
     if (versions == nullptr) {
         return true;
     }
-    if (!versions->IsObject()) {
+    if (!versions->isObject()) {
         return Fail(error, "\"versions\" must be an object");
     }
-    const JsonValue* unlisted = versions->Find("accept_unlisted");
+    const JsonValue* unlisted = versions->find("accept_unlisted");
     if (unlisted != nullptr) {
-        if (!unlisted->IsBool()) {
+        if (!unlisted->isBool()) {
             return Fail(error, "\"versions\".\"accept_unlisted\" must be true or false");
         }
-        catalogue.acceptUnlistedVersions = unlisted->AsBool();
+        catalogue.acceptUnlistedVersions = unlisted->asBool();
     }
     return ReadVersionList(*versions, "accepted", &catalogue.acceptedVersions, error) &&
            ReadVersionList(*versions, "refused", &catalogue.refusedVersions, error);
@@ -270,7 +271,7 @@ bool IsReplyText(const std::string& utf8, std::size_t maxBytes) {
 }
 
 std::optional<Catalogue> CatalogueFromJson(const JsonValue& root, std::string* error) {
-    if (!root.IsObject()) {
+    if (!root.isObject()) {
         *error = "the catalogue must be a JSON object";
         return std::nullopt;
     }
@@ -305,12 +306,14 @@ std::optional<Catalogue> LoadCatalogueFile(const std::string& path, std::string*
     }
     std::ostringstream text;
     text << file.rdbuf();
-    std::string parseError;
-    const std::optional<JsonValue> root = ParseJson(text.str(), &parseError);
+    base::JsonError jsonError;
+    const std::optional<JsonValue> root =
+        base::readJson(text.str(), &jsonError, {.duplicateKeys = base::DuplicateKeys::LastWins});
     if (!root) {
-        *error = path + ": " + parseError;
+        *error = path + ": " + jsonError.describe();
         return std::nullopt;
     }
+    std::string parseError;
     std::optional<Catalogue> catalogue = CatalogueFromJson(*root, &parseError);
     if (!catalogue) {
         *error = path + ": " + parseError;

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "util/Json.h"
+#include "base/JsonReader.h"
+
+using base::JsonValue;
 
 // The game's server-side catalogue: the nine items, the level table, the store's game-money
 // packs and the seeds of the notice and the version list. Loaded once from the UTF-8 data

@@ -13,8 +13,8 @@
 #include <memory>
 #include <optional>
 
-#include "engine/json/JsonParser.h"
-#include "engine/json/JsonWriter.h"
+#include "base/JsonReader.h"
+#include "base/JsonWriter.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -121,14 +121,13 @@ std::optional<JsonValue> readStoredObject(const std::string& path, bool* unreada
     if (text.empty()) {
         return std::nullopt;
     }
-    JsonValue value;
-    JsonError error;
+    base::JsonError error;
     // Other readers of the file let a repeated key's last value win; so does the store, so
     // that a hand-edited file means the same to all of them and is not thrown aside.
-    JsonParseOptions options;
-    options.duplicateKeysLastWins = true;
-    const bool parsed = JsonParser::parse(text, value, &error, options);
-    if (parsed && value.isObject()) {
+    std::optional<JsonValue> value =
+        base::readJson(text, &error, {.duplicateKeys = base::DuplicateKeys::LastWins});
+    const bool parsed = value.has_value();
+    if (parsed && value->isObject()) {
         return value;
     }
     const std::string reason = parsed ? std::string("not a JSON object") : error.describe();
@@ -281,7 +280,7 @@ bool UserDefault::writeLocked() {
             std::strerror(errno));
         return false;
     }
-    const std::string text = JsonWriter::writePretty(_values);
+    const std::string text = base::writeJsonPretty(_values);
     bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
     const int savedErrno = errno;
     ok = (::close(fd) == 0) && ok;

@@ -20,9 +20,11 @@
 #include <mutex>
 #include <string>
 
-#include "engine/json/JsonValue.h"
+#include "base/JsonValue.h"
 
 namespace engine {
+
+using base::JsonValue;
 
 class UserDefault {
 public:

@@ -6,13 +6,13 @@
 #include <mutex>
 #include <set>
 
+#include "base/Utf8.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/DrawList.h"
 #include "engine/text/BMFontConfiguration.h"
 #include "engine/text/FontFace.h"
 #include "engine/text/TextLayout.h"
-#include "engine/text/Utf8.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
 
@@ -268,7 +268,8 @@ void Label::updateContent() {
     const float wrapWidth = _dimensions.width > 0.0f ? _dimensions.width : _maxLineWidth;
     std::vector<TextLine> laidOut;
     if (metrics) {
-        laidOut = layoutTextLines(utf8ToCodePoints(_text), *metrics, _additionalKerning, wrapWidth);
+        laidOut =
+            layoutTextLines(base::utf8ToCodePoints(_text), *metrics, _additionalKerning, wrapWidth);
     }
     float widest = 0.0f;
     for (const TextLine& line : laidOut) {
@@ -285,7 +286,7 @@ void Label::updateContent() {
     _lineCodePoints.clear();
     for (size_t i = 0; i < laidOut.size(); ++i) {
         LabelLine line;
-        line.text = codePointsToUtf8(laidOut[i].text);
+        line.text = base::codePointsToUtf8(laidOut[i].text);
         line.width = laidOut[i].width;
         line.topLeft =
             Vec2(alignedOffset(box.width, line.width, _hAlignment == TextHAlignment::CENTER,

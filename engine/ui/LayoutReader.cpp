@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/json/JsonParser.h"
-#include "engine/json/JsonValue.h"
+#include "base/JsonReader.h"
+#include "base/JsonValue.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Button.h"
@@ -17,6 +17,8 @@
 #include "engine/ui/Text.h"
 
 namespace engine::ui {
+
+using base::JsonValue;
 
 namespace {
 
@@ -467,19 +469,19 @@ std::string directoryOf(const std::string& path) {
 
 Widget* LayoutReader::widgetFromJsonText(std::string_view text, const std::string& imageDirectory,
                                          std::string* error) {
-    JsonValue document;
-    JsonError jsonError;
-    if (!JsonParser::parse(text, document, &jsonError)) {
+    base::JsonError jsonError;
+    const std::optional<JsonValue> document = base::readJson(text, &jsonError);
+    if (!document) {
         if (error) {
             *error = jsonError.describe();
         }
         return nullptr;
     }
     // A document holds its tree under "root"; a bare widget object is accepted too.
-    const JsonValue* root = document.find("root");
+    const JsonValue* root = document->find("root");
     std::string where = "/root";
     if (!root) {
-        root = &document;
+        root = &*document;
         where = "";
     }
     TreeBuilder builder(imageDirectory);

@@ -10,25 +10,27 @@
 #include <iterator>
 #include <sstream>
 
-#include "util/Json.h"
+#include "base/JsonReader.h"
 #include "util/Log.h"
+
+using base::JsonValue;
 
 namespace {
 
 // One member of the settings object as the settings keep it; nothing for a nested object
 // or array, whose keys are not settings.
 std::optional<SettingValue> FlatValue(const JsonValue& value) {
-    switch (value.GetKind()) {
-        case JsonValue::Kind::Null:
+    switch (value.type()) {
+        case JsonValue::Type::Null:
             return SettingValue(nullptr);
-        case JsonValue::Kind::Bool:
-            return SettingValue(value.AsBool());
-        case JsonValue::Kind::Number:
-            return SettingValue(SettingNumber{value.Text()});
-        case JsonValue::Kind::String:
-            return SettingValue(value.Text());
-        case JsonValue::Kind::Array:
-        case JsonValue::Kind::Object:
+        case JsonValue::Type::Bool:
+            return SettingValue(value.asBool());
+        case JsonValue::Type::Number:
+            return SettingValue(SettingNumber{value.numberText()});
+        case JsonValue::Type::String:
+            return SettingValue(value.asString());
+        case JsonValue::Type::Array:
+        case JsonValue::Type::Object:
             break;
     }
     return std::nullopt;
@@ -247,14 +249,15 @@ std::string SettingsFilePath() {
 }
 
 std::optional<FlatSettings> ParseFlatSettings(std::string_view json) {
-    const std::optional<JsonValue> document = ParseJson(json);
-    if (!document || !document->IsObject()) {
+    const std::optional<JsonValue> document =
+        base::readJson(json, nullptr, {.duplicateKeys = base::DuplicateKeys::LastWins});
+    if (!document || !document->isObject()) {
         return std::nullopt;
     }
     // The reader has already kept each key's last value, so a nested value that came last
     // leaves its key out altogether, as the settings store would read it.
     FlatSettings settings;
-    for (const auto& [key, value] : document->Members()) {
+    for (const auto& [key, value] : document->asObject()) {
         if (std::optional<SettingValue> flat = FlatValue(value)) {
             settings.emplace(key, std::move(*flat));
         }

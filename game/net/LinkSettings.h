@@ -75,11 +75,12 @@ struct SettingNumber {
 using SettingValue = std::variant<std::nullptr_t, bool, SettingNumber, std::string>;
 using FlatSettings = std::map<std::string, SettingValue>;
 
-// Strict reader of a flat JSON object (ParseJson of util/Json.h): {"key": value, ...} with
+// Strict reader of a flat JSON object (base/JsonReader.h): {"key": value, ...} with
 // string, number, true, false or null values. Nested objects and arrays are validated and
-// skipped (their keys are not kept). Returns nothing for anything that is not one well-formed JSON object (trailing
-// garbage, bad escapes, control characters in strings, nesting deeper than 64 levels).
-// A repeated key keeps its last value, as the settings store would read it.
+// skipped (their keys are not kept). Returns nothing for anything that is not one well-formed JSON
+// object (trailing garbage, bad escapes, control characters in strings, nesting deeper than
+// base::kJsonMaxDepth levels). A repeated key keeps its last value, as the settings store would
+// read it.
 std::optional<FlatSettings> ParseFlatSettings(std::string_view json);
 
 // Reads and parses the settings file; nothing (and one log line) when it is missing or

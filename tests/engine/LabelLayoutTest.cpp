@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/text/TextLayout.h"
-#include "engine/text/Utf8.h"
 
 namespace engine {
 namespace {
@@ -61,28 +60,6 @@ TEST(LabelLayoutTest, WidthsCountKerningAndAdditionalKerningBetweenLetters) {
     const std::vector<TextLine> lines = layoutTextLines(U"AV AV", metrics, 0.0f, 30.0f);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_FLOAT_EQ(lines[0].width, 16.0f) << "the trailing space is not counted";
-}
-
-TEST(LabelLayoutTest, Utf8DecodingReplacesMalformedBytes) {
-    struct Case {
-        std::string utf8;
-        std::u32string codePoints;
-    };
-    const Case cases[] = {
-        {"A\xEA\xB0\x80", U"A\uAC00"},
-        {"\xF0\x9F\x98\x80", U"\U0001F600"},
-        {"\xFF"
-         "A",
-         U"\uFFFD"
-         "A"},
-        {"\xEA\xB0", U"\uFFFD\uFFFD"},            // truncated
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(utf8ToCodePoints(c.utf8), c.codePoints);
-    }
-    EXPECT_EQ(codePointsToUtf8(U"A\uAC00\U0001F600"), "A\xEA\xB0\x80\xF0\x9F\x98\x80");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/json/JsonParser.h"
+#include "base/JsonReader.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "support/TestEnvironment.h"
@@ -112,8 +112,9 @@ TEST_F(SettingsStoreTest, KeepsKeysItDoesNotKnowAndTheirOrder) {
     ASSERT_TRUE(store.setBoolForKey("option_0", false));
     ASSERT_TRUE(store.setIntegerForKey("new_key", 3));
 
-    JsonValue stored;
-    ASSERT_TRUE(JsonParser::parse(readFile(settingsPath()), stored));
+    const std::optional<base::JsonValue> read = base::readJson(readFile(settingsPath()));
+    ASSERT_TRUE(read);
+    const base::JsonValue& stored = *read;
     const JsonValue::Object& members = stored.asObject();
     ASSERT_EQ(members.size(), 5u);
     EXPECT_EQ(members[0].first, "server");
@@ -148,8 +149,9 @@ TEST_F(SettingsStoreTest, WritesAtomicallyLeavingNoTempFileAndOwnerOnlyModes) {
     struct stat info {};
     ASSERT_EQ(::stat(store.getFilePath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    JsonValue stored;
-    ASSERT_TRUE(JsonParser::parse(readFile(store.getFilePath()), stored));
+    const std::optional<base::JsonValue> read = base::readJson(readFile(store.getFilePath()));
+    ASSERT_TRUE(read);
+    const base::JsonValue& stored = *read;
     EXPECT_EQ(stored.find("count")->asInt64(), 19);
 }
 
@@ -193,7 +195,8 @@ TEST_F(SettingsStoreTest, AStringThatIsNotUtf8DoesNotSpoilTheFile) {
     }
     UserDefault reread(settingsPath());
     EXPECT_FALSE(reread.getBoolForKey("option_0", true));
-    EXPECT_EQ(reread.getStringForKey("name"), "bad \xEF\xBF\xBD byte");  // U+FFFD
+    // The byte is written as the character of its value (U+00FF), so the file stays JSON.
+    EXPECT_EQ(reread.getStringForKey("name"), "bad \xC3\xBF byte");
     EXPECT_FALSE(std::filesystem::exists(settingsPath() + ".bad"));
 }
 

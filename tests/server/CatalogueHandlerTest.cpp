@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "ServerTestSupport.h"
-#include "util/Json.h"
+#include "base/JsonReader.h"
 
 using namespace server_test;
 
@@ -190,39 +190,40 @@ TEST(CatalogueFileTest, BrokenCataloguesAreRefusedWithAReason) {
         std::ifstream file(DefaultCataloguePath());
         return std::string(std::istreambuf_iterator<char>(file), {});
     }();
-    std::optional<JsonValue> root = ParseJson(good, &error);
-    ASSERT_TRUE(root) << error;
+    base::JsonError jsonError;
+    std::optional<JsonValue> root = base::readJson(good, &jsonError);
+    ASSERT_TRUE(root) << jsonError.describe();
 
     // The first item, which several mutations break one member of.
-    const auto firstItem = [](JsonValue& r) -> JsonValue& { return r.Find("items")->Items()[0]; };
+    const auto firstItem = [](JsonValue& r) -> JsonValue& {
+        return r.find("items")->mutableArray()[0];
+    };
     struct Mutation {
         const char* what;
         std::function<void(JsonValue&)> apply;
     } mutations[] = {
-        {"eight items", [](JsonValue& r) { r.Find("items")->Items().pop_back(); }},
+        {"eight items", [](JsonValue& r) { r.find("items")->mutableArray().pop_back(); }},
         {"an ampersand in a name",
-         [&](JsonValue& r) { firstItem(r).Set("name_en", JsonValue::String("A&B")); }},
-        {"a caret in a name",
-         [&](JsonValue& r) { firstItem(r).Set("name_en", JsonValue::String("A^B")); }},
+         [&](JsonValue& r) { firstItem(r).set("name_en", JsonValue("A&B")); }},
+        {"a caret in a name", [&](JsonValue& r) { firstItem(r).set("name_en", JsonValue("A^B")); }},
         {"a character CP949 cannot hold",
-         [&](JsonValue& r) { firstItem(r).Set("name_ko", JsonValue::String("\xF0\x9F\x98\x80")); }},
-        {"a negative price",
-         [&](JsonValue& r) { firstItem(r).Set("price", JsonValue::Number(-1)); }},
-        {"no levels", [](JsonValue& r) { r.Find("levels")->Items().clear(); }},
+         [&](JsonValue& r) { firstItem(r).set("name_ko", JsonValue("\xF0\x9F\x98\x80")); }},
+        {"a negative price", [&](JsonValue& r) { firstItem(r).set("price", JsonValue(-1)); }},
+        {"no levels", [](JsonValue& r) { r.find("levels")->mutableArray().clear(); }},
         {"six packs",
          [](JsonValue& r) {
-             auto& packs = r.Find("store_packs")->Items();
+             auto& packs = r.find("store_packs")->mutableArray();
              packs.push_back(packs.back());
          }},
         {"a three-digit item code",
-         [&](JsonValue& r) { firstItem(r).Set("code", JsonValue::String("001")); }},
+         [&](JsonValue& r) { firstItem(r).set("code", JsonValue("001")); }},
         {"a notice reward type the client does not know",
-         [](JsonValue& r) { r.Find("notice")->Set("reward_type", JsonValue::String("07")); }},
+         [](JsonValue& r) { r.find("notice")->set("reward_type", JsonValue("07")); }},
         // The client stocks item rewards at index item - 1.
         {"an item notice without an item",
          [](JsonValue& r) {
-             r.Find("notice")->Set("reward_type", JsonValue::String("11"));
-             r.Find("notice")->Set("item", JsonValue::Number(0));
+             r.find("notice")->set("reward_type", JsonValue("11"));
+             r.find("notice")->set("item", JsonValue(0));
          }},
     };
     for (const Mutation& m : mutations) {

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/JsonReader.h"
+
 namespace quorvane::assetgen {
 namespace fs = std::filesystem;
 namespace {
@@ -68,32 +70,25 @@ bool LayoutReferenceExists(const std::string& value, const fs::path& layout,
                        [](const fs::path& p) { return fs::exists(p); });
 }
 
+// Every string of the value that is not an object key, in document order.
+void CollectStrings(const base::JsonValue& value, std::vector<std::string>& out) {
+    if (value.isString())
+        out.push_back(value.asString());
+    for (const base::JsonValue& item : value.asArray())
+        CollectStrings(item, out);
+    for (const base::JsonValue::Member& member : value.asObject())
+        CollectStrings(member.second, out);
+}
+
 }  // namespace
 
 std::vector<std::string> JsonStringValues(const std::string& json) {
+    base::JsonError error;
+    const std::optional<base::JsonValue> document = base::readJson(json, &error);
+    if (!document)
+        throw std::runtime_error("not a JSON document: " + error.describe());
     std::vector<std::string> values;
-    for (size_t i = 0; i < json.size(); ++i) {
-        if (json[i] != '"')
-            continue;
-        std::string text;
-        size_t j = i + 1;
-        for (; j < json.size() && json[j] != '"'; ++j) {
-            if (json[j] == '\\' && j + 1 < json.size()) {
-                ++j;
-                const char c = json[j];
-                text += c == 'n' ? '\n' : c == 't' ? '\t' : c == '/' ? '/' : c;
-            } else {
-                text += json[j];
-            }
-        }
-        size_t k = j + 1;
-        while (k < json.size() &&
-               (json[k] == ' ' || json[k] == '\t' || json[k] == '\n' || json[k] == '\r'))
-            ++k;
-        if (k >= json.size() || json[k] != ':')
-            values.push_back(text);  // a key is followed by ':'
-        i = j;
-    }
+    CollectStrings(*document, values);
     return values;
 }
 
@@ -129,7 +124,13 @@ std::vector<MissingAsset> CheckAssetTree(const fs::path& tree, const fs::path& p
     roots.push_back(tree);
     for (const fs::path& root : roots) {
         for (const fs::path& layout : FilesWithExtension(root, ".json")) {
-            for (const std::string& value : JsonStringValues(ReadFile(layout))) {
+            std::vector<std::string> values;
+            try {
+                values = JsonStringValues(ReadFile(layout));
+            } catch (const std::runtime_error& fault) {
+                throw std::runtime_error(layout.string() + ": " + fault.what());
+            }
+            for (const std::string& value : values) {
                 if (IsAssetPath(value) && !LayoutReferenceExists(value, layout, root, tree)) {
                     report(value, Shown(layout, tree));
                 }

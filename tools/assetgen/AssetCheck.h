@@ -21,7 +21,8 @@ std::vector<MissingAsset> CheckAssetTree(const std::filesystem::path& tree,
                                          const std::filesystem::path& preloadList,
                                          const std::vector<std::filesystem::path>& layoutFolders);
 
-// The string values (not the keys) of a JSON text, in order; exposed for tests.
+// The string values (not the keys) of a JSON text, in order; exposed for tests. Throws
+// std::runtime_error for a text that is not JSON.
 std::vector<std::string> JsonStringValues(const std::string& json);
 
 // The paths of the preload list file, one per line, blank lines and '#' comments skipped.

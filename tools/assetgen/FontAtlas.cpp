@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/Utf8.h"
 #include "tools/assetgen/Painter.h"
 #include "tools/assetgen/PngWriter.h"
-#include "tools/assetgen/Utf8.h"
 
 namespace quorvane::assetgen {
 namespace {
@@ -174,7 +174,10 @@ std::set<uint32_t> ReadCharset(const std::string& list, const std::filesystem::p
         while (std::getline(in, line)) {
             if (!line.empty() && line[0] == '#')
                 continue;
-            for (uint32_t c : DecodeUtf8(line)) {
+            if (!base::isValidUtf8(line))
+                throw std::runtime_error("charset file " + (folder / entry).string() +
+                                         " is not UTF-8");
+            for (const char32_t c : base::utf8ToCodePoints(line)) {
                 if (c >= 0x20)
                     chars.insert(c);
             }

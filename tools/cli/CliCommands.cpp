@@ -10,6 +10,7 @@
 #include <map>
 
 #include "app/Globals.h"
+#include "base/JsonWriter.h"
 #include "net/AESEncrypt.h"
 #include "net/AccountProcess.h"
 #include "net/ArchieveProcess.h"
@@ -23,8 +24,9 @@
 #include "net/ServerEnv.h"
 #include "net/StatisProcess.h"
 #include "net/VersionProcess.h"
-#include "util/Json.h"
 #include "util/MyEncoding.h"
+
+using base::JsonValue;
 
 namespace quorvane::cli {
 
@@ -92,7 +94,7 @@ void AddPayload(JsonValue& top, const CBaseProcess& process) {
     try {
         CAESEncrypt* cipher = g_pSrvEnv->GetAESEncrypt();
         const std::string padded = cipher->Decrypt(text.c_str() + separator + 1);
-        top.Set("payload", JsonValue::String(cipher->TrimRight(padded.c_str())));
+        top.set("payload", JsonValue(cipher->TrimRight(padded.c_str())));
     } catch (const std::exception&) {
         // A request the cipher cannot read back is still shown as sent.
     }
@@ -107,26 +109,26 @@ bool IsAcceptedCode(const std::string& code, bool nothingToReportAllowed) {
 Outcome ExchangeOutcome(const CommandLine& line, const CBaseProcess& process, bool exchanged,
                         const std::function<JsonValue()>& reply,
                         bool nothingToReportAllowed = false) {
-    JsonValue top = JsonValue::Object();
-    top.Set("command", JsonValue::String(line.command));
-    top.Set("request", JsonValue::String(process.GetRequestText()));
+    JsonValue top = JsonValue::makeObject();
+    top.set("command", JsonValue(line.command));
+    top.set("request", JsonValue(process.GetRequestText()));
     AddPayload(top, process);
     if (!exchanged) {
-        top.Set("error", JsonValue::String(process.GetErrorText()));
-        return {kExitTransport, process.GetErrorText(), top.Dump()};
+        top.set("error", JsonValue(process.GetErrorText()));
+        return {kExitTransport, process.GetErrorText(), base::writeJsonCompact(top)};
     }
     const std::string& code = process.GetResultCode();
-    top.Set("result_code", JsonValue::String(code));
-    top.Set("second_status", JsonValue::String(process.GetSecondStatus()));
-    top.Set("reply", reply());
+    top.set("result_code", JsonValue(code));
+    top.set("second_status", JsonValue(process.GetSecondStatus()));
+    top.set("reply", reply());
     if (!IsAcceptedCode(code, nothingToReportAllowed)) {
-        return {kExitResult, "result code \"" + code + "\"", top.Dump()};
+        return {kExitResult, "result code \"" + code + "\"", base::writeJsonCompact(top)};
     }
-    return {kExitOk, "", top.Dump()};
+    return {kExitOk, "", base::writeJsonCompact(top)};
 }
 
 JsonValue NoReplyFields() {
-    return JsonValue::Object();
+    return JsonValue::makeObject();
 }
 
 // ---- account -------------------------------------------------------------------------------
@@ -156,18 +158,17 @@ std::string ProfileKeyName(const ProfileKeyRow& row) {
 
 JsonValue ProfileJson(const CAccountProcess& account) {
     const CAccountInfo& info = account.GetAccountInfo();
-    JsonValue profile = JsonValue::Object();
+    JsonValue profile = JsonValue::makeObject();
     for (const ProfileKeyRow& row : GetProfileKeyTable()) {
         if (row.replyField >= 0) {
-            profile.Set(ProfileKeyName(row), JsonValue::String(info.GetProfileValue(row.key)));
+            profile.set(ProfileKeyName(row), JsonValue(info.GetProfileValue(row.key)));
         }
     }
-    JsonValue reply = JsonValue::Object();
-    reply.Set("server_time", JsonValue::String(info.GetServerTime()));
-    reply.Set("user_name_hex", JsonValue::String(info.GetUserName()));
-    reply.Set("user_name",
-              JsonValue::String(CMyEncoding::HexStr2CharStr(info.GetUserName().c_str())));
-    reply.Set("profile", std::move(profile));
+    JsonValue reply = JsonValue::makeObject();
+    reply.set("server_time", JsonValue(info.GetServerTime()));
+    reply.set("user_name_hex", JsonValue(info.GetUserName()));
+    reply.set("user_name", JsonValue(CMyEncoding::HexStr2CharStr(info.GetUserName().c_str())));
+    reply.set("profile", std::move(profile));
     return reply;
 }
 
@@ -213,8 +214,8 @@ Outcome RunTime(const CommandLine& line) {
     CAccountProcess account;
     const bool exchanged = account.QueryTime(PlayerOption(line));
     return ExchangeOutcome(line, account, exchanged, [&] {
-        return JsonValue::Object().Set("server_time",
-                                       JsonValue::String(account.GetAccountInfo().GetServerTime()));
+        return JsonValue::makeObject().set("server_time",
+                                           JsonValue(account.GetAccountInfo().GetServerTime()));
     });
 }
 
@@ -224,9 +225,9 @@ Outcome RunVersion(const CommandLine& line) {
     CVersionProcess version;
     const bool exchanged = version.GetVersionInfo(FieldText("the version", line.positionals.at(0)));
     return ExchangeOutcome(line, version, exchanged, [&] {
-        JsonValue reply = JsonValue::Object();
-        reply.Set("version_flag", JsonValue::String(version.GetVersionFlag()));
-        reply.Set("update_required", JsonValue::Bool(version.IsUpdateRequired()));
+        JsonValue reply = JsonValue::makeObject();
+        reply.set("version_flag", JsonValue(version.GetVersionFlag()));
+        reply.set("update_required", JsonValue(version.IsUpdateRequired()));
         return reply;
     });
 }
@@ -235,20 +236,19 @@ Outcome RunItems(const CommandLine& line) {
     CItemProcess items;
     const bool exchanged = items.Query();
     return ExchangeOutcome(line, items, exchanged, [&] {
-        JsonValue list = JsonValue::Array();
+        JsonValue list = JsonValue::makeArray();
         for (const CItem& item : items.GetItemList()) {
-            JsonValue entry = JsonValue::Object();
-            entry.Set("code", JsonValue::String(item.GetItemCode()));
-            entry.Set("reserved", JsonValue::String(item.GetReserved()));
-            entry.Set("price", JsonValue::String(item.GetPrice()));
-            entry.Set("name_korean", JsonValue::String(Korean(item.GetNameKorean())));
-            entry.Set("name_english", JsonValue::String(Korean(item.GetNameEnglish())));
-            entry.Set("explanation_korean", JsonValue::String(Korean(item.GetExplanationKorean())));
-            entry.Set("explanation_english",
-                      JsonValue::String(Korean(item.GetExplanationEnglish())));
-            list.Push(std::move(entry));
+            JsonValue entry = JsonValue::makeObject();
+            entry.set("code", JsonValue(item.GetItemCode()));
+            entry.set("reserved", JsonValue(item.GetReserved()));
+            entry.set("price", JsonValue(item.GetPrice()));
+            entry.set("name_korean", JsonValue(Korean(item.GetNameKorean())));
+            entry.set("name_english", JsonValue(Korean(item.GetNameEnglish())));
+            entry.set("explanation_korean", JsonValue(Korean(item.GetExplanationKorean())));
+            entry.set("explanation_english", JsonValue(Korean(item.GetExplanationEnglish())));
+            list.push(std::move(entry));
         }
-        return JsonValue::Object().Set("items", std::move(list));
+        return JsonValue::makeObject().set("items", std::move(list));
     });
 }
 
@@ -256,18 +256,18 @@ Outcome RunLevels(const CommandLine& line) {
     CLevelProcess levels;
     const bool exchanged = levels.Query();
     return ExchangeOutcome(line, levels, exchanged, [&] {
-        JsonValue list = JsonValue::Array();
+        JsonValue list = JsonValue::makeArray();
         for (const CLevel& level : levels.GetLevelList()) {
-            JsonValue entry = JsonValue::Object();
-            entry.Set("level", JsonValue::String(level.GetLevel()));
-            entry.Set("exp", JsonValue::String(level.GetExp()));
-            entry.Set("score_base", JsonValue::String(level.GetScoreBase()));
-            entry.Set("score_rate", JsonValue::String(level.GetScoreRate()));
-            entry.Set("money_base", JsonValue::String(level.GetMoneyBase()));
-            entry.Set("money_rate", JsonValue::String(level.GetMoneyRate()));
-            list.Push(std::move(entry));
+            JsonValue entry = JsonValue::makeObject();
+            entry.set("level", JsonValue(level.GetLevel()));
+            entry.set("exp", JsonValue(level.GetExp()));
+            entry.set("score_base", JsonValue(level.GetScoreBase()));
+            entry.set("score_rate", JsonValue(level.GetScoreRate()));
+            entry.set("money_base", JsonValue(level.GetMoneyBase()));
+            entry.set("money_rate", JsonValue(level.GetMoneyRate()));
+            list.push(std::move(entry));
         }
-        return JsonValue::Object().Set("levels", std::move(list));
+        return JsonValue::makeObject().set("levels", std::move(list));
     });
 }
 
@@ -279,19 +279,19 @@ Outcome RunNotice(const CommandLine& line) {
         [&] {
             const CNotifyInfo& info = notice.GetNotifyInfo();
             const auto field = [&](std::size_t replyField) {
-                return JsonValue::String(info.GetNoticeField(replyField));
+                return JsonValue(info.GetNoticeField(replyField));
             };
-            JsonValue reply = JsonValue::Object();
-            reply.Set("field_2", field(2));
-            reply.Set("notice_id", field(3));
-            reply.Set("reward_type", field(4));
+            JsonValue reply = JsonValue::makeObject();
+            reply.set("field_2", field(2));
+            reply.set("notice_id", field(3));
+            reply.set("reward_type", field(4));
             for (std::size_t kept = 5; kept <= 9; ++kept) {
-                reply.Set("field_" + std::to_string(kept), field(kept));
+                reply.set("field_" + std::to_string(kept), field(kept));
             }
-            reply.Set("amount", field(10));
-            reply.Set("item_number", field(11));
-            reply.Set("text_korean", JsonValue::String(Korean(info.GetTextKorean())));
-            reply.Set("text_english", JsonValue::String(Korean(info.GetTextEnglish())));
+            reply.set("amount", field(10));
+            reply.set("item_number", field(11));
+            reply.set("text_korean", JsonValue(Korean(info.GetTextKorean())));
+            reply.set("text_english", JsonValue(Korean(info.GetTextEnglish())));
             return reply;
         },
         true);
@@ -303,21 +303,21 @@ Outcome RunRewards(const CommandLine& line) {
     return ExchangeOutcome(
         line, rewards, exchanged,
         [&] {
-            JsonValue list = JsonValue::Array();
+            JsonValue list = JsonValue::makeArray();
             for (const CCompensate& reward : rewards.GetCompensateList()) {
-                JsonValue entry = JsonValue::Object();
-                entry.Set("sequence", JsonValue::String(reward.GetSequence()));
-                entry.Set("kept_1", JsonValue::String(reward.GetKept1()));
-                entry.Set("kept_2", JsonValue::String(reward.GetKept2()));
-                entry.Set("type", JsonValue::String(reward.GetType()));
-                entry.Set("item_number", JsonValue::String(reward.GetItemNumber()));
-                entry.Set("amount", JsonValue::String(reward.GetAmount()));
-                entry.Set("message", JsonValue::String(Korean(reward.GetMessage())));
-                list.Push(std::move(entry));
+                JsonValue entry = JsonValue::makeObject();
+                entry.set("sequence", JsonValue(reward.GetSequence()));
+                entry.set("kept_1", JsonValue(reward.GetKept1()));
+                entry.set("kept_2", JsonValue(reward.GetKept2()));
+                entry.set("type", JsonValue(reward.GetType()));
+                entry.set("item_number", JsonValue(reward.GetItemNumber()));
+                entry.set("amount", JsonValue(reward.GetAmount()));
+                entry.set("message", JsonValue(Korean(reward.GetMessage())));
+                list.push(std::move(entry));
             }
-            JsonValue reply = JsonValue::Object();
-            reply.Set("kept", JsonValue::String(rewards.GetCompensateInfo().GetKeptField()));
-            reply.Set("rewards", std::move(list));
+            JsonValue reply = JsonValue::makeObject();
+            reply.set("kept", JsonValue(rewards.GetCompensateInfo().GetKeptField()));
+            reply.set("rewards", std::move(list));
             return reply;
         },
         true);
@@ -334,17 +334,17 @@ Outcome RunPacks(const CommandLine& line) {
     CPayItemProcess packs;
     const bool exchanged = packs.Query();
     return ExchangeOutcome(line, packs, exchanged, [&] {
-        JsonValue list = JsonValue::Array();
+        JsonValue list = JsonValue::makeArray();
         for (const CPayItem& pack : packs.GetPayItemList()) {
-            JsonValue entry = JsonValue::Object();
-            entry.Set("pack_number", JsonValue::String(pack.GetPackNumber()));
-            entry.Set("price", JsonValue::String(pack.GetPrice()));
-            entry.Set("money", JsonValue::String(pack.GetMoney()));
-            entry.Set("replace_switch", JsonValue::String(pack.GetReplaceSwitch()));
-            entry.Set("product_id", JsonValue::String(pack.GetProductID()));
-            list.Push(std::move(entry));
+            JsonValue entry = JsonValue::makeObject();
+            entry.set("pack_number", JsonValue(pack.GetPackNumber()));
+            entry.set("price", JsonValue(pack.GetPrice()));
+            entry.set("money", JsonValue(pack.GetMoney()));
+            entry.set("replace_switch", JsonValue(pack.GetReplaceSwitch()));
+            entry.set("product_id", JsonValue(pack.GetProductID()));
+            list.push(std::move(entry));
         }
-        return JsonValue::Object().Set("packs", std::move(list));
+        return JsonValue::makeObject().set("packs", std::move(list));
     });
 }
 
@@ -352,11 +352,11 @@ Outcome RunAchievements(const CommandLine& line) {
     CArchieveProcess achievements;
     const bool exchanged = achievements.Query(PlayerOption(line));
     return ExchangeOutcome(line, achievements, exchanged, [&] {
-        JsonValue list = JsonValue::Array();
+        JsonValue list = JsonValue::makeArray();
         for (const std::string& achievement : achievements.GetArchieveList()) {
-            list.Push(JsonValue::String(achievement));
+            list.push(JsonValue(achievement));
         }
-        return JsonValue::Object().Set("achievements", std::move(list));
+        return JsonValue::makeObject().set("achievements", std::move(list));
     });
 }
 
@@ -370,19 +370,18 @@ Outcome RunAchievementAdd(const CommandLine& line) {
 // ---- ranking -------------------------------------------------------------------------------
 
 JsonValue RankingJson(const CRankingProcess& ranking, const std::vector<CRanking>& entries) {
-    JsonValue list = JsonValue::Array();
+    JsonValue list = JsonValue::makeArray();
     for (const CRanking& entry : entries) {
-        JsonValue item = JsonValue::Object();
-        item.Set("name_hex", JsonValue::String(entry.GetUserName()));
-        item.Set("name",
-                 JsonValue::String(CMyEncoding::HexStr2CharStr(entry.GetUserName().c_str())));
-        item.Set("rank", JsonValue::String(entry.GetRank()));
-        item.Set("score", JsonValue::String(entry.GetScore()));
-        list.Push(std::move(item));
+        JsonValue item = JsonValue::makeObject();
+        item.set("name_hex", JsonValue(entry.GetUserName()));
+        item.set("name", JsonValue(CMyEncoding::HexStr2CharStr(entry.GetUserName().c_str())));
+        item.set("rank", JsonValue(entry.GetRank()));
+        item.set("score", JsonValue(entry.GetScore()));
+        list.push(std::move(item));
     }
-    JsonValue reply = JsonValue::Object();
-    reply.Set("stamp", JsonValue::String(ranking.GetStamp()));
-    reply.Set("entries", std::move(list));
+    JsonValue reply = JsonValue::makeObject();
+    reply.set("stamp", JsonValue(ranking.GetStamp()));
+    reply.set("entries", std::move(list));
     return reply;
 }
 
@@ -392,7 +391,7 @@ Outcome RunRankUpdate(const CommandLine& line) {
     const bool exchanged =
         ranking.Update(PlayerOption(line), HexName(line.Option("--name")), score);
     return ExchangeOutcome(line, ranking, exchanged, [&] {
-        return JsonValue::Object().Set("stamp", JsonValue::String(ranking.GetStamp()));
+        return JsonValue::makeObject().set("stamp", JsonValue(ranking.GetStamp()));
     });
 }
 
@@ -454,27 +453,28 @@ Outcome RunStat(const CommandLine& line) {
     const bool sent = g_statisSrv.SendStatis(code, value1, value2);
     g_statisSrv.ClearItems();  // an unsent statistic's items must not reach the next run
 
-    JsonValue top = JsonValue::Object();
-    top.Set("command", JsonValue::String(line.command));
-    top.Set("request", JsonValue::String(g_statisSrv.GetDatagram()));
-    top.Set("sent", JsonValue::Bool(sent));
+    JsonValue top = JsonValue::makeObject();
+    top.set("command", JsonValue(line.command));
+    top.set("request", JsonValue(g_statisSrv.GetDatagram()));
+    top.set("sent", JsonValue(sent));
     if (!sent) {
-        return {kExitTransport, "the statistics datagram could not be sent", top.Dump()};
+        return {kExitTransport, "the statistics datagram could not be sent",
+                base::writeJsonCompact(top)};
     }
-    return {kExitOk, "", top.Dump()};
+    return {kExitOk, "", base::writeJsonCompact(top)};
 }
 
 Outcome RunEncrypt(const CommandLine& line) {
     const std::string& plain = line.positionals.at(0);
-    JsonValue top = JsonValue::Object();
-    top.Set("command", JsonValue::String(line.command));
-    top.Set("plain", JsonValue::String(plain));
+    JsonValue top = JsonValue::makeObject();
+    top.set("command", JsonValue(line.command));
+    top.set("plain", JsonValue(plain));
     try {
-        top.Set("hex", JsonValue::String(g_pSrvEnv->GetAESEncrypt()->Encrypt(plain.c_str())));
+        top.set("hex", JsonValue(g_pSrvEnv->GetAESEncrypt()->Encrypt(plain.c_str())));
     } catch (const std::exception& error) {
         throw UsageError(std::string("cannot encipher: ") + error.what());
     }
-    return {kExitOk, "", top.Dump()};
+    return {kExitOk, "", base::writeJsonCompact(top)};
 }
 
 Outcome RunDecrypt(const CommandLine& line) {
@@ -483,18 +483,18 @@ Outcome RunDecrypt(const CommandLine& line) {
         hex.find_first_not_of("0123456789ABCDEF") != std::string::npos) {
         throw UsageError("HEX must be upper-case hexadecimal of whole 16-byte blocks");
     }
-    JsonValue top = JsonValue::Object();
-    top.Set("command", JsonValue::String(line.command));
-    top.Set("hex", JsonValue::String(hex));
+    JsonValue top = JsonValue::makeObject();
+    top.set("command", JsonValue(line.command));
+    top.set("hex", JsonValue(hex));
     try {
         CAESEncrypt* cipher = g_pSrvEnv->GetAESEncrypt();
         const std::string padded = cipher->Decrypt(hex.c_str());
-        top.Set("padded", JsonValue::String(padded));
-        top.Set("plain", JsonValue::String(cipher->TrimRight(padded.c_str())));
+        top.set("padded", JsonValue(padded));
+        top.set("plain", JsonValue(cipher->TrimRight(padded.c_str())));
     } catch (const std::exception& error) {
         throw UsageError(std::string("cannot decipher: ") + error.what());
     }
-    return {kExitOk, "", top.Dump()};
+    return {kExitOk, "", base::writeJsonCompact(top)};
 }
 
 const std::vector<std::string> kPlayer = {"--player"};

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "net/LinkSettings.h"
+
+#include "base/JsonReader.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
@@ -279,9 +281,13 @@ TEST(LinkSettingsParseTest, RepeatedKeyKeepsItsLastValue) {
 }
 
 TEST(LinkSettingsParseTest, AnythingButOneWellFormedObjectIsRejected) {
-    const std::string deep64 = "{\"a\":" + std::string(63, '[') + std::string(63, ']') + "}";
-    const std::string deep65 = "{\"a\":" + std::string(64, '[') + std::string(64, ']') + "}";
-    ASSERT_TRUE(ParseFlatSettings(deep64).has_value());
+    const auto nested = [](int levels) {
+        const auto inner = static_cast<size_t>(levels - 1);
+        return "{\"a\":" + std::string(inner, '[') + std::string(inner, ']') + "}";
+    };
+    const std::string deepest = nested(base::kJsonMaxDepth);
+    const std::string tooDeep = nested(base::kJsonMaxDepth + 1);
+    ASSERT_TRUE(ParseFlatSettings(deepest).has_value());
     ASSERT_TRUE(ParseFlatSettings("{}").has_value());
     const std::string cases[] = {
         "",
@@ -316,7 +322,7 @@ TEST(LinkSettingsParseTest, AnythingButOneWellFormedObjectIsRejected) {
         "{\"a\": [1, 2,]}",
         "{\"a\": {\"b\"}}",
         "{\"a\": [1 2]}",
-        deep65,
+        tooDeep,
         std::string("{\"a\": 1}\0", 9),
     };
     for (const std::string& text : cases) {

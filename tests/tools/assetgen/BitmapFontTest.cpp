@@ -8,9 +8,9 @@
 #include <string>
 
 #include "AssetgenTestSupport.h"
+#include "base/Utf8.h"
 #include "support/TestEnvironment.h"
 #include "tools/assetgen/FontAtlas.h"
-#include "tools/assetgen/Utf8.h"
 
 namespace quorvane::assetgen {
 namespace {
@@ -147,7 +147,7 @@ TEST_F(BitmapFonts, TheGeneralFontCoversEveryCommonHangulSyllable) {
     // and the texts of the screens, spelled out, render character by character
     for (const char* text :
          {"리소스 파일을 불러오는 중입니다.", "남은 시간 %d일 %s", "강화 선택"}) {
-        for (uint32_t c : DecodeUtf8(text))
+        for (const char32_t c : base::utf8ToCodePoints(text))
             EXPECT_TRUE(ids.count(static_cast<int>(c))) << text;
     }
 }
@@ -186,13 +186,10 @@ TEST(Charset, ReadsAsciiAndCharsetFilesSkippingComments) {
     EXPECT_THROW(ReadCharset("absent.txt", dir.Path()), std::runtime_error);
 }
 
-TEST(Utf8, DecodesAndSkipsMalformedBytes) {
-    EXPECT_EQ(DecodeUtf8("A가"), (std::vector<uint32_t>{0x41, 0xAC00}));
-    EXPECT_EQ(DecodeUtf8("\xFF"
-                         "B"),
-              (std::vector<uint32_t>{0x42}));
-    EXPECT_EQ(DecodeUtf8("\xEA\xB0"), (std::vector<uint32_t>{}));  // cut short
-    EXPECT_EQ(DecodeUtf8("\xF0\x9F\x98\x80"), (std::vector<uint32_t>{0x1F600}));
+TEST(Charset, RefusesAFileThatIsNotUtf8) {
+    test::TempDir dir;
+    dir.WriteFile("broken.txt", "\xEA\xB0\n");  // a Hangul syllable cut short
+    EXPECT_THROW(ReadCharset("broken.txt", dir.Path()), std::runtime_error);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "app/AppClock.h"
 #include "app/Globals.h"
-#include "engine/json/JsonParser.h"
+#include "base/JsonReader.h"
 
 namespace {
 
@@ -45,16 +45,16 @@ int SimDriverFixture::Run(const std::vector<std::string>& lines) {
     return refused;
 }
 
-std::vector<engine::JsonValue> SimDriverFixture::States() const {
-    std::vector<engine::JsonValue> states;
+std::vector<base::JsonValue> SimDriverFixture::States() const {
+    std::vector<base::JsonValue> states;
     for (const std::string& line : Lines(m_out.str())) {
-        engine::JsonValue state;
-        engine::JsonError error;
-        if (!engine::JsonParser::parse(line, state, &error)) {
+        base::JsonError error;
+        const std::optional<base::JsonValue> state = base::readJson(line, &error);
+        if (!state) {
             ADD_FAILURE() << "not JSON: " << line << " (" << error.describe() << ")";
             continue;
         }
-        states.push_back(state);
+        states.push_back(*state);
     }
     return states;
 }
@@ -63,24 +63,24 @@ std::vector<std::string> SimDriverFixture::ErrorLines() const {
     return Lines(m_err.str());
 }
 
-std::vector<std::int64_t> SimDriverFixture::Cell(const engine::JsonValue& state, int column,
+std::vector<std::int64_t> SimDriverFixture::Cell(const base::JsonValue& state, int column,
                                                  int row) {
     std::vector<std::int64_t> cell;
-    const engine::JsonValue* board = state.find("board");
+    const base::JsonValue* board = state.find("board");
     if (!board || board->size() != 5) {
         ADD_FAILURE() << "no board of 5 columns";
         return cell;
     }
-    const engine::JsonValue& value =
+    const base::JsonValue& value =
         board->asArray()[static_cast<std::size_t>(column)].asArray()[static_cast<std::size_t>(row)];
-    for (const engine::JsonValue& field : value.asArray()) {
+    for (const base::JsonValue& field : value.asArray()) {
         cell.push_back(field.asInt64());
     }
     return cell;
 }
 
-double SimDriverFixture::Number(const engine::JsonValue& state, const char* key) {
-    const engine::JsonValue* value = state.find(key);
+double SimDriverFixture::Number(const base::JsonValue& state, const char* key) {
+    const base::JsonValue* value = state.find(key);
     if (!value) {
         ADD_FAILURE() << "no " << key;
         return -1;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/json/JsonValue.h"
+#include "base/JsonValue.h"
 #include "support/TestEnvironment.h"
 #include "tools/sim/GameDriver.h"
 #include "tools/sim/SimScript.h"
@@ -24,12 +24,12 @@ protected:
     // Runs the lines as a script; returns the number of refused lines.
     int Run(const std::vector<std::string>& lines);
     // The state lines printed so far, parsed.
-    std::vector<engine::JsonValue> States() const;
+    std::vector<base::JsonValue> States() const;
     std::vector<std::string> ErrorLines() const;
 
     // board[column][row] of a parsed state as [type, pictureSet, score, money].
-    static std::vector<std::int64_t> Cell(const engine::JsonValue& state, int column, int row);
-    static double Number(const engine::JsonValue& state, const char* key);
+    static std::vector<std::int64_t> Cell(const base::JsonValue& state, int column, int row);
+    static double Number(const base::JsonValue& state, const char* key);
 
     quorvane::test::TempDir m_home;
     quorvane::test::ScopedEnv m_homeEnv{"QUORVANE_HOME", m_home.Path()};

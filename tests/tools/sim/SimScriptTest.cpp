@@ -23,10 +23,10 @@ TEST_F(SimScriptTest, AFiveChainOnTheArrangedBoardScoresWithItsBonusAndLeavesACo
         Run({"down 0 0", "move 1 0", "move 2 0", "move 3 0", "move 4 0", "up", "settle", "state"}),
         0)
         << m_err.str();
-    const std::vector<engine::JsonValue> states = States();
+    const std::vector<base::JsonValue> states = States();
     ASSERT_EQ(states.size(), 2u);
-    const engine::JsonValue& before = states[0];
-    const engine::JsonValue& after = states[1];
+    const base::JsonValue& before = states[0];
+    const base::JsonValue& after = states[1];
 
     const std::int64_t colour = before.find("perm")->asArray()[0].asInt64();
     for (int column = 0; column < 5; ++column) {
@@ -56,7 +56,7 @@ TEST_F(SimScriptTest, ALoopOfThreeBecomesABombThatAPressDetonates) {
     ASSERT_EQ(Run(kArrangedStart), 0) << m_err.str();
     ASSERT_EQ(Run({"down 0 0", "move 1 0", "move 0 1", "move 0 0", "up", "settle", "state"}), 0)
         << m_err.str();
-    const engine::JsonValue looped = States().back();
+    const base::JsonValue looped = States().back();
     EXPECT_EQ(Number(looped, "bombs"), 10);
     // Three stars with the bonus factor of three: 15000 + 1500.
     EXPECT_EQ(Number(looped, "score"), 16500);
@@ -89,7 +89,7 @@ TEST_F(SimScriptTest, ALoopOfThreeBecomesABombThatAPressDetonates) {
                    "state"}),
               0)
         << m_err.str();
-    const engine::JsonValue detonated = States().back();
+    const base::JsonValue detonated = States().back();
     EXPECT_EQ(Number(detonated, "score"), 16500 + 15000 + 5000 * neighbours);
     EXPECT_EQ(Number(detonated, "bombs"), 10);  // detonating adds nothing
     EXPECT_EQ(Number(detonated, "combo"), 30);
@@ -102,7 +102,7 @@ TEST_F(SimScriptTest, TheMenuButtonPausesTheGameAndTheResumeButtonGoesOn) {
     ASSERT_EQ(Run({"state", "wait 3", "state", "tapw bt_resume", "wait 1", "state"}), 0)
         << m_err.str();
     EXPECT_FALSE(game->IsPaused());
-    const std::vector<engine::JsonValue> states = States();
+    const std::vector<base::JsonValue> states = States();
     ASSERT_EQ(states.size(), 3u);
     EXPECT_EQ(Number(states[1], "remain"), Number(states[0], "remain"));  // the clock stood
     EXPECT_NEAR(Number(states[2], "remain"), Number(states[1], "remain") - 10.0, 0.5);
@@ -123,11 +123,11 @@ TEST_F(SimScriptTest, TheBackKeyOpensThePauseAndYesLeavesForTheMainScreen) {
 TEST_F(SimScriptTest, FinishRunsTheClockOutAndTheGameHandsOver) {
     ASSERT_EQ(Run({"levels 30 0 0", "items 1 -1 -1", "start", "state", "finish", "state"}), 0)
         << m_err.str();
-    const std::vector<engine::JsonValue> states = States();
+    const std::vector<base::JsonValue> states = States();
     ASSERT_EQ(states.size(), 2u);
     EXPECT_EQ(Number(states[0], "limit"), 730);  // 60 s, the time item's 10 s, 3 s of upgrades
     EXPECT_FALSE(Number(states[0], "finished"));
-    const engine::JsonValue& end = states[1];
+    const base::JsonValue& end = states[1];
     EXPECT_TRUE(Number(end, "finished"));
     EXPECT_TRUE(Number(end, "timeUp"));
     EXPECT_TRUE(Number(end, "gameOver"));
@@ -169,7 +169,7 @@ TEST_F(SimScriptTest, TheSameSeedDealsTheSameBoard) {
     ASSERT_EQ(Run({"seed 1234", "start", "state", "start", "state", "seed 1235", "start", "state"}),
               0)
         << m_err.str();
-    const std::vector<engine::JsonValue> states = States();
+    const std::vector<base::JsonValue> states = States();
     ASSERT_EQ(states.size(), 3u);
     EXPECT_EQ(*states[0].find("board"), *states[1].find("board"));
     EXPECT_EQ(*states[0].find("perm"), *states[1].find("perm"));

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/json/JsonParser.h"
+#include "base/JsonReader.h"
 #include "tools/sim/SimState.h"
 
 namespace {
@@ -33,9 +33,10 @@ TEST(SimStateTest, TheLineHoldsEveryFieldInOrderAndTheBoardByColumnsFromTheTop) 
 
     const std::string line = FormatStateJson(state);
     EXPECT_EQ(line.find('\n'), std::string::npos);
-    engine::JsonValue json;
-    engine::JsonError error;
-    ASSERT_TRUE(engine::JsonParser::parse(line, json, &error)) << error.describe() << line;
+    base::JsonError error;
+    const std::optional<base::JsonValue> parsed = base::readJson(line, &error);
+    ASSERT_TRUE(parsed) << error.describe() << line;
+    const base::JsonValue& json = *parsed;
 
     const char* const keys[] = {
         "score", "shownScore", "money",     "moneyGap", "exp",      "combo",    "bombs", "remain",
@@ -54,12 +55,12 @@ TEST(SimStateTest, TheLineHoldsEveryFieldInOrderAndTheBoardByColumnsFromTheTop) 
     ASSERT_EQ(json.find("perm")->size(), 5u);
     EXPECT_EQ(json.find("perm")->asArray()[0].asInt64(), 4);
 
-    const engine::JsonValue& board = *json.find("board");
+    const base::JsonValue& board = *json.find("board");
     ASSERT_EQ(board.size(), 5u);
-    for (const engine::JsonValue& column : board.asArray()) {
+    for (const base::JsonValue& column : board.asArray()) {
         EXPECT_EQ(column.size(), 6u);
     }
-    const engine::JsonValue& collector = board.asArray()[4].asArray()[0];
+    const base::JsonValue& collector = board.asArray()[4].asArray()[0];
     ASSERT_EQ(collector.size(), 4u);
     EXPECT_EQ(collector.asArray()[0].asInt64(), 2);      // type
     EXPECT_EQ(collector.asArray()[1].asInt64(), 2);      // picture set

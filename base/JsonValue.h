@@ -1,9 +1,14 @@
 #pragma once
 
-// A JSON value: null, bool, integer, real, string, array or object. Objects keep their keys
-// in the order they were read or added, so a file the engine rewrites keeps its order and
-// the keys it does not know. Integers that fit in 64 bits stay exact (int64); every other
-// number is a double. Strings hold UTF-8.
+// A JSON value: null, bool, number, string, array or object. Objects keep their keys in the
+// order they were read or added, so a file that is rewritten keeps its order and the keys
+// its reader does not know. Strings hold UTF-8.
+//
+// A number keeps the text it was written with ("-1.5e3", "1e400", "12345678901234567890"),
+// and the writer writes that text back unchanged: a value no C++ type can hold is never
+// refused, rounded or lost on a rewrite. The typed reads interpret the text: asInt64 for a
+// whole number inside int64, asDouble for a number a double can hold; a number outside
+// those ranges reads as the fallback.
 
 #include <cstdint>
 #include <string>
@@ -12,11 +17,11 @@
 #include <variant>
 #include <vector>
 
-namespace engine {
+namespace base {
 
 class JsonValue {
 public:
-    enum class Type : uint8_t { Null, Bool, Integer, Real, String, Array, Object };
+    enum class Type : uint8_t { Null, Bool, Number, String, Array, Object };
 
     using Array = std::vector<JsonValue>;
     using Member = std::pair<std::string, JsonValue>;
@@ -25,9 +30,10 @@ public:
     JsonValue() = default;
     JsonValue(std::nullptr_t) {}
     JsonValue(bool value) : _data(value) {}
-    JsonValue(int value) : _data(static_cast<int64_t>(value)) {}
-    JsonValue(int64_t value) : _data(value) {}
-    JsonValue(double value) : _data(value) {}
+    JsonValue(int value) : JsonValue(static_cast<int64_t>(value)) {}
+    JsonValue(int64_t value);
+    // A double that is not finite has no JSON form and becomes null.
+    JsonValue(double value);
     JsonValue(const char* value) : _data(std::string(value)) {}
     JsonValue(std::string value) : _data(std::move(value)) {}
     JsonValue(std::string_view value) : _data(std::string(value)) {}
@@ -36,24 +42,28 @@ public:
 
     static JsonValue makeArray() { return JsonValue(Array{}); }
     static JsonValue makeObject() { return JsonValue(Object{}); }
+    // A number from its JSON text, which the caller has checked against the JSON grammar.
+    static JsonValue makeNumber(std::string_view literal);
 
     Type type() const { return static_cast<Type>(_data.index()); }
     bool isNull() const { return type() == Type::Null; }
     bool isBool() const { return type() == Type::Bool; }
-    bool isInteger() const { return type() == Type::Integer; }
-    bool isReal() const { return type() == Type::Real; }
-    bool isNumber() const { return isInteger() || isReal(); }
+    bool isNumber() const { return type() == Type::Number; }
+    // A number written without fraction or exponent whose value fits int64.
+    bool isInteger() const;
     bool isString() const { return type() == Type::String; }
     bool isArray() const { return type() == Type::Array; }
     bool isObject() const { return type() == Type::Object; }
 
-    // Typed reads; a value of another type yields the fallback.
+    // Typed reads; a value of another type (or a number out of range) yields the fallback.
     bool asBool(bool fallback = false) const;
-    // Integers as they are; reals only when they hold a whole number inside int64.
+    // Whole numbers inside int64, also when written as "2.0" or "1e3".
     int64_t asInt64(int64_t fallback = 0) const;
     double asDouble(double fallback = 0.0) const;
     // A reference to the held string, or to an empty string for other types.
     const std::string& asString() const;
+    // A number's JSON text as read or written; empty for other types.
+    const std::string& numberText() const;
 
     // Empty for non-arrays / non-objects.
     const Array& asArray() const;
@@ -66,17 +76,26 @@ public:
     const JsonValue* find(std::string_view key) const;
     JsonValue* find(std::string_view key);
     bool contains(std::string_view key) const { return find(key) != nullptr; }
-    // Replaces the member in place (keeping its position) or appends it.
-    void set(std::string_view key, JsonValue value);
+    // Replaces the member in place (keeping its position) or appends it. Returns this
+    // object, so that members can be chained.
+    JsonValue& set(std::string_view key, JsonValue value);
     bool erase(std::string_view key);
+    // Arrays: appends the value; returns this array, so that pushes can be chained.
+    JsonValue& push(JsonValue value);
 
     // Arrays and objects: number of elements/members; 0 otherwise.
     size_t size() const;
 
+    // Numbers compare by their text: 1 and 1.0 are different values.
     bool operator==(const JsonValue& other) const = default;
 
 private:
-    std::variant<std::monostate, bool, int64_t, double, std::string, Array, Object> _data;
+    struct Number {
+        std::string text;
+        bool operator==(const Number&) const = default;
+    };
+
+    std::variant<std::monostate, bool, Number, std::string, Array, Object> _data;
 };
 
-}  // namespace engine
+}  // namespace base

@@ -1,13 +1,11 @@
-#include "engine/json/JsonParser.h"
+#include "base/JsonReader.h"
 
-#include "engine/base/Utf8.h"
+#include "base/Utf8.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 
-namespace engine {
+namespace base {
 
 std::string JsonError::describe() const {
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
@@ -15,9 +13,20 @@ std::string JsonError::describe() const {
 
 namespace {
 
+// A printable character is shown as it is; any other byte by its value, so that the message
+// itself stays printable text.
+std::string describeUnexpected(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+        return std::string("unexpected character '") + c + "'";
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    return std::string("unexpected byte 0x") + kHex[byte >> 4] + kHex[byte & 0x0F];
+}
+
 class Reader {
 public:
-    Reader(std::string_view text, const JsonParseOptions& options)
+    Reader(std::string_view text, const JsonReadOptions& options)
         : _text(text), _options(options) {}
 
     bool parseDocument(JsonValue& out) {
@@ -105,13 +114,13 @@ private:
                 if (peek() == '-' || (peek() >= '0' && peek() <= '9')) {
                     return parseNumber(out);
                 }
-                return fail(std::string("unexpected character '") + peek() + "'");
+                return fail(describeUnexpected(peek()));
         }
     }
 
     bool parseObject(JsonValue& out, int depth) {
-        if (depth > JsonParser::kMaxDepth) {
-            return fail("nesting deeper than " + std::to_string(JsonParser::kMaxDepth));
+        if (depth > kJsonMaxDepth) {
+            return fail("nesting deeper than " + std::to_string(kJsonMaxDepth));
         }
         ++_pos;  // '{'
         JsonValue object = JsonValue::makeObject();
@@ -133,7 +142,7 @@ private:
                 return false;
             }
             JsonValue* earlier = object.find(key);
-            if (earlier && !_options.duplicateKeysLastWins) {
+            if (earlier && _options.duplicateKeys == DuplicateKeys::Refused) {
                 return failAt(keyOffset, "duplicate key \"" + key + "\"");
             }
             skipWhiteSpace();
@@ -167,8 +176,8 @@ private:
     }
 
     bool parseArray(JsonValue& out, int depth) {
-        if (depth > JsonParser::kMaxDepth) {
-            return fail("nesting deeper than " + std::to_string(JsonParser::kMaxDepth));
+        if (depth > kJsonMaxDepth) {
+            return fail("nesting deeper than " + std::to_string(kJsonMaxDepth));
         }
         ++_pos;  // '['
         JsonValue array = JsonValue::makeArray();
@@ -203,7 +212,6 @@ private:
     // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
     bool parseNumber(JsonValue& out) {
         const size_t start = _pos;
-        bool isInteger = true;
         if (peek() == '-') {
             ++_pos;
         }
@@ -216,14 +224,12 @@ private:
             return fail("a digit was expected in the number");
         }
         if (peek() == '.') {
-            isInteger = false;
             ++_pos;
             if (!skipDigits()) {
                 return fail("a digit was expected after the decimal point");
             }
         }
         if (peek() == 'e' || peek() == 'E') {
-            isInteger = false;
             ++_pos;
             if (peek() == '+' || peek() == '-') {
                 ++_pos;
@@ -232,23 +238,7 @@ private:
                 return fail("a digit was expected in the exponent");
             }
         }
-        const char* first = _text.data() + start;
-        const char* last = _text.data() + _pos;
-        if (isInteger) {
-            int64_t value = 0;
-            const auto [end, ec] = std::from_chars(first, last, value);
-            if (ec == std::errc() && end == last) {
-                out = JsonValue(value);
-                return true;
-            }
-            // Too large for int64: falls through to a double, as JSON numbers are reals.
-        }
-        double value = 0.0;
-        const auto [end, ec] = std::from_chars(first, last, value);
-        if (ec != std::errc() || end != last || !std::isfinite(value)) {
-            return failAt(start, "the number is out of range");
-        }
-        out = JsonValue(value);
+        out = JsonValue::makeNumber(_text.substr(start, _pos - start));
         return true;
     }
 
@@ -392,25 +382,24 @@ private:
     }
 
     std::string_view _text;
-    JsonParseOptions _options;
+    JsonReadOptions _options;
     size_t _pos = 0;
     JsonError _error;
 };
 
 }  // namespace
 
-bool JsonParser::parse(std::string_view text, JsonValue& out, JsonError* error,
-                       const JsonParseOptions& options) {
+std::optional<JsonValue> readJson(std::string_view text, JsonError* error,
+                                  const JsonReadOptions& options) {
     Reader reader(text, options);
     JsonValue value;
     if (!reader.parseDocument(value)) {
         if (error) {
             *error = reader.error();
         }
-        return false;
+        return std::nullopt;
     }
-    out = std::move(value);
-    return true;
+    return value;
 }
 
-}  // namespace engine
+}  // namespace base

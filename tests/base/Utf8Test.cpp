@@ -1,5 +1,5 @@
-// The engine's one UTF-8 rule, at the edges of every sequence length, and the encoder it
-// pairs with (the JSON reader, the JSON writer and text layout all stand on these two).
+// The one UTF-8 rule, at the edges of every sequence length, and the encoder it
+// pairs with (the JSON reader, the JSON writer, text layout and the font tools all stand on these).
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/Utf8.h"
+#include "base/Utf8.h"
 
-namespace engine {
+namespace base {
 namespace {
 
 TEST(Utf8Sequence, DecodesWellFormedSequencesAndRefusesTheRest) {
@@ -92,5 +92,50 @@ TEST(Utf8Sequence, AppendWritesTheShortestFormAtEveryLengthBoundary) {
     }
 }
 
+TEST(Utf8Text, DecodingReplacesMalformedBytes) {
+    struct Case {
+        std::string utf8;
+        std::u32string codePoints;
+    };
+    const Case cases[] = {
+        {"A\xEA\xB0\x80", U"A\uAC00"},
+        {"\xF0\x9F\x98\x80", U"\U0001F600"},
+        {"\xFF"
+         "A",
+         U"\uFFFD"
+         "A"},
+        {"\xEA\xB0", U"\uFFFD\uFFFD"},            // truncated
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
+        {"\xFF"
+         "B",
+         U"\uFFFD"
+         "B"},  // decoding goes on with the next byte
+        {"", U""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(utf8ToCodePoints(c.utf8), c.codePoints);
+    }
+    EXPECT_EQ(codePointsToUtf8(U"A\uAC00\U0001F600"), "A\xEA\xB0\x80\xF0\x9F\x98\x80");
+}
+
+TEST(Utf8Text, ValidOnlyWhenEverySequenceIsWellFormed) {
+    const struct {
+        std::string_view text;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {"plain", true},
+        {"\xEA\xB0\x80\xF0\x9F\x98\x80", true},
+        {"ok\xEA\xB0", false},    // cut short at the end
+        {"\xC0\xAF", false},      // overlong
+        {"\xED\xA0\x80", false},  // surrogate
+        {"\xB0\xA1", false},      // CP949 bytes
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isValidUtf8(c.text), c.valid) << testing::PrintToString(std::string(c.text));
+    }
+}
+
 }  // namespace
-}  // namespace engine
+}  // namespace base

@@ -1,6 +1,6 @@
-#include "engine/base/Utf8.h"
+#include "base/Utf8.h"
 
-namespace engine {
+namespace base {
 
 namespace {
 
@@ -55,6 +55,18 @@ Utf8Sequence decodeUtf8Sequence(std::string_view text, size_t pos) {
     return {Utf8Status::Valid, codePoint, lead.length};
 }
 
+bool isValidUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const Utf8Sequence sequence = decodeUtf8Sequence(text, i);
+        if (sequence.status != Utf8Status::Valid) {
+            return false;
+        }
+        i += sequence.length;
+    }
+    return true;
+}
+
 void appendUtf8(std::string& out, char32_t codePoint) {
     if (codePoint < 0x80) {
         out.push_back(static_cast<char>(codePoint));
@@ -73,4 +85,32 @@ void appendUtf8(std::string& out, char32_t codePoint) {
     }
 }
 
-}  // namespace engine
+std::u32string utf8ToCodePoints(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const Utf8Sequence sequence = decodeUtf8Sequence(text, i);
+        if (sequence.status == Utf8Status::Valid) {
+            out.push_back(sequence.codePoint);
+            i += sequence.length;
+        } else {
+            out.push_back(kUtf8Replacement);
+            ++i;  // resynchronise on the very next byte
+        }
+    }
+    return out;
+}
+
+std::string codePointsToUtf8(std::u32string_view codePoints) {
+    std::string out;
+    for (char32_t c : codePoints) {
+        if (!isScalarValue(c)) {
+            c = kUtf8Replacement;
+        }
+        appendUtf8(out, c);
+    }
+    return out;
+}
+
+}  // namespace base
