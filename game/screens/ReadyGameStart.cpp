@@ -1,0 +1,137 @@
+// The ready screen's start: the save of the working copies when a slot is used, the commit
+// once the server has accepted them, and the game-started statistic.
+#include <string>
+
+#include "app/AppClock.h"
+#include "app/Globals.h"
+#include "app/LoadingScene.h"
+#include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/ui/UI.h"
+#include "net/AccountProcess.h"
+#include "net/RequestRunner.h"
+#include "net/StatisProcess.h"
+#include "play/GameLayer.h"
+#include "screens/ReadyGame.h"
+#include "util/Log.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kSpinnerPicture = "android/textures/circle_progress.png";
+constexpr float kPollSeconds = 0.1f;
+
+std::string Shown(int tenfold) {
+    return std::to_string(tenfold / 10);
+}
+
+// "0001" ... "0009" for the item indices 0 to 8.
+std::string ItemCode(int item) {
+    char code[8];
+    std::snprintf(code, sizeof code, "%04d", item + 1);
+    return code;
+}
+
+}  // namespace
+
+void ReadyGame::StartGame(engine::ui::Button* button) {
+    button->setTouchEnabled(false);
+    engine::AudioEngine::getInstance()->playEffect("android/sound/effect_play.ogg");
+    RemoveKeyboard();
+    bool anySlotUsed = false;
+    for (bool used : m_slotUsed) {
+        anySlotUsed = anySlotUsed || used;
+    }
+    if (!anySlotUsed) {
+        OpenGameScreen();
+        return;
+    }
+    // Nothing beneath the spinner reacts while the save runs; it ends in the game screen or
+    // in the network popup.
+    m_overlayOpen = true;
+    SetCircleProgress();
+    const UserData& user = *g_pUserData;
+    g_accountProcess->Clear();
+    g_accountProcess->SetProfileValue(ProfileKey::FreeMoney, Shown(user.GetTempMoney()));
+    g_accountProcess->SetProfileValue(ProfileKey::PaidMoney, Shown(user.GetTempBuyMoney()));
+    for (int item : m_stockItem) {
+        if (item >= 0 && item < UserData::kItemKinds) {
+            g_accountProcess->SetProfileValue(ItemStockKey(item + 1),
+                                              Shown(user.GetTempItemCount(item)));
+        }
+    }
+    StartRequest(ChangeUserInfo);
+    schedule(&ReadyGame::CheckChangeUserInfo, kPollSeconds);
+}
+
+void ReadyGame::CheckChangeUserInfo(float) {
+    if (!IsRequestFinished()) {
+        return;
+    }
+    unschedule(&ReadyGame::CheckChangeUserInfo);
+    if (g_bCheckError || g_accountProcess->GetResultCode() != "0000") {
+        QLog("ReadyGame::CheckChangeUserInfo save failed (%s)",
+             g_bCheckError ? "transport" : g_accountProcess->GetResultCode().c_str());
+        if (m_upgradeSavePending) {
+            unschedule(&ReadyGame::CheckConfirm);
+        }
+        // Nothing was committed: the real money, stock and levels stay as the server has them.
+        ShowPopup(kNetworkPopup);
+        return;
+    }
+    if (m_upgradeSavePending) {
+        CommitUpgrade();
+        return;
+    }
+    CommitItemsAndPlay();
+}
+
+void ReadyGame::CommitItemsAndPlay() {
+    UserData& user = *g_pUserData;
+    user.CopyOriginalItemCount();
+    user.SetMoney(user.GetTempMoney());
+    user.SetBuyMoney(user.GetTempBuyMoney());
+    for (int item = 0; item < UserData::kItemKinds; ++item) {
+        if (engine::ui::Widget* button = ItemButton(item)) {
+            if (engine::Node* glow = button->getChildByTag(kGlowTag)) {
+                glow->stopAllActions();
+            }
+        }
+    }
+    OpenGameScreen();
+}
+
+void ReadyGame::OpenGameScreen() {
+    ReadySendStatis();
+    g_pDirector->replaceScene(LoadingScene<GameLayer>::scene());
+}
+
+void ReadyGame::ReadySendStatis() {
+    g_statisSrv.ClearItems();
+    for (size_t slot = 0; slot < g_vtSlotIndex.size() && slot < static_cast<size_t>(kSlots);
+         ++slot) {
+        const int item = g_vtSlotIndex[slot];
+        if (item >= 0 && item < UserData::kItemKinds) {
+            g_statisSrv.AddItem(ItemCode(item));
+        }
+    }
+    g_PlayTime = CurrentTimeSeconds();
+    g_statisSrv.SendStatis("8002", 0, 0);
+}
+
+void ReadyGame::SetCircleProgress() {
+    if (m_spinner) {
+        return;
+    }
+    m_spinner = engine::Sprite::create(kSpinnerPicture);
+    if (!m_spinner) {
+        return;
+    }
+    m_spinner->setPosition(g_halfScreen);
+    m_spinner->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 360.0f)));
+    addChild(m_spinner, kOverlayZ);
+}
+
+}  // namespace game
