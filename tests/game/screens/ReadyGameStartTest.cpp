@@ -1,0 +1,170 @@
+// The ready screen's start against the real game server started by the test: what the
+// server holds after a start with items, after a start with none (no exchange at all), and
+// after items were chosen and the screen was left by the back key.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "ReadyGameFixture.h"
+#include "app/Globals.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "net/LinkSettings.h"
+#include "net/OutsideWait.h"
+#include "net/ServerEnv.h"
+#include "screens/ReadyGame.h"
+#include "support/ServerProcess.h"
+#include "support/SettableReplyServer.h"
+#include "support/WireText.h"
+
+namespace {
+
+using game::ReadyGame;
+using quorvane::test::ServerProcess;
+
+class ReadyGameStart : public ReadyGameFixture {
+protected:
+    void SetUp() override {
+        ReadyGameFixture::SetUp();
+        ASSERT_GT(m_server.Port(), 0) << m_server.LogText();
+        g_SrvEnv.SetServerTable("127.0.0.1", m_server.Port());
+        g_SrvEnv.SetLanguage("ko");
+        g_SrvEnv.SetGCMRegID("");
+        CAccountProcess account;
+        ASSERT_TRUE(account.UserInsert(g_UserData.GetUserID(), "52454144"));
+        ASSERT_EQ(account.GetResultCode(), "0000");
+    }
+
+    // Stores shown values on the server and the same values, tenfold, in the record.
+    void StoreOnServer(int freeShown, int boughtShown, const std::map<int, int>& stockShown) {
+        CAccountProcess account;
+        account.SetProfileValue(ProfileKey::FreeMoney, std::to_string(freeShown));
+        account.SetProfileValue(ProfileKey::PaidMoney, std::to_string(boughtShown));
+        for (const auto& [item, count] : stockShown) {
+            account.SetProfileValue(ItemStockKey(item + 1), std::to_string(count));
+            SetStock(item, count);
+        }
+        ASSERT_TRUE(account.UserChange(g_UserData.GetUserID()));
+        ASSERT_EQ(account.GetResultCode(), "0000");
+        SetMoney(freeShown, boughtShown);
+    }
+
+    // The profile as the server holds it, read through the protocol.
+    std::string OnServer(ProfileKey key) {
+        CAccountProcess account;
+        if (!account.UserQuery(g_UserData.GetUserID()) || account.GetResultCode() != "0000") {
+            return "(query failed)";
+        }
+        return account.GetProfileValue(key);
+    }
+
+    // Presses start and runs until the screen has gone (or a bound of frames).
+    void StartAndLeave() {
+        TapTag(ReadyGame::kStartTag);
+        ASSERT_TRUE(WaitForRequest());
+        for (int frame = 0; frame < 600 && ReadyGameIsShowing(); ++frame) {
+            Frames();
+        }
+    }
+
+    quorvane::test::TempDir m_dir;
+    ServerProcess m_server{m_dir.Path() + "/server.db", kDefaultFieldKey};
+};
+
+TEST_F(ReadyGameStart, AStartWithItemsSavesTheWorkingCopiesBeforeTheGame) {
+    StoreOnServer(1000, 300, {{3, 2}});
+    ASSERT_NE(Open(), nullptr);
+    TapTag(ReadyGame::kItemTagBase + 3);  // from the stock: 2 -> 1
+    TapTag(ReadyGame::kItemTagBase + 0);  // bought: 300 bought + 200 free
+    StartAndLeave();
+    EXPECT_FALSE(ReadyGameIsShowing());
+
+    EXPECT_EQ(OnServer(ProfileKey::FreeMoney), "800");
+    EXPECT_EQ(OnServer(ProfileKey::PaidMoney), "0");
+    EXPECT_EQ(OnServer(ProfileKey::Item4), "1");
+    EXPECT_EQ(g_UserData.GetMoney(), 8000);
+    EXPECT_EQ(g_UserData.GetBuyMoney(), 0);
+    EXPECT_EQ(g_UserData.GetItemCount(3), 10);
+    EXPECT_EQ(g_vtSlotIndex, (std::vector<int>{3, 0, -1}));
+    EXPECT_EQ(g_UserData.GetUseItem_4(), 10);
+    EXPECT_EQ(g_UserData.GetUseItem_1(7), 7);
+    EXPECT_EQ(Plays("android/sound/effect_play.ogg"), 1u);
+}
+
+TEST_F(ReadyGameStart, AStartWithNoSlotUsedGoesToTheGameWithoutContactingTheServer) {
+    // A stand-in server that records every request: none may arrive.
+    quorvane::test::SettableReplyServer watcher;
+    g_SrvEnv.SetServerTable("127.0.0.1", watcher.Port());
+    SetMoney(1000, 0);
+    ASSERT_NE(Open(), nullptr);
+    TapTag(ReadyGame::kStartTag);
+    for (int frame = 0; frame < 300 && ReadyGameIsShowing(); ++frame) {
+        Frames();
+    }
+    EXPECT_FALSE(ReadyGameIsShowing());
+    EXPECT_FALSE(IsOutsideWaitOpen());
+    EXPECT_TRUE(watcher.Requests().empty());
+    EXPECT_EQ(g_UserData.GetMoney(), 10000);
+}
+
+TEST_F(ReadyGameStart, TheBackKeyAfterBuyingItemsLeavesTheServersMoneyUntouched) {
+    StoreOnServer(1000, 300, {{1, 1}});
+    ASSERT_NE(Open(), nullptr);
+    TapTag(ReadyGame::kItemTagBase + 0);
+    TapTag(ReadyGame::kItemTagBase + 1);
+    TapTag(ReadyGame::kItemTagBase + 7);
+    ASSERT_EQ(g_UserData.GetTempMoney() + g_UserData.GetTempBuyMoney(), 0);
+    BackKey();
+    for (int frame = 0; frame < 120; ++frame) {
+        Frames();
+    }
+    EXPECT_EQ(OnServer(ProfileKey::FreeMoney), "1000");
+    EXPECT_EQ(OnServer(ProfileKey::PaidMoney), "300");
+    EXPECT_EQ(OnServer(ProfileKey::Item2), "1");
+    EXPECT_EQ(g_UserData.GetMoney(), 10000);
+    EXPECT_EQ(g_UserData.GetBuyMoney(), 3000);
+    EXPECT_EQ(g_UserData.GetItemCount(1), 10);
+
+    // The next visit starts from the real values again.
+    g_vtSlotIndex.assign(3, -1);
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(g_UserData.GetTempMoney(), 10000);
+    EXPECT_EQ(g_UserData.GetTempBuyMoney(), 3000);
+    EXPECT_EQ(g_UserData.GetTempItemCount(1), 10);
+}
+
+TEST_F(ReadyGameStart, AnUpgradeAndThenTheBackKeyLeaveOnlyTheUpgradesPriceSpentOnTheServer) {
+    StoreOnServer(1000, 300, {});
+    ASSERT_NE(Open(), nullptr);
+    TapTag(ReadyGame::kItemTagBase + 0);  // 500, dropped by the back key
+    OpenUpgradeWindow();
+    TapTag(ReadyGame::kBuyLevelTagBase + 1);  // 300
+    ASSERT_TRUE(WaitForRequest());
+    m_backend.advanceSeconds(1.2);
+    BackKey();
+    EXPECT_EQ(OnServer(ProfileKey::FreeMoney), "700");
+    EXPECT_EQ(OnServer(ProfileKey::PaidMoney), "300");
+    EXPECT_EQ(OnServer(ProfileKey::AddLv2), "1");
+}
+
+TEST_F(ReadyGameStart, AFailedStartSaveCommitsNothing) {
+    quorvane::test::SettableReplyServer refusing;
+    refusing.Answer("9999&0");
+    g_SrvEnv.SetServerTable("127.0.0.1", refusing.Port());
+    SetMoney(1000, 300);
+    SetStock(2, 1);
+    ASSERT_NE(Open(), nullptr);
+    TapTag(ReadyGame::kItemTagBase + 2);
+    TapTag(ReadyGame::kItemTagBase + 0);
+    TapTag(ReadyGame::kStartTag);
+    ASSERT_TRUE(WaitForRequest());
+    m_backend.advanceSeconds(1.0);
+    EXPECT_TRUE(ReadyGameIsShowing());
+    EXPECT_EQ(g_UserData.GetMoney(), 10000);
+    EXPECT_EQ(g_UserData.GetBuyMoney(), 3000);
+    EXPECT_EQ(g_UserData.GetItemCount(2), 10);
+    EXPECT_FALSE(m_ready->IsKeyboardOn());
+    EXPECT_FALSE(ByName("bt_start")->isTouchEnabled());
+}
+
+}  // namespace
