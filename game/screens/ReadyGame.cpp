@@ -15,6 +15,7 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
+#include "engine/platform/Language.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
@@ -478,6 +479,10 @@ bool ReadyGame::IsSlotUsed(int slot) const {
 
 bool ReadyGame::IsItemSelected(int item) const {
     return item >= 0 && item < UserData::kItemKinds && m_itemSelected[static_cast<size_t>(item)];
+}
+
+bool ReadyGame::IsKorean() {
+    return g_CurrentLanguage == static_cast<int>(engine::LanguageType::KOREAN);
 }
 
 int ReadyGame::ShownWorkingMoney() {

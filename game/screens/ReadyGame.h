@@ -139,6 +139,9 @@ public:
     std::string GetTextBoxText() const;
 
 private:
+    // The device language selects the Korean texts.
+    static bool IsKorean();
+
     // Entry.
     void ResetSlots();
     bool InitJson();
@@ -158,6 +161,8 @@ private:
     int CatalogueSize() const;
     engine::ui::Widget* ItemButton(int item) const;
     engine::ui::Widget* ItemPicture(int item) const;
+    // Claims the first free slot and shows the item in it; -1 (the slot-full text) when none.
+    int ClaimSlot(int item, bool withSound);
     void ShowEquipped(int item, int slot);
     void ShowBadge(int item);
     void ShowSlotFull(bool withSound);

@@ -7,7 +7,6 @@
 #include "app/UiHelpers.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/platform/Language.h"
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
 #include "screens/ReadyGame.h"
@@ -25,10 +24,6 @@ constexpr const char* kTextFont = "android/fonts/uni_font.fnt";
 // Where an unequipped item's picture waits, outside the screen.
 constexpr float kPictureAsideX = -720.0f;
 constexpr float kPictureAsideY = 640.0f;
-
-bool IsKorean() {
-    return g_CurrentLanguage == static_cast<int>(engine::LanguageType::KOREAN);
-}
 
 void PlayEffect(const char* path) {
     engine::AudioEngine::getInstance()->playEffect(path);
@@ -136,16 +131,10 @@ void ReadyGame::UseItem(int item, bool withSound) {
     }
     UserData& user = *g_pUserData;
     if (user.GetTempItemCount(item) >= 10) {
-        const int slot = SetItemSlot(item);
-        m_itemSlot[k] = slot;
+        const int slot = ClaimSlot(item, withSound);
         if (slot < 0) {
-            ShowSlotFull(withSound);
             return;
         }
-        if (withSound) {
-            PlayEffect("android/sound/effect_item_select.ogg");
-        }
-        ShowEquipped(item, slot);
         user.ChangeTempItemCount(item, user.GetTempItemCount(item) - 10);
         m_stockItem[static_cast<size_t>(slot)] = item;
         ShowBadge(item);
@@ -164,16 +153,10 @@ void ReadyGame::UseItem(int item, bool withSound) {
         ShowPopup(kNoMoneyPopup);
         return;
     }
-    const int slot = SetItemSlot(item);
-    m_itemSlot[k] = slot;
+    const int slot = ClaimSlot(item, withSound);
     if (slot < 0) {
-        ShowSlotFull(withSound);
         return;
     }
-    if (withSound) {
-        PlayEffect("android/sound/effect_item_select.ogg");
-    }
-    ShowEquipped(item, slot);
     const MoneyPayment payment = PayBoughtMoneyFirst(bought, price);
     user.SetTempBuyMoney(bought - payment.boughtTenfold);
     user.SetTempMoney(free - payment.freeTenfold);
@@ -181,6 +164,20 @@ void ReadyGame::UseItem(int item, bool withSound) {
     m_freeMoneyPaid[static_cast<size_t>(slot)] = payment.freeTenfold;
     UpdateCoinbar();
     ShowItemExplanation(item);
+}
+
+int ReadyGame::ClaimSlot(int item, bool withSound) {
+    const int slot = SetItemSlot(item);
+    m_itemSlot[static_cast<size_t>(item)] = slot;
+    if (slot < 0) {
+        ShowSlotFull(withSound);
+        return slot;
+    }
+    if (withSound) {
+        PlayEffect("android/sound/effect_item_select.ogg");
+    }
+    ShowEquipped(item, slot);
+    return slot;
 }
 
 void ReadyGame::ShowSlotFull(bool withSound) {

@@ -7,7 +7,6 @@
 #include "app/UiHelpers.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/platform/Language.h"
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
 #include "net/AccountProcess.h"
@@ -35,10 +34,6 @@ constexpr float kSignX = 144.0f;
 constexpr float kScreenTop = 1280.0f;
 constexpr float kPollSeconds = 0.1f;
 constexpr float kConfirmMinimumSeconds = 1.0f;
-
-bool IsKorean() {
-    return g_CurrentLanguage == static_cast<int>(engine::LanguageType::KOREAN);
-}
 
 std::string LevelText(int plainLevel) {
     char text[16];
