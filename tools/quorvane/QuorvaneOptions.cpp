@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/GameApplication.h"
+
 namespace {
 
 constexpr double kFramesPerSecond = 60.0;
@@ -116,6 +118,10 @@ QuorvaneOptions ParseQuorvaneOptions(const std::vector<std::string>& arguments) 
         } else if (option == "--shots") {
             options.shotsDirectory = reader.ValueOf(option);
             playOnly = true;
+        } else if (option == "--script") {
+            options.script = reader.ValueOf(option);
+        } else if (option == "--verbose") {
+            options.verbose = true;
         } else if (option == "--help" || option == "-h") {
             options.help = true;
         } else {
@@ -137,32 +143,55 @@ QuorvaneOptions ParseQuorvaneOptions(const std::vector<std::string>& arguments) 
     if (options.play && !options.scene.empty()) {
         throw UsageError("--play and --scene exclude each other");
     }
+    if (options.script && (options.play || options.screenshotPath)) {
+        throw UsageError("--script excludes --play and --screenshot (use the script's shot)");
+    }
     if (options.shotsDirectory && options.headless) {
         throw UsageError("--shots needs a renderer: use --offscreen or a window");
     }
     return options;
 }
 
-const char* QuorvaneUsage() {
+std::string QuorvaneUsage() {
+    // Only the scenes this build has are offered.
+    const std::string scenes = IsLogoSceneBuilt() ? "logo|shell-check" : "shell-check";
+    const std::string firstScene = IsLogoSceneBuilt() ? "logo" : "shell-check";
     return "usage: quorvane [--headless | --offscreen] [--server HOST:PORT] [--lang ko|en]\n"
-           "                [--scene logo|shell-check] [--frames N | --seconds S]\n"
-           "                [--screenshot PATH [--after S]] [--no-host]\n"
+           "                [--scene " +
+           scenes +
+           "] [--frames N | --seconds S]\n"
+           "                [--screenshot PATH [--after S]] [--no-host] [--verbose]\n"
+           "                [--script FILE|-]\n"
            "                [--play [--items A,B,C] [--bot] [--games N] [--shots DIR]]\n"
-           "  --headless          no window; fixed 1/60 s frames\n"
+           "  --headless          no window, nothing drawn; fixed 1/60 s frames\n"
+           "                      (default: a window, or offscreen when there is no display)\n"
            "  --offscreen         render into an offscreen frame (no display needed)\n"
-           "  --server HOST:PORT  the game server (default: the QUORVANE_SERVER setting)\n"
-           "  --lang ko|en        the language instead of the locale's\n"
-           "  --scene NAME        the first scene (default: logo when built, else shell-check)\n"
-           "  --frames N          stop after N frames\n"
+           "  --server HOST:PORT  the game server (default: the QUORVANE_SERVER setting, else\n"
+           "                      127.0.0.1:7101)\n"
+           "  --lang ko|en        the language (default: the locale's; Korean for ko_*)\n"
+           "  --scene NAME        the first scene (default: " +
+           firstScene +
+           ")\n"
+           "  --frames N          stop after N frames (default: run until the game ends)\n"
            "  --seconds S         stop after S seconds of frames\n"
            "  --screenshot PATH   write the frame shown after --after S seconds (default 3) as\n"
            "                      PNG and exit\n"
            "  --no-host           start without the Java host activity (no JVM)\n"
+           "  --verbose           also print the host's per-call lines and the engine's\n"
+           "                      messages (default: the few lines a player needs; the\n"
+           "                      QUORVANE_LOG setting, quiet or verbose, does the same)\n"
+           "  --script FILE|-     drive the application by the commands of FILE (- for\n"
+           "                      standard input) on fixed 1/60 s frames, one per line:\n"
+           "                        wait S | until NAME [S (default 30)] | until-text S TEXT\n"
+           "                        tapw NAME | tapt TAG | tap X Y | back | state | shot PATH\n"
+           "                      exit status 0 at the script's end, 4 after a command that\n"
+           "                      could not run (its error on standard error)\n"
            "  --play              practice: the game screen game after game, each game's\n"
            "                      counters printed when it ends\n"
-           "    --items A,B,C     the items in the three slots (0 to 8, or -1 for none)\n"
-           "    --bot             the bot plays\n"
-           "    --games N         end after N games\n"
+           "    --items A,B,C     the items in the three slots (0 to 8, or -1 for none;\n"
+           "                      default -1,-1,-1)\n"
+           "    --bot             the bot plays (default: you play)\n"
+           "    --games N         end after N games (default: no end)\n"
            "    --shots DIR       a screenshot every 10 s of game time and at each game's end\n"
            "The assets are read from $QUORVANE_ASSETS, else from the build's generated tree.\n";
 }

@@ -17,6 +17,8 @@
 //   --seconds S           stop after S seconds of frames (S x 60 frames)
 //   --screenshot PATH     write the frame shown --after S seconds (default 3) as PNG, then exit
 //   --no-host             start without the Java host (no JVM; host calls answer 0/false)
+//   --script FILE|-       run the script driver's commands from FILE or standard input
+//   --verbose             the host's per-call lines and the engine's chatter too
 //   --play                practice: the game screen game after game
 //   (tools/quorvane/PracticeMode.h),
 //     --items A,B,C       with these items in the slots (item index 0 to 8, or -1)
@@ -38,6 +40,8 @@ struct QuorvaneOptions {
     bool bot = false;
     std::optional<int> games;
     std::optional<std::string> shotsDirectory;
+    std::optional<std::string> script;
+    bool verbose = false;
     bool help = false;
 };
 
@@ -49,4 +53,4 @@ public:
 // Throws UsageError naming the first wrong argument.
 QuorvaneOptions ParseQuorvaneOptions(const std::vector<std::string>& arguments);
 
-const char* QuorvaneUsage();
+std::string QuorvaneUsage();

@@ -50,6 +50,7 @@ bool ShellCheckScene::init() {
     if (!engine::Layer::init()) {
         return false;
     }
+    setName("ShellCheckScene");
     AddBackground();
     AddDesignAreaOutline();
     AddTitleAndMetrics();
@@ -157,6 +158,8 @@ void ShellCheckScene::AddPressButton() {
         return;
     }
     button->setPressedActionEnabled(true);
+    button->setName(kPressButtonName);
+    button->setTag(kPressButtonTag);
     button->setPosition(GetParentPos(this, engine::Vec2(0.5f, 0.4f)));
     button->addClickEventListener([this](engine::ui::Widget*) {
         ClickSound();

@@ -16,6 +16,10 @@ class Scene;
 // EndGame().
 class ShellCheckScene : public engine::Layer {
 public:
+    // The counting button, as scripts find it.
+    static constexpr const char* kPressButtonName = "press_button";
+    static constexpr int kPressButtonTag = 10;
+
     static engine::Scene* createScene();
     static ShellCheckScene* create();
 

@@ -3,12 +3,14 @@
 // frame loop on its main thread, the frame-loop thread of the game.
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "PracticeMode.h"
 #include "QuorvaneOptions.h"
+#include "ScriptSession.h"
 #include "ShellCheckScene.h"
 #include "app/GameApplication.h"
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -97,10 +99,17 @@ class DesktopSurfaces {
 public:
     explicit DesktopSurfaces(const QuorvaneOptions& options) : m_options(options) {}
 
-    // With the practice bot, the surface is wrapped so that the bot's touches join its input.
+    // With the practice bot, the surface is wrapped so that the bot's touches join its input;
+    // with a script, so that the script drives the frames.
     engine::Backend* Make(const std::string& title, const engine::Size& framePixels,
-                          PracticeMode* practice) {
+                          PracticeMode* practice, ScriptSession* script) {
         engine::Backend* surface = MakeSurface(title, framePixels);
+        if (surface && script) {
+            return script->Wrap(*surface,
+                                [this](const std::string& path, std::function<void(bool)> done) {
+                                    return CaptureNextFrame(path, std::move(done));
+                                });
+        }
         if (!surface || !practice || !m_options.bot) {
             return surface;
         }
@@ -123,6 +132,22 @@ public:
         return true;
 #else
         (void)path;
+        return false;
+#endif
+    }
+
+    // Writes the next frame shown and tells `done` whether it was written; false when there
+    // is no renderer.
+    bool CaptureNextFrame(const std::string& path, std::function<void(bool)> done) {
+#ifdef QUORVANE_WITH_SDL
+        if (!m_sdl) {
+            return false;
+        }
+        m_sdl->captureNextFrame(path, std::move(done));
+        return true;
+#else
+        (void)path;
+        (void)done;
         return false;
 #endif
     }
@@ -176,7 +201,8 @@ private:
         }
         // Offscreen, only the frames written as screenshots are worth drawing: a run that
         // writes them plays at the speed of the headless one.
-        if (m_sdl->isOffscreen() && (m_options.screenshotPath || m_options.shotsDirectory)) {
+        if (m_sdl->isOffscreen() &&
+            (m_options.screenshotPath || m_options.shotsDirectory || m_options.script)) {
             m_sdl->setDrawOnDemand(true);
         }
         if (m_options.screenshotPath) {
@@ -204,8 +230,16 @@ PracticeOptions PracticeOptionsOf(const QuorvaneOptions& options) {
 }
 
 int RunGame(const QuorvaneOptions& options) {
-    // Practice outlives the application and the surfaces it hooks into.
+    // Practice and the script outlive the application and the surfaces they hook into.
     std::unique_ptr<PracticeMode> practice;
+    std::unique_ptr<ScriptSession> script;
+    if (options.script) {
+        try {
+            script = std::make_unique<ScriptSession>(*options.script);
+        } catch (const std::runtime_error& error) {
+            throw UsageError(error.what());
+        }
+    }
     GameApplication::SceneFactory firstScene;
     if (options.play) {
         practice = std::make_unique<PracticeMode>(PracticeOptionsOf(options));
@@ -237,12 +271,15 @@ int RunGame(const QuorvaneOptions& options) {
     // The host supplies no surface: start-up makes one, titled and sized as the game asks.
     const int status = application.Run(
         nullptr,
-        [&surfaces, &practice](const std::string& title, const engine::Size& framePixels) {
-            return surfaces.Make(title, framePixels, practice.get());
+        [&surfaces, &practice, &script](const std::string& title, const engine::Size& framePixels) {
+            return surfaces.Make(title, framePixels, practice.get(), script.get());
         },
         options.maxFrames.value_or(UINT64_MAX));
     if (status != 0) {
         return status;
+    }
+    if (script) {
+        return script->Finish();
     }
     if (!surfaces.ScreenshotDone()) {
         QLog("quorvane: the screenshot %s was not written", options.screenshotPath->c_str());
@@ -259,12 +296,12 @@ int main(int argc, char** argv) {
         const QuorvaneOptions options =
             ParseQuorvaneOptions(std::vector<std::string>(argv + 1, argv + argc));
         if (options.help) {
-            std::fputs(QuorvaneUsage(), stdout);
+            std::fputs(QuorvaneUsage().c_str(), stdout);
             return 0;
         }
         return RunGame(options);
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "quorvane: %s\n%s", error.what(), QuorvaneUsage());
+        std::fprintf(stderr, "quorvane: %s\n%s", error.what(), QuorvaneUsage().c_str());
         return kExitUsage;
     }
 }

@@ -1,0 +1,75 @@
+#include "StateReport.h"
+
+#include "SceneInspector.h"
+#include "app/Globals.h"
+#include "engine/scene/Scene.h"
+#include "play/GameLayer.h"
+#include "tools/sim/GameView.h"
+#include "tools/sim/SimState.h"
+#include "util/Json.h"
+
+namespace game {
+
+namespace {
+
+// The record holds tenfold values; the screens show a tenth, truncated.
+int Shown(int tenfold) {
+    return tenfold / 10;
+}
+
+const GameLayer* GameScreenOf(engine::Scene* scene) {
+    if (!scene) {
+        return nullptr;
+    }
+    for (const engine::Node* child : scene->getChildren()) {
+        if (const auto* game = dynamic_cast<const GameLayer*>(child)) {
+            return game;
+        }
+    }
+    return nullptr;
+}
+
+std::string PopupsJson(const SceneInspector& inspector) {
+    std::string out = "[";
+    for (const OpenPopup& popup : inspector.Popups()) {
+        if (out.size() > 1) {
+            out += ',';
+        }
+        out +=
+            "{\"name\":" + JsonString(popup.name) + ",\"kind\":" + std::to_string(popup.kind) + "}";
+    }
+    return out + "]";
+}
+
+std::string TextsJson(const SceneInspector& inspector) {
+    std::string out = "[";
+    for (const ShownText& text : inspector.Texts()) {
+        if (out.size() > 1) {
+            out += ',';
+        }
+        AppendJsonString(out, text.text);
+    }
+    return out + "]";
+}
+
+}  // namespace
+
+std::string FormatStateLine(engine::Scene* scene) {
+    const SceneInspector inspector(scene);
+    const UserData& record = *g_pUserData;
+    std::string out = "{\"scene\":" + JsonString(inspector.ScreenName());
+    out += ",\"popups\":" + PopupsJson(inspector);
+    out += ",\"texts\":" + TextsJson(inspector);
+    out += ",\"player\":" + JsonString(record.GetUserID());
+    out += ",\"money\":" + std::to_string(Shown(record.GetMoney()));
+    out += ",\"level\":" + std::to_string(Shown(record.GetLevel()));
+    out += ",\"exp\":" + std::to_string(Shown(record.GetExp()));
+    // The game hands over to the result screen by replacing itself, so a game screen that is
+    // still running has not finished.
+    if (const GameLayer* game = GameScreenOf(scene)) {
+        out += ",\"game\":" + FormatStateJson(StateOfGame(game, false));
+    }
+    return out + "}";
+}
+
+}  // namespace game
