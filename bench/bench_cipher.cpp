@@ -1,6 +1,9 @@
-// The field cipher's cost per message: CAESEncrypt::Encrypt of a 64-byte request payload
-// (pad, reset the chain, AES-128 in chaining mode, upper-case hexadecimal) beside OpenSSL's
-// AES-128-CBC doing the same work on the same payload with the same hexadecimal step.
+// The field cipher's cost per message: CAESEncrypt::Encrypt of a request payload (pad, reset
+// the chain, AES-128 in chaining mode, upper-case hexadecimal) beside OpenSSL's AES-128-CBC
+// doing the same work on the same payload with the same hexadecimal step, at the size the
+// profile change sends (64 bytes) and at the largest field (992 bytes). The block cipher is
+// also timed alone, on the processor's AES instructions and on the tables. Goal: the field
+// cipher at least as fast as OpenSSL at both sizes.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
@@ -17,30 +20,49 @@ constexpr char kKey[] = "3141592653589793";
 constexpr char kPayload[] = "0000&A1B2C3D4E5F60718&LEVEL=12&MONEY=25000&EXP=3400&SCORE=98765&";
 static_assert(sizeof(kPayload) - 1 == 64, "the payload is 64 bytes");
 
+// n bytes of payload text (n a multiple of 16 up to the largest field).
+std::string Payload(std::size_t n) {
+    std::string text;
+    while (text.size() < n) {
+        text += kPayload;
+    }
+    text.resize(n);
+    return text;
+}
+
 void BM_FieldCipherEncrypt(benchmark::State& state) {
+    const std::string payload = Payload(static_cast<std::size_t>(state.range(0)));
     CAESEncrypt aes;
     aes.Initialize(kKey);
     for (auto _ : state) {
-        const char* hex = aes.Encrypt(kPayload);
+        const char* hex = aes.Encrypt(payload.c_str());
         benchmark::DoNotOptimize(hex);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * state.range(0)));
 }
-BENCHMARK(BM_FieldCipherEncrypt);
+BENCHMARK(BM_FieldCipherEncrypt)->Arg(64)->Arg(992);
 
 // The block cipher alone, without the padding copy and the hexadecimal step.
-void BM_RijndaelCbcOnly(benchmark::State& state) {
-    CRijndael cipher;
+void RijndaelCbc(benchmark::State& state, CRijndael::Engine engine) {
+    const std::string payload = Payload(static_cast<std::size_t>(state.range(0)));
+    CRijndael cipher(engine);
     cipher.MakeKey(kKey, CRijndael::sm_chain0, 16, 16);
-    char out[64];
+    std::string out(payload.size(), '\0');
     for (auto _ : state) {
         cipher.ResetChain();
-        cipher.Encrypt(kPayload, out, 64, CRijndael::kModeCBC);
-        benchmark::DoNotOptimize(out);
+        cipher.Encrypt(payload.data(), out.data(), payload.size(), CRijndael::kModeCBC);
+        benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * state.range(0)));
 }
-BENCHMARK(BM_RijndaelCbcOnly);
+void BM_RijndaelCbcInstructions(benchmark::State& state) {
+    RijndaelCbc(state, CRijndael::Engine::Fastest);
+}
+void BM_RijndaelCbcTables(benchmark::State& state) {
+    RijndaelCbc(state, CRijndael::Engine::Tables);
+}
+BENCHMARK(BM_RijndaelCbcInstructions)->Arg(64)->Arg(992);
+BENCHMARK(BM_RijndaelCbcTables)->Arg(64)->Arg(992);
 
 void ToUpperHex(const unsigned char* bytes, int n, char* out) {
     static const char digits[] = "0123456789ABCDEF";
@@ -51,51 +73,67 @@ void ToUpperHex(const unsigned char* bytes, int n, char* out) {
     out[2 * n] = '\0';
 }
 
-// OpenSSL keyed once, its IV set back to zero for every message as the field cipher does.
-void BM_OpenSslAes128CbcHex(benchmark::State& state) {
+// OpenSSL's AES-128-CBC and the same hexadecimal step; the IV set back to zero for every
+// message as the field cipher does.
+std::string OpenSslHex(EVP_CIPHER_CTX* ctx, const std::string& payload) {
+    const unsigned char zeroIv[16] = {};
+    unsigned char cipherBytes[CAESEncrypt::kMaxCipherBytes + 16];
+    char hex[2 * sizeof cipherBytes + 1];
+    EVP_EncryptInit_ex(ctx, nullptr, nullptr, nullptr, zeroIv);
+    int written = 0;
+    int tail = 0;
+    EVP_EncryptUpdate(ctx, cipherBytes, &written,
+                      reinterpret_cast<const unsigned char*>(payload.data()),
+                      static_cast<int>(payload.size()));
+    EVP_EncryptFinal_ex(ctx, cipherBytes + written, &tail);
+    ToUpperHex(cipherBytes, written + tail, hex);
+    return hex;
+}
+
+EVP_CIPHER_CTX* OpenSslContext() {
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     const unsigned char zeroIv[16] = {};
     EVP_EncryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr,
                        reinterpret_cast<const unsigned char*>(kKey), zeroIv);
     EVP_CIPHER_CTX_set_padding(ctx, 0);
-    unsigned char cipherBytes[64 + 16];
-    char hex[2 * 64 + 1];
+    return ctx;
+}
+
+void BM_OpenSslAes128CbcHex(benchmark::State& state) {
+    const std::string payload = Payload(static_cast<std::size_t>(state.range(0)));
+    EVP_CIPHER_CTX* ctx = OpenSslContext();
+    const unsigned char zeroIv[16] = {};
+    unsigned char cipherBytes[CAESEncrypt::kMaxCipherBytes + 16];
+    char hex[2 * sizeof cipherBytes + 1];
     for (auto _ : state) {
         EVP_EncryptInit_ex(ctx, nullptr, nullptr, nullptr, zeroIv);
         int written = 0;
         int tail = 0;
         EVP_EncryptUpdate(ctx, cipherBytes, &written,
-                          reinterpret_cast<const unsigned char*>(kPayload), 64);
+                          reinterpret_cast<const unsigned char*>(payload.data()),
+                          static_cast<int>(payload.size()));
         EVP_EncryptFinal_ex(ctx, cipherBytes + written, &tail);
         ToUpperHex(cipherBytes, written + tail, hex);
         benchmark::DoNotOptimize(hex);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * state.range(0)));
     EVP_CIPHER_CTX_free(ctx);
 }
-BENCHMARK(BM_OpenSslAes128CbcHex);
+BENCHMARK(BM_OpenSslAes128CbcHex)->Arg(64)->Arg(992);
 
 // A check outside the timing: both sides must produce the same digits, or the comparison
 // would measure different work.
 void BM_SameDigitsCheck(benchmark::State& state) {
-    CAESEncrypt aes;
-    aes.Initialize(kKey);
-    const std::string ours = aes.Encrypt(kPayload);
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    const unsigned char zeroIv[16] = {};
-    EVP_EncryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr,
-                       reinterpret_cast<const unsigned char*>(kKey), zeroIv);
-    EVP_CIPHER_CTX_set_padding(ctx, 0);
-    unsigned char cipherBytes[64 + 16];
-    int written = 0;
-    EVP_EncryptUpdate(ctx, cipherBytes, &written, reinterpret_cast<const unsigned char*>(kPayload),
-                      64);
-    EVP_CIPHER_CTX_free(ctx);
-    char hex[2 * 64 + 1];
-    ToUpperHex(cipherBytes, written, hex);
-    if (ours != hex) {
-        state.SkipWithError("the field cipher and OpenSSL disagree");
+    EVP_CIPHER_CTX* ctx = OpenSslContext();
+    for (std::size_t n : {std::size_t{64}, std::size_t{992}}) {
+        const std::string payload = Payload(n);
+        CAESEncrypt aes;
+        aes.Initialize(kKey);
+        if (std::string(aes.Encrypt(payload.c_str())) != OpenSslHex(ctx, payload)) {
+            state.SkipWithError("the field cipher and OpenSSL disagree");
+        }
     }
+    EVP_CIPHER_CTX_free(ctx);
     for (auto _ : state) {
     }
 }

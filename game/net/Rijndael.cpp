@@ -297,6 +297,11 @@ void CRijndael::MakeKey(const char* key, const char* chain, int keyLength, int b
     }
     m_chain = m_initialChain;
     ExpandKey(key);
+    m_useInstructions = m_engine == Engine::Fastest && keyLength == 16 && blockSize == 16 &&
+                        AesInstructions::IsAvailable();
+    if (m_useInstructions) {
+        m_instructions.SetKey(key);
+    }
     m_keyed = true;
 }
 
@@ -340,6 +345,10 @@ void CRijndael::ResetChain() {
 }
 
 void CRijndael::TransformEncrypt(const char* in, char* out) const {
+    if (m_useInstructions) {
+        m_instructions.EncryptBlock(in, out);
+        return;
+    }
     switch (m_blockSize) {
         case 16:
             EncryptWords<RoundKeys, 4>(m_encryptKeys, m_rounds, in, out);
@@ -354,6 +363,10 @@ void CRijndael::TransformEncrypt(const char* in, char* out) const {
 }
 
 void CRijndael::TransformDecrypt(const char* in, char* out) const {
+    if (m_useInstructions) {
+        m_instructions.DecryptBlock(in, out);
+        return;
+    }
     switch (m_blockSize) {
         case 16:
             DecryptWords<RoundKeys, 4>(m_decryptKeys, m_rounds, in, out);
@@ -385,14 +398,14 @@ void CRijndael::DefEncryptBlock(const char* in, char* out) const {
     if (!m_keyed || m_blockSize != 16) {
         throw CCipherError("DefEncryptBlock exception error");
     }
-    EncryptWords<RoundKeys, 4>(m_encryptKeys, m_rounds, in, out);
+    TransformEncrypt(in, out);
 }
 
 void CRijndael::DefDecryptBlock(const char* in, char* out) const {
     if (!m_keyed || m_blockSize != 16) {
         throw CCipherError("DefDecryptBlock exception");
     }
-    DecryptWords<RoundKeys, 4>(m_decryptKeys, m_rounds, in, out);
+    TransformDecrypt(in, out);
 }
 
 void CRijndael::Encrypt(const char* in, char* out, std::size_t n, int mode) {
@@ -404,6 +417,10 @@ void CRijndael::Encrypt(const char* in, char* out, std::size_t n, int mode) {
         throw CCipherError("Encrypt exception 2");
     }
     char* chain = m_chain.data();
+    if (mode == kModeCBC && m_useInstructions) {
+        m_instructions.EncryptCbc(in, out, n, chain);
+        return;
+    }
     char keystream[kMaxBlockBytes];
     for (std::size_t offset = 0; offset < n; offset += block) {
         const char* input = in + offset;
@@ -432,6 +449,10 @@ void CRijndael::Decrypt(const char* in, char* out, std::size_t n, int mode) {
         throw CCipherError("Decrypt exception 2");
     }
     char* chain = m_chain.data();
+    if (mode == kModeCBC && m_useInstructions) {
+        m_instructions.DecryptCbc(in, out, n, chain);
+        return;
+    }
     char cipherBlock[kMaxBlockBytes];  // kept because out may overwrite in
     char work[kMaxBlockBytes];
     for (std::size_t offset = 0; offset < n; offset += block) {

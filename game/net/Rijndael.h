@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "net/AesInstructions.h"
+
 // The field cipher reports misuse by throwing a text. The text travels in a CCipherError:
 // what() is exactly the text ("Encrypt exception 2", "MakeKey exception Empty key", ...).
 // Callers catch it as `const CCipherError&` or as `const std::exception&`.
@@ -33,7 +35,13 @@ public:
     // as the initial chain for every block size (the 16-byte block reads its first sixteen).
     static const char sm_chain0[kMaxBlockBytes];
 
-    CRijndael() = default;
+    // Which code computes the rounds. Fastest takes the processor's AES instructions where
+    // it has them and the key and block are 16 bytes (the field cipher's case), else the
+    // tables; Tables always uses the tables (the reference the instructions are checked
+    // against).
+    enum class Engine { Fastest, Tables };
+
+    explicit CRijndael(Engine engine = Engine::Fastest) : m_engine(engine) {}
     virtual ~CRijndael() = default;
 
     // Expands `key` (keyLength bytes) and sets both chains from `chain` (blockSize bytes).
@@ -63,6 +71,8 @@ public:
     void Decrypt(const char* in, char* out, std::size_t n, int mode = kModeECB);
 
     bool IsKeyed() const { return m_keyed; }
+    // Whether the processor's AES instructions compute the rounds for the current key.
+    bool UsesInstructions() const { return m_useInstructions; }
     int KeyLength() const { return m_keyLength; }
     int BlockSize() const { return m_blockSize; }
     int Rounds() const { return m_rounds; }
@@ -74,7 +84,10 @@ private:
     void TransformEncrypt(const char* in, char* out) const;
     void TransformDecrypt(const char* in, char* out) const;
 
+    Engine m_engine = Engine::Fastest;
     bool m_keyed = false;
+    bool m_useInstructions = false;
+    AesInstructions m_instructions;
     RoundKeys m_encryptKeys{};
     RoundKeys m_decryptKeys{};  // for the equivalent inverse cipher (InvMixColumns applied)
     int m_keyLength = 0;
