@@ -2,11 +2,11 @@
 
 #include "SceneInspector.h"
 #include "app/Globals.h"
+#include "base/JsonWriter.h"
 #include "engine/scene/Scene.h"
 #include "play/GameLayer.h"
 #include "tools/sim/GameView.h"
 #include "tools/sim/SimState.h"
-#include "util/Json.h"
 
 namespace game {
 
@@ -35,8 +35,8 @@ std::string PopupsJson(const SceneInspector& inspector) {
         if (out.size() > 1) {
             out += ',';
         }
-        out +=
-            "{\"name\":" + JsonString(popup.name) + ",\"kind\":" + std::to_string(popup.kind) + "}";
+        out += "{\"name\":" + base::jsonString(popup.name) +
+               ",\"kind\":" + std::to_string(popup.kind) + "}";
     }
     return out + "]";
 }
@@ -47,7 +47,7 @@ std::string TextsJson(const SceneInspector& inspector) {
         if (out.size() > 1) {
             out += ',';
         }
-        AppendJsonString(out, text.text);
+        base::appendJsonString(out, text.text);
     }
     return out + "]";
 }
@@ -57,10 +57,10 @@ std::string TextsJson(const SceneInspector& inspector) {
 std::string FormatStateLine(engine::Scene* scene) {
     const SceneInspector inspector(scene);
     const UserData& record = *g_pUserData;
-    std::string out = "{\"scene\":" + JsonString(inspector.ScreenName());
+    std::string out = "{\"scene\":" + base::jsonString(inspector.ScreenName());
     out += ",\"popups\":" + PopupsJson(inspector);
     out += ",\"texts\":" + TextsJson(inspector);
-    out += ",\"player\":" + JsonString(record.GetUserID());
+    out += ",\"player\":" + base::jsonString(record.GetUserID());
     out += ",\"money\":" + std::to_string(Shown(record.GetMoney()));
     out += ",\"level\":" + std::to_string(Shown(record.GetLevel()));
     out += ",\"exp\":" + std::to_string(Shown(record.GetExp()));
