@@ -104,6 +104,10 @@ void ReadyGame::SetAbilityBox(int ability) {
         if (select) {
             select->setTouchEnabled(false);
         }
+        // No next level: the price holder goes with its price.
+        if (engine::Node* holder = box->getChildByTag(kPriceHolderTag)) {
+            holder->setVisible(false);
+        }
     } else {
         HookButton(buy, true, m_upgradeButtons);
         HookButton(select, true, m_upgradeButtons);
@@ -327,6 +331,9 @@ void ReadyGame::CommitUpgrade() {
             }
             if (price) {
                 price->setVisible(false);
+            }
+            if (engine::Node* holder = box->getChildByTag(kPriceHolderTag)) {
+                holder->setVisible(false);
             }
             if (engine::Node* frame = box->getChildByTag(kSelectionFrameTag)) {
                 frame->setVisible(false);

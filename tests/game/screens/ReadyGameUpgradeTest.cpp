@@ -157,6 +157,7 @@ TEST_F(ReadyGameUpgrade, TheThirtiethLevelShowsMaxAndLeavesTheBoxWithoutTouch) {
     engine::ui::Widget* select = BoxButton(2, "bt_item");
     EXPECT_TRUE(buy->getChildByTag(0)->isVisible());
     EXPECT_FALSE(BoxChild(2, 1)->getChildByTag(ReadyGame::kLabelTag)->isVisible());
+    EXPECT_FALSE(BoxChild(2, 1)->isVisible());
     EXPECT_FALSE(BoxChild(2, 2)->isVisible());
     EXPECT_EQ(LabelText(BoxChild(2, 0)), "LV 30");
     EXPECT_FALSE(IsUpgradeButton(buy));
@@ -170,6 +171,7 @@ TEST_F(ReadyGameUpgrade, TheThirtiethLevelShowsMaxAndLeavesTheBoxWithoutTouch) {
     EXPECT_TRUE(BoxButton(2, "bt_upgrade")->getChildByTag(0)->isVisible());
     EXPECT_FALSE(BoxButton(2, "bt_upgrade")->isTouchEnabled());
     EXPECT_EQ(LabelText(BoxChild(2, 1)), "(no label)");
+    EXPECT_FALSE(BoxChild(2, 1)->isVisible());
     EXPECT_EQ(m_ready->GetUpgradeButtons().size(), 5u);  // close and the two other boxes
 }
 
