@@ -12,6 +12,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "screens/PopupNotifications.h"
 #include "screens/PopupPause.h"
 
 namespace {
@@ -45,6 +46,8 @@ void ScreenFixture::SetUp() {
     g_pAudio = m_audio;
     g_pNoti->addObserver(this, PopupPause::kNotificationName,
                          [this](const std::string& code) { m_pauseCodes.push_back(code); });
+    g_pNoti->addObserver(this, popup_notification::kPopupClass,
+                         [this](const std::string& code) { m_popupClassCodes.push_back(code); });
     m_host = engine::Scene::create();
     director->runWithScene(m_host);
     Frames();

@@ -17,8 +17,8 @@ class Scene;
 
 // A screen under test on the headless backend: a reset director running an empty host
 // scene, a recording audio engine, the engine globals of start-up, the assets of the build's
-// generated tree (pictures and the layouts copied there), and every "PopupPause" code
-// recorded. Everything is put back after each test.
+// generated tree (pictures and the layouts copied there), and every "PopupPause" and
+// "PopupClass" code recorded. Everything is put back after each test.
 class ScreenFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -39,6 +39,7 @@ protected:
     engine::HeadlessAudioEngine* m_audio = nullptr;
     engine::Scene* m_host = nullptr;  // the running scene the popups are added to
     std::vector<std::string> m_pauseCodes;
+    std::vector<std::string> m_popupClassCodes;
     quorvane::test::TempDir m_home;
     quorvane::test::ScopedEnv m_homeEnv{"QUORVANE_HOME", m_home.Path()};
 };
