@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <utility>
 
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/textures/Image.h"
+#include "engine/textures/ImagePath.h"
 #include "engine/textures/Texture2D.h"
 
 namespace engine {
@@ -102,7 +102,7 @@ Texture2D* TextureCache::Store::insert(const std::string& fullPath, Texture2D* t
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
-    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+    const std::string fullPath = fullPathForImage(path);
     if (fullPath.empty()) {
         log("TextureCache::addImage %s: file not found", path.c_str());
         return nullptr;
@@ -158,7 +158,7 @@ void TextureCache::loaderMain() {
 
 // On a loader thread: find, read and decode; the frame loop makes and caches the texture.
 void TextureCache::loadOne(Request request) {
-    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(request.path);
+    const std::string fullPath = fullPathForImage(request.path);
     auto image = std::make_shared<Image>();
     bool loaded = false;
     std::string error = "file not found";
@@ -210,7 +210,7 @@ bool TextureCache::waitForPendingLoads(std::chrono::milliseconds limit) {
 }
 
 std::string TextureCache::resolveKey(const std::string& key) const {
-    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(key);
+    const std::string fullPath = fullPathForImage(key);
     return fullPath.empty() ? key : fullPath;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Widget.h"
+#include "screens/Popup.h"
 
 namespace engine {
 class Scene;
@@ -29,7 +30,7 @@ struct PopupKind;
 //
 // Life: entering (the 0.4 s entry slide; no button answers) -> ready -> leaving (the 0.4 s
 // exit slide) -> removed, right after its notification. Each opening builds a new popup.
-class PopupClass : public engine::Layer {
+class PopupClass : public engine::Layer, public Popup {
 public:
     static constexpr const char* kName = "PopupClass";
     static constexpr int kZOrder = 1000;
@@ -49,9 +50,9 @@ public:
     bool init() override;
     void onEnterTransitionDidFinish() override;
 
-    int GetKind() const { return m_kind; }
+    int GetKind() const override { return m_kind; }
     // The entry slide has finished and no exit has begun: the buttons answer.
-    bool IsReady() const { return m_state == State::kReady; }
+    bool IsReady() const override { return m_state == State::kReady; }
     // The page on top, for the paged kinds.
     int GetPage() const { return m_page; }
 
