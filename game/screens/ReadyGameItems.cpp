@@ -96,8 +96,10 @@ void ReadyGame::SetDefaultItem() {
             continue;
         }
         g_vtSlotIndex[static_cast<size_t>(slot)] = -1;
-        if (item >= CatalogueSize()) {
-            continue;  // no longer in the catalogue
+        // An index past the catalogue is no longer an item; an item remembered twice is
+        // equipped once (equipping it again would take it off).
+        if (item >= CatalogueSize() || m_itemSelected[static_cast<size_t>(item)]) {
+            continue;
         }
         const int price = g_Iteminfo[static_cast<size_t>(item)].priceTenfold;
         // The purchase is paid from the working copies, so the comparison is made with them:

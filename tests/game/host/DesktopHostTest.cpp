@@ -176,6 +176,17 @@ TEST_F(DesktopBillingTest, PurchaseWithoutProductFailsWithoutReceipt) {
     EXPECT_TRUE(m_statistics.Datagrams().empty());
 }
 
+// The review page's end is reported (11000), so the ready screen that asked for it gets its
+// buttons back on the frame loop.
+TEST_F(DesktopHostTest, TheReviewFlowEndsWithTheButtonsOfTheReadyScreenRestored) {
+    host_test::CountingButtonScreen ready;
+    g_pReadyGame = &ready;
+    JniBridge::showReview();
+    Settle();
+    EXPECT_EQ(ready.addTouchKeyCalls, 1);
+    EXPECT_EQ(ready.lastThread, std::this_thread::get_id());
+}
+
 TEST_F(DesktopHostTest, ShareGoesToStandardOutput) {
     ::testing::internal::CaptureStdout();
     JniBridge::shareSendMsg("Score 12,340 \xEC\xA0\x90");

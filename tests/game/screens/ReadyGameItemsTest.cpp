@@ -148,6 +148,7 @@ TEST_F(ReadyGameItems, RememberedItemsAreEquippedAgainWhileTheWorkingMoneyCovers
         {"second item over what the first left", 800, {0, 0, 0, 0}, {2, 0, -1}, {2, -1, -1}},
         // A dropped item lets the next one move up a slot; stock needs no money.
         {"stock moves up", 0, {0, 0, 0, 2}, {0, 3, -1}, {3, -1, -1}},
+        {"an item remembered twice is equipped once", 0, {0, 0, 0, 2}, {3, 3, -1}, {3, -1, -1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

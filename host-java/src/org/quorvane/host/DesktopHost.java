@@ -174,6 +174,9 @@ public final class DesktopHost {
 
     public static void showReview() {
         log("showReview");
+        // The review page has no page here; its end is reported as the device's host does,
+        // so the ready screen that asked gets its buttons back.
+        submit(() -> SetButtonEnable(11000));
     }
 
     public static void SetNotify(boolean on) {
