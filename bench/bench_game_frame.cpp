@@ -18,6 +18,8 @@
 #include "engine/scene/Director.h"
 #include "play/GameLayer.h"
 
+using namespace game;
+
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;

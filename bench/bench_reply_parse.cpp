@@ -10,6 +10,8 @@
 #include "util/Log.h"
 #include "util/MyFormat.h"
 
+using namespace game;
+
 namespace {
 
 // Stamp, then 50 entries of a 21-byte UTF-8 name in hexadecimal, a rank and a score.

@@ -26,6 +26,9 @@
 #include "server/store/SqliteStore.h"
 #include "util/Log.h"
 
+using namespace game;
+using namespace server;
+
 namespace {
 
 constexpr int kPlayers = 100000;

@@ -11,6 +11,8 @@
 #include "server/store/SqliteStore.h"
 #include "util/MyEncoding.h"
 
+namespace server {
+
 namespace {
 
 const char* kAdminUsage =
@@ -107,7 +109,7 @@ std::string ReplyText(const std::string& text, const char* what, std::size_t max
 }
 
 std::string DecodedName(const std::string& hexName) {
-    return CMyEncoding::HexStr2CharStr(hexName.c_str());
+    return game::CMyEncoding::HexStr2CharStr(hexName.c_str());
 }
 
 int Fail(std::ostream& err, const std::string& what) {
@@ -397,3 +399,5 @@ int RunAdmin(const std::vector<std::string>& args, const Clock& clock, std::ostr
         return 2;
     }
 }
+
+}  // namespace server

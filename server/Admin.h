@@ -6,6 +6,8 @@
 
 #include "server/Clock.h"
 
+namespace server {
+
 // `quorvane-server admin ...`: operator commands on the server's database, safe to run while
 // the server runs (the database is in write-ahead-log mode).
 //   notice set --id ID --ko TEXT --en TEXT [--type T] [--amount N] [--item N] [--lang L]
@@ -21,3 +23,5 @@
 // failed (no such player, storage error), 2 bad arguments (with the usage on err).
 int RunAdmin(const std::vector<std::string>& args, const Clock& clock, std::ostream& out,
              std::ostream& err);
+
+}  // namespace server

@@ -8,6 +8,8 @@
 
 #include <iconv.h>
 
+namespace server {
+
 #ifndef QUORVANE_SOURCE_DIR
 #define QUORVANE_SOURCE_DIR "."
 #endif
@@ -328,3 +330,5 @@ std::string DefaultCataloguePath() {
     }
     return std::string(QUORVANE_SOURCE_DIR) + "/assets/catalogue.json";
 }
+
+}  // namespace server

@@ -6,6 +6,8 @@
 
 #include "base/JsonReader.h"
 
+namespace server {
+
 using base::JsonValue;
 
 // The game's server-side catalogue: the nine items, the level table, the store's game-money
@@ -71,3 +73,5 @@ std::optional<Catalogue> LoadCatalogueFile(const std::string& path, std::string*
 // Where the shipped catalogue is looked for when no file is named: $QUORVANE_CATALOGUE, else
 // assets/catalogue.json of the source tree this server was built from.
 std::string DefaultCataloguePath();
+
+}  // namespace server

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace server {
+
 namespace {
 constexpr const char* kSeededSetting = "catalogue_seeded";
 }  // namespace
@@ -60,3 +62,5 @@ bool SeedStoreFromCatalogue(Store& store, const Catalogue& catalogue, std::strin
     }
     return ok;
 }
+
+}  // namespace server

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+namespace server {
+
 // Howard Hinnant's days-from-civil algorithm: eras of 400 years (146,097 days) starting on
 // 1 March, so that the leap day is the last day of a shifted year.
 std::int64_t DaysFromCivil(int year, int month, int day) {
@@ -123,3 +125,5 @@ void ManualClock::Advance(std::int64_t seconds) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_now = AddSeconds(m_now, seconds);
 }
+
+}  // namespace server

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <string>
 
+namespace server {
+
 // Server time is the server's local calendar time. Everything that depends on the date (the
 // ranking week, the attendance day, the 14-digit stamp) reads it through a Clock so that a
 // test can fix the moment and step across midnight or a week boundary.
@@ -65,3 +67,5 @@ private:
     mutable std::mutex m_mutex;
     CivilTime m_now;
 };
+
+}  // namespace server

@@ -1,5 +1,7 @@
 #include "server/ProfileKeys.h"
 
+namespace server {
+
 namespace {
 
 using K = ProfileValueKind;
@@ -67,3 +69,5 @@ int FindProfileColumn(std::string_view column) {
     }
     return -1;
 }
+
+}  // namespace server

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace server {
+
 // The profile's keys in their fixed order, one row each: the key as it travels in a change
 // request, the storage column, the position of its value in the profile reply ("0204"), how
 // its value is read and who may write it. The profile reply, the change request's parser
@@ -39,3 +41,5 @@ inline constexpr int kProfileReplyFields = 34;
 inline constexpr int kProfileUnusedReplyField = 6;
 // The longest text value a change may store (push registration ids run to about 200 bytes).
 inline constexpr std::size_t kMaxProfileTextBytes = 256;
+
+}  // namespace server

@@ -2,6 +2,8 @@
 
 #include "server/ResultCodes.h"
 
+namespace server {
+
 namespace {
 
 std::string CodeOf(std::string_view bytes) {
@@ -45,3 +47,5 @@ DispatchOutcome DispatchRequest(std::string_view bytes, RequestDecoder& decoder,
         return Outcome(bytes, FailureReply(row, kResultStorage));
     }
 }
+
+}  // namespace server

@@ -6,6 +6,8 @@
 #include "server/RequestFraming.h"
 #include "server/RequestTable.h"
 
+namespace server {
+
 struct DispatchOutcome {
     std::string reply;
     std::string code;    // the request code as read ("????" when there was none)
@@ -18,3 +20,5 @@ DispatchOutcome DispatchRequest(std::string_view bytes, RequestDecoder& decoder,
                                 HandlerContext& context);
 // The failure reply for bytes that framing judged malformed (or that never completed).
 DispatchOutcome RejectRequest(std::string_view bytes, const char* result);
+
+}  // namespace server

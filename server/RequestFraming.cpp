@@ -4,6 +4,8 @@
 
 #include "server/ResultCodes.h"
 
+namespace server {
+
 namespace {
 
 constexpr std::string_view kHeader = "0000";
@@ -56,7 +58,7 @@ RequestDecoder::RequestDecoder(const std::string& key)
     : m_keyed(m_cipher.Initialize(key.c_str())) {}
 
 std::optional<std::string> RequestDecoder::Decipher(std::string_view hex, bool* padded) {
-    if (hex.empty() || hex.size() % 32 != 0 || hex.size() > CAESEncrypt::kMaxHexDigits ||
+    if (hex.empty() || hex.size() % 32 != 0 || hex.size() > game::CAESEncrypt::kMaxHexDigits ||
         !std::all_of(hex.begin(), hex.end(), IsUpperHex) || !m_keyed) {
         return std::nullopt;
     }
@@ -185,3 +187,5 @@ std::string FailureReply(const RequestRow* row, const char* result) {
     }
     return std::string(result) + "&" + kSecondStatus;
 }
+
+}  // namespace server

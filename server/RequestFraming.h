@@ -7,6 +7,8 @@
 #include "net/AESEncrypt.h"
 #include "server/RequestTable.h"
 
+namespace server {
+
 // The client sends a request with no terminator and no length, then waits for the reply and
 // the close. Whether the bytes read so far are a whole request follows from the code's row:
 // the count of "&" for the plain form, whole cipher blocks that decipher to a payload ending
@@ -38,9 +40,11 @@ private:
     // whole blocks of upper-case digits.
     std::optional<std::string> Decipher(std::string_view hex, bool* padded);
 
-    CAESEncrypt m_cipher;
+    game::CAESEncrypt m_cipher;
     bool m_keyed;
 };
 
 // The failure reply for a code's row (null for an unknown code).
 std::string FailureReply(const RequestRow* row, const char* result);
+
+}  // namespace server

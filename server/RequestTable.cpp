@@ -2,6 +2,8 @@
 
 #include "server/handlers/Handlers.h"
 
+namespace server {
+
 namespace {
 
 using F = ServerRequestForm;
@@ -79,3 +81,5 @@ int RequiredSeparators(const RequestRow& row) {
     // code "&" "0000", then "&" before each field, and the closing "&" unless open.
     return 1 + fields + (row.openLastField ? 0 : 1);
 }
+
+}  // namespace server

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace server {
+
 class Store;
 class Clock;
 struct Catalogue;
@@ -61,3 +63,5 @@ int RequiredSeparators(const RequestRow& row);
 
 const RequestRow* GetRequestTable(std::size_t* count);
 const RequestRow* FindRequestRow(std::string_view code);
+
+}  // namespace server

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace server {
+
 // The result codes of the server's replies (field 0). The client accepts "0000" and, for
 // the notice and reward queries, "9907"; every other code is a refusal it treats like a lost
 // connection, so the numbers below tell an operator reading the log what went wrong.
@@ -17,3 +19,5 @@ inline constexpr const char* kResultBusy = "9910";         // too many open conn
 
 // Field 1 of every reply is a second status the client keeps but does not read.
 inline constexpr const char* kSecondStatus = "0";
+
+}  // namespace server

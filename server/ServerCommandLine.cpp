@@ -7,6 +7,8 @@
 
 #include "net/LinkSettings.h"
 
+namespace server {
+
 namespace {
 
 std::optional<int> ParsePositive(const std::string& text, int maximum) {
@@ -65,8 +67,8 @@ std::optional<ServerConfig> ParseServerCommandLine(const std::vector<std::string
         if (option == "--listen") {
             // Port 0 asks for a free port; the server prints the one it got.
             const bool anyPort = value.size() > 2 && value.compare(value.size() - 2, 2, ":0") == 0;
-            std::optional<ServerEndpoint> endpoint =
-                ParseServerEndpoint(anyPort ? value.substr(0, value.size() - 1) + "1" : value);
+            std::optional<game::ServerEndpoint> endpoint = game::ParseServerEndpoint(
+                anyPort ? value.substr(0, value.size() - 1) + "1" : value);
             if (endpoint && anyPort) {
                 endpoint->port = 0;
             }
@@ -79,7 +81,7 @@ std::optional<ServerConfig> ParseServerCommandLine(const std::vector<std::string
         } else if (option == "--db") {
             config.databasePath = value;
         } else if (option == "--key") {
-            if (value.size() != kFieldKeyLength) {
+            if (value.size() != game::kFieldKeyLength) {
                 *error = "--key needs exactly 16 characters";
                 return std::nullopt;
             }
@@ -100,3 +102,5 @@ std::optional<ServerConfig> ParseServerCommandLine(const std::vector<std::string
     }
     return config;
 }
+
+}  // namespace server

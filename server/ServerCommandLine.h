@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace server {
+
 // The server's command line:
 //   quorvane-server [--listen HOST:PORT] [--db PATH] [--key KEY] [--catalogue FILE]
 //                   [--workers N] [--max-connections N]
@@ -29,3 +31,5 @@ std::optional<ServerConfig> ParseServerCommandLine(const std::vector<std::string
                                                    std::string* error);
 
 std::string ServerUsage();
+
+}  // namespace server

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace server {
+
 namespace {
 
 std::vector<std::string> Split(std::string_view text) {
@@ -91,3 +93,5 @@ std::optional<StatisticRecord> ParseStatistic(std::string_view datagram, const C
     }
     return record;
 }
+
+}  // namespace server

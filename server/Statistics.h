@@ -6,6 +6,8 @@
 #include "server/Clock.h"
 #include "server/store/Store.h"
 
+namespace server {
+
 // The longest statistics datagram kept; a longer one is malformed.
 inline constexpr std::size_t kMaxStatisticBytes = 2048;
 
@@ -15,3 +17,5 @@ inline constexpr std::size_t kMaxStatisticBytes = 2048;
 //   "8101":         code&0000&user&kind&text& (the text may itself hold "&")
 // Nothing for anything else.
 std::optional<StatisticRecord> ParseStatistic(std::string_view datagram, const CivilTime& now);
+
+}  // namespace server

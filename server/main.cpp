@@ -16,6 +16,7 @@
 #include "server/net/GameServer.h"
 #include "server/store/SqliteStore.h"
 
+namespace server {
 namespace {
 
 int Serve(const ServerConfig& config) {
@@ -55,7 +56,7 @@ int Serve(const ServerConfig& config) {
     options.maxConnections = config.maxConnections;
     SystemClock clock;
     GameServer server(options, *store, clock, *catalogue,
-                      config.key ? *config.key : ReadFieldKeySetting());
+                      config.key ? *config.key : game::ReadFieldKeySetting());
     if (!server.Start(&error)) {
         std::cerr << "quorvane-server: " << error << "\n";
         return 1;
@@ -71,10 +72,8 @@ int Serve(const ServerConfig& config) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+// The program: the admin commands, the usage text or the server itself.
+int Main(const std::vector<std::string>& args) {
     if (!args.empty() && args[0] == "admin") {
         SystemClock clock;
         return RunAdmin(std::vector<std::string>(args.begin() + 1, args.end()), clock, std::cout,
@@ -91,4 +90,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     return Serve(*config);
+}
+
+}  // namespace
+}  // namespace server
+
+int main(int argc, char** argv) {
+    return server::Main(std::vector<std::string>(argv + 1, argv + argc));
 }

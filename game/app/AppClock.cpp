@@ -3,6 +3,8 @@
 #include <ctime>
 #include <utility>
 
+namespace game {
+
 namespace {
 TimeSecondsSource& Source() {
     static TimeSecondsSource source;
@@ -20,3 +22,5 @@ std::int64_t CurrentTimeSeconds() {
 void SetTimeSecondsSource(TimeSecondsSource source) {
     Source() = std::move(source);
 }
+
+}  // namespace game

@@ -22,6 +22,8 @@
 #include "screens/LogoScene.h"
 #endif
 
+namespace game {
+
 namespace {
 
 constexpr const char* kStartedStatistic = "8007";
@@ -171,3 +173,5 @@ void EndGame() {
     EmptySlotsAndCatalogues();
     engine::Director::getInstance()->end();
 }
+
+}  // namespace game

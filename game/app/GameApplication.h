@@ -13,6 +13,8 @@ class Backend;
 class Scene;
 }  // namespace engine
 
+namespace game {
+
 // The drawing surface start-up makes when the host has not supplied one.
 inline constexpr const char* kWindowTitle = "Quorvane";
 inline constexpr engine::Size kWindowFrameSize{720.0f, 1280.0f};
@@ -59,3 +61,5 @@ bool IsLogoSceneBuilt();
 // run length in whole seconds, empties the item slots and the catalogues and asks the engine
 // to end.
 void EndGame();
+
+}  // namespace game

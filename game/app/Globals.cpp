@@ -1,5 +1,7 @@
 #include "app/Globals.h"
 
+namespace game {
+
 engine::Director* g_pDirector = nullptr;
 engine::NotificationCenter* g_pNoti = nullptr;
 engine::UserDefault* g_pUserKey = nullptr;
@@ -60,3 +62,5 @@ std::int64_t g_RankingTimeGap = 0;
 std::int64_t g_PlayTime = 0;
 
 int g_nBuyItemIndex = 0;
+
+}  // namespace game

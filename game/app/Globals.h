@@ -13,6 +13,15 @@
 #include "net/CatalogueRecords.h"
 #include "util/MyTime.h"
 
+namespace engine {
+class AudioEngine;
+class Director;
+class NotificationCenter;
+class UserDefault;
+}  // namespace engine
+
+namespace game {
+
 // The process-wide globals that the screens, the host callbacks and the server link share.
 // All live for the whole process and are touched on the main thread only, except where a
 // declaration says otherwise. They are defined in app/Globals.cpp, apart from the player
@@ -20,13 +29,6 @@
 // sender (net/StatisProcess.cpp). The live-screen pointers that the host callbacks reach
 // (g_pReadyGame, g_pRankingScene, g_pGameResult, g_pItemStore) are declared with the
 // interfaces they point to in host/HostScreens.h, included above.
-
-namespace engine {
-class AudioEngine;
-class Director;
-class NotificationCenter;
-class UserDefault;
-}  // namespace engine
 
 class CAccountProcess;
 class CVersionProcess;
@@ -141,3 +143,5 @@ extern std::int64_t g_PlayTime;
 
 // The store pack being bought.
 extern int g_nBuyItemIndex;
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 
+namespace game {
+
 // The loader between two screens: an empty scene that a screen replaces the running scene
 // with. The director releases the old screen before the loader enters, so when the loader's
 // entry has finished it builds the target `T::createScene()` and fades over to it in 1.0 s.
@@ -39,3 +41,5 @@ public:
         }
     }
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+namespace game {
+
 // The images handed to the texture cache before the ranking screen opens, in load order
 // (alphabetical, one folder after another). The table is generated at build time from
 // assets/preload-list.txt, the list the asset generator draws from, so the game and its
@@ -10,3 +12,5 @@
 inline constexpr std::size_t kPreloadImageCount = 279;
 
 extern const std::array<const char*, kPreloadImageCount> kPreloadImagePaths;
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kClickEffect = "android/sound/effect_click.ogg";
@@ -94,3 +96,5 @@ engine::Label* SetDefaultFont(const std::string& text, const std::string& fontNa
     return engine::Label::createWithSystemFont(text, fontName, fontSize, dimensions,
                                                horizontalAlignment, verticalAlignment);
 }
+
+}  // namespace game

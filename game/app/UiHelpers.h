@@ -13,6 +13,8 @@ namespace engine::ui {
 class Button;
 }  // namespace engine::ui
 
+namespace game {
+
 // Small helpers that every screen uses. They keep no state apart from the one text buffer
 // of each number-formatting function.
 
@@ -53,3 +55,5 @@ engine::Label* SetDefaultFont(const std::string& text, const std::string& fontNa
                               const engine::Size& dimensions,
                               engine::TextHAlignment horizontalAlignment,
                               engine::TextVAlignment verticalAlignment);
+
+}  // namespace game

@@ -5,6 +5,8 @@
 
 #include "app/Globals.h"
 
+namespace game {
+
 UserData g_UserData;
 UserData* g_pUserData = &g_UserData;
 
@@ -193,3 +195,5 @@ void UserData::CopyTempItemCount() {
 void UserData::CopyOriginalItemCount() {
     m_itemCount = m_tempItemCount;
 }
+
+}  // namespace game

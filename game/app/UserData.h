@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace game {
+
 // The one record of everything the program knows about the signed-in player: account values
 // loaded at sign-in, the per-game counters of the game screen, the ready screen's working
 // copies, the item-use flags of the next game, the server's level tables and the constant
@@ -233,3 +235,5 @@ private:
     int m_plusScoreLevel = 0;
     int m_missionBonus = 0;
 };
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "net/ServerEnv.h"
 #include "net/StatisProcess.h"
 
+namespace game {
+
 namespace HostCallbacks {
 
 namespace {
@@ -113,3 +115,5 @@ void SendViewAdUDP() {
 }
 
 }  // namespace HostCallbacks
+
+}  // namespace game

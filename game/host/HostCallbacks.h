@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace game {
+
 // What the host's six native entry points do, as plain functions (host/NativeEntryPoints.h
 // holds the JNI wrappers, which copy the host's byte arrays into zero-terminated texts and
 // call these). Every one may be called from any thread:
@@ -50,3 +52,5 @@ struct SignInName {
 SignInName SplitSignInText(const std::string& text);
 
 }  // namespace HostCallbacks
+
+}  // namespace game

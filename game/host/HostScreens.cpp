@@ -1,6 +1,10 @@
 #include "host/HostScreens.h"
 
+namespace game {
+
 HostButtonScreen* g_pReadyGame = nullptr;
 HostButtonScreen* g_pRankingScene = nullptr;
 HostButtonScreen* g_pGameResult = nullptr;
 HostPurchaseScreen* g_pItemStore = nullptr;
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace game {
+
 // What the host callbacks need of the screens they reach, and the live-screen pointers they
 // reach them through. Each screen sets its pointer when it initialises and clears it when it
 // is destroyed, so a null pointer means that the screen is not showing. The pointers are
@@ -34,3 +36,5 @@ extern HostButtonScreen* g_pReadyGame;
 extern HostButtonScreen* g_pRankingScene;
 extern HostButtonScreen* g_pGameResult;
 extern HostPurchaseScreen* g_pItemStore;
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "net/LinkSettings.h"
 #include "util/Log.h"
 
+namespace game {
+
 namespace {
 
 // One setting's raw text and where it came from, for the rejection line.
@@ -163,3 +165,5 @@ void SetHostSettings(const HostSettings& settings) {
     std::lock_guard<std::mutex> lock(g_settingsMutex);
     g_currentSettings = settings;
 }
+
+}  // namespace game

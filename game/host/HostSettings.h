@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+namespace game {
+
 // Run-time settings of the host bridge, looked up like the server link's settings
 // (net/LinkSettings.h): the environment variable, else the key of the settings file, else the
 // built-in default. A present but invalid value is rejected with one log line and the
@@ -50,3 +52,5 @@ void SetHostSettings(const HostSettings& settings);
 // A class path JNI can look up: Java identifiers (letters, digits, "_", "$"; not starting
 // with a digit) joined by "/".
 bool IsValidHostClassPath(const std::string& path);
+
+}  // namespace game

@@ -19,6 +19,8 @@ extern "C" const char* __asan_default_options() {
 }
 #endif
 
+namespace game {
+
 namespace {
 
 // Options every host JVM gets: the game keeps its own signals (-Xrs: no JVM handlers for
@@ -108,3 +110,5 @@ bool JavaHost::RegisterNativesOn(const std::string& classPath) {
     m_env->DeleteLocalRef(cls);
     return registered;
 }
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace game {
+
 // The host activity's JVM inside this process: created with JNI_CreateJavaVM, the host jar on
 // its class path, the host class found and the native entry points registered on it. While
 // it lives, it is the process JVM of the host calls (host/ProcessJavaVM.h).
@@ -58,3 +60,5 @@ private:
     JNIEnv* m_env;
     std::string m_hostClass;
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace game {
+
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
@@ -97,3 +99,5 @@ jstring NewJavaStringFromUtf8(JNIEnv* env, std::string_view utf8) {
     return env->NewString(reinterpret_cast<const jchar*>(utf16.data()),
                           static_cast<jsize>(utf16.size()));
 }
+
+}  // namespace game

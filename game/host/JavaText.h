@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace game {
+
 // Texts between the system's UTF-8 and Java strings. JNI's NewStringUTF takes Modified
 // UTF-8, which writes a character outside the Basic Multilingual Plane as two 3-byte
 // surrogates, so standard UTF-8 with 4-byte characters would arrive corrupted (or abort a
@@ -19,3 +21,5 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 // A new local reference to the Java string of the UTF-8 text; null (with the JVM's
 // OutOfMemoryError pending) when the JVM cannot allocate it.
 jstring NewJavaStringFromUtf8(JNIEnv* env, std::string_view utf8);
+
+}  // namespace game

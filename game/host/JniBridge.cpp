@@ -3,6 +3,8 @@
 #include "host/HostSettings.h"
 #include "host/JniCaller.h"
 
+namespace game {
+
 namespace {
 
 std::string HostClass() {
@@ -97,3 +99,5 @@ std::string JniBridge::AchievementID(size_t index) {
     const HostSettings settings = CurrentHostSettings();
     return index < settings.achievementIds.size() ? settings.achievementIds[index] : std::string();
 }
+
+}  // namespace game

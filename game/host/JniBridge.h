@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+namespace game {
+
 // The host contract seen from the screens: one static operation per host method, each a
 // static method of the host activity class (the host class setting of host/HostSettings.h).
 // Screens call only these. With no host (no JVM, or the method missing) an operation does
@@ -49,3 +51,5 @@ public:
     static std::string LeaderboardID();
     static std::string AchievementID(size_t index);  // 0 to 4; empty outside
 };
+
+}  // namespace game

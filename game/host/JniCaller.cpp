@@ -6,6 +6,8 @@
 #include "host/JavaText.h"
 #include "host/ProcessJavaVM.h"
 
+namespace game {
+
 namespace {
 
 // A text argument of a call, converted when the call's lookup has succeeded and deleted when
@@ -211,3 +213,5 @@ bool JniCaller::jniCommonBoolCall(const char* method, const char* classPath, con
                                                JNI_FALSE;
                                     });
 }
+
+}  // namespace game

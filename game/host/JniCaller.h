@@ -1,5 +1,7 @@
 #pragma once
 
+namespace game {
+
 // Calls of static methods of the host's Java classes, one member per JNI signature. Every
 // member takes the method name first and the slash-separated class path second, then the
 // method's arguments. Texts are UTF-8 (a null text is passed as the empty text).
@@ -45,3 +47,5 @@ public:
     // "(Ljava/lang/String;)Z"
     static bool jniCommonBoolCall(const char* method, const char* classPath, const char* text);
 };
+
+}  // namespace game

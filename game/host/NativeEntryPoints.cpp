@@ -5,6 +5,8 @@
 
 #include "host/HostCallbacks.h"
 
+namespace game {
+
 std::string CopyByteArrayText(JNIEnv* env, jbyteArray bytes) {
     if (bytes == nullptr) {
         return std::string();
@@ -79,3 +81,5 @@ bool RegisterHostNatives(JNIEnv* env, jclass hostClass) {
     }
     return true;
 }
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace game {
+
 // The six native entry points of the host activity class, as JNI functions over the plain
 // functions of host/HostCallbacks.h:
 //   SetData            "([B[B)V"
@@ -23,3 +25,5 @@ bool RegisterHostNatives(JNIEnv* env, jclass hostClass);
 // The bytes of a Java byte array as a zero-terminated text (embedded zero bytes end it for
 // the callbacks, which read it as a C text).
 std::string CopyByteArrayText(JNIEnv* env, jbyteArray bytes);
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace game {
+
 namespace {
 
 std::atomic<JavaVM*> g_processJavaVM{nullptr};
@@ -27,3 +29,5 @@ JNIEnv* CurrentThreadJNIEnv() {
     }
     return static_cast<JNIEnv*>(env);
 }
+
+}  // namespace game

@@ -6,6 +6,8 @@
 
 #include "net/HexCodec.h"
 
+namespace game {
+
 CAESEncrypt::CAESEncrypt() {
     m_result[0] = '\0';
 }
@@ -85,3 +87,5 @@ const char* CAESEncrypt::TrimRight(const char* text) {
     m_result[length] = '\0';
     return m_result;
 }
+
+}  // namespace game

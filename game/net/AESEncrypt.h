@@ -5,6 +5,8 @@
 #include "net/EncData.h"
 #include "net/Rijndael.h"
 
+namespace game {
+
 // The field cipher's facade: AES-128 in cipher block chaining mode with an all-zero
 // initialisation vector over the space-padded text, written as upper-case hexadecimal.
 //
@@ -62,3 +64,5 @@ private:
     CEncData m_data;
     CRijndael m_cipher;
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "net/ServerEnv.h"
 #include "util/Log.h"
 
+namespace game {
+
 namespace {
 
 // The profile keys in their fixed order, with each value's position in the profile reply.
@@ -172,3 +174,5 @@ void CAccountProcess::TakeProfile() {
         }
     }
 }
+
+}  // namespace game

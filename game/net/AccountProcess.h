@@ -7,6 +7,8 @@
 #include "net/BaseProcess.h"
 #include "net/BasicInfo.h"
 
+namespace game {
+
 // The profile keys in their fixed order: the order of the change request and of the
 // profile values. Unused6 is the profile reply's field 6, which has no key and is never
 // sent; EventCompensateId is sent but never in the reply.
@@ -120,3 +122,5 @@ private:
 
     CAccountInfo m_info;
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include <wmmintrin.h>
 #endif
 
+namespace game {
+
 #ifdef QUORVANE_AES_X86
 
 // The intrinsics are compiled for the AES instructions in these functions only, so the rest
@@ -150,3 +152,5 @@ void AesInstructions::EncryptCbc(const char*, char*, std::size_t, char*) const {
 void AesInstructions::DecryptCbc(const char*, char*, std::size_t, char*) const {}
 
 #endif
+
+}  // namespace game

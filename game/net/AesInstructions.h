@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace game {
+
 // AES-128 on the processor's AES instructions (AES-NI), for the field cipher's one shape: a
 // 16-byte key and 16-byte blocks. Gives the same bytes as the table cipher in Rijndael.cpp,
 // several times faster; the table cipher stays for processors without the instructions and
@@ -32,3 +34,5 @@ private:
     // ones through InvMixColumns, as the decryption instructions expect.
     alignas(16) unsigned char m_decryptKeys[kRounds + 1][kBlockBytes] = {};
 };
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #include "net/ArchieveProcess.h"
 
+namespace game {
+
 namespace {
 
 constexpr std::size_t kArchieveField = 2;
@@ -42,3 +44,5 @@ bool CArchieveProcess::DoParse() {
     }
     return true;
 }
+
+}  // namespace game

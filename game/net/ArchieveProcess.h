@@ -6,6 +6,8 @@
 #include "net/BaseProcess.h"
 #include "net/BasicInfo.h"
 
+namespace game {
+
 // The achievement family's fields: the player id and the achievement sent, and the
 // achievements of the last query reply.
 class CArchieveInfo : public CBasicInfo {
@@ -42,3 +44,5 @@ public:
 private:
     CArchieveInfo m_info;
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "net/SocketProcess.h"
 #include "util/Log.h"
 
+namespace game {
+
 namespace {
 
 std::string JoinFields(const std::vector<std::string>& fields) {
@@ -78,3 +80,5 @@ void CBaseProcess::TakeStatus(const CBasicInfo& info, std::size_t secondStatusFi
     m_strResultCode = info.GetField(0);
     m_strSecondStatus = info.GetField(secondStatusField);
 }
+
+}  // namespace game

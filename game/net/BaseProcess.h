@@ -8,6 +8,8 @@
 #include "net/BasicInfo.h"
 #include "net/RequestCodes.h"
 
+namespace game {
+
 // The request side of every message family: the request code, the status fields of the
 // last reply, the last request text and the last transport error. A family sets its
 // request, stores its arguments and calls Exchange, which performs the one exchange step
@@ -72,3 +74,5 @@ private:
     std::string m_strRequestText;
     std::string m_strErrorText;
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "util/MyFormat.h"
 
+namespace game {
+
 namespace {
 
 const std::string& EmptyText() {
@@ -53,3 +55,5 @@ const std::string& CBasicInfo::GetSubField(const std::vector<std::string>& subFi
                                            std::size_t index) {
     return index < subFields.size() ? subFields[index] : EmptyText();
 }
+
+}  // namespace game

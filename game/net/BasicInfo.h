@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace game {
+
 // The reply side of every message family: the last reply split at "&" into trimmed fields.
 // Families read their fields through GetField, which gives an empty text for a field the
 // reply did not carry, so a short reply (or a short "^" entry) never reads out of range.
@@ -40,3 +42,5 @@ private:
     std::string m_strFirstField;
     std::vector<std::string> m_vtFields;
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace game {
+
 // The screens' copies of the server's catalogue and ranking entries. The message families
 // keep their own entry classes (CItem, CCompensate, CPayItem, CRanking); the screens copy
 // what they show into these records, which outlive the family objects.
@@ -66,3 +68,5 @@ struct RANKINFO {
     std::string rank;
     std::string score;
 };
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #include "net/CompensateProcess.h"
 
+namespace game {
+
 namespace {
 
 constexpr std::size_t kKeptField = 2;
@@ -56,3 +58,5 @@ bool CCompensateProcess::DoParse() {
     }
     return true;
 }
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "net/BaseProcess.h"
 #include "net/BasicInfo.h"
 
+namespace game {
+
 // One pending reward, its seven sub-fields in order.
 class CCompensate {
 public:
@@ -82,3 +84,5 @@ public:
 private:
     CCompensateInfo m_info;
 };
+
+}  // namespace game

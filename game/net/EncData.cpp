@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace game {
+
 CEncData::CEncData() {
     m_plain[0] = '\0';
     m_padded[0] = '\0';
@@ -23,3 +25,5 @@ bool CEncData::SetData(const char* text) {
     m_paddedLength = static_cast<int>(padded);
     return whole;
 }
+
+}  // namespace game

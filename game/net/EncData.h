@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace game {
+
 // The text to encipher: the caller's plain text and the same text padded with spaces to
 // whole 16-byte cipher blocks.
 class CEncData {
@@ -27,3 +29,5 @@ private:
     char m_padded[kPaddedSize];
     int m_paddedLength = 0;
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "util/MyEncoding.h"
 
+namespace game {
+
 // The digit rules are the utilities' (CMyEncoding); the cipher's free functions are the
 // fixed-length forms over caller buffers.
 
@@ -47,3 +49,5 @@ void HexStr2CharStr(const char* text, char* out, std::size_t n) {
         out[i] = static_cast<char>(byte);
     }
 }
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace game {
+
 // Bytes to upper-case hexadecimal and back, two digits per byte, high nibble first.
 // Only "0"-"9" and "A"-"F" are digits: reading stops at any other character (a lower-case
 // digit included), keeping what was read, so decoding never fails.
@@ -19,3 +21,5 @@ void CharStr2HexStr(const char* bytes, char* out, std::size_t n);
 // Reads n bytes from the 2 * n digits of text into out (n bytes, no NUL is added).
 // text must hold at least 2 * n characters before its NUL.
 void HexStr2CharStr(const char* text, char* out, std::size_t n);
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #include "net/ItemProcess.h"
 
+namespace game {
+
 namespace {
 
 constexpr std::size_t kFirstEntryField = 2;
@@ -40,3 +42,5 @@ bool CItemProcess::DoParse() {
     }
     return true;
 }
+
+}  // namespace game

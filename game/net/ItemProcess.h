@@ -6,6 +6,8 @@
 #include "net/BaseProcess.h"
 #include "net/BasicInfo.h"
 
+namespace game {
+
 // One entry of the item catalogue, its seven sub-fields in order. The four texts arrive in
 // CP949.
 class CItem {
@@ -67,3 +69,5 @@ public:
 private:
     CItemInfo m_info;
 };
+
+}  // namespace game

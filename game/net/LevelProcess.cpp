@@ -1,5 +1,7 @@
 #include "net/LevelProcess.h"
 
+namespace game {
+
 namespace {
 
 constexpr std::size_t kFirstEntryField = 2;
@@ -40,3 +42,5 @@ bool CLevelProcess::DoParse() {
     }
     return true;
 }
+
+}  // namespace game

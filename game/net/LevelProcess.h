@@ -6,6 +6,8 @@
 #include "net/BaseProcess.h"
 #include "net/BasicInfo.h"
 
+namespace game {
+
 // One level of the level table, its six sub-fields in order (decimal texts). The level's
 // score bonus in percent is score base times score rate; the game money granted on
 // reaching it is money base times money rate.
@@ -66,3 +68,5 @@ public:
 private:
     CLevelInfo m_info;
 };
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include "base/JsonReader.h"
 #include "util/Log.h"
 
+namespace game {
+
 using base::JsonValue;
 
 namespace {
@@ -283,3 +285,5 @@ std::optional<FlatSettings> ReadSettingsFile() {
     }
     return settings;
 }
+
+}  // namespace game

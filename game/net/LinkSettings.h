@@ -6,6 +6,8 @@
 #include <string_view>
 #include <variant>
 
+namespace game {
+
 // Run-time settings of the server link. Each setting is looked up in this order:
 //   1. its environment variable,
 //   2. its key in the settings file (the flat JSON object the engine's settings store writes),
@@ -86,3 +88,5 @@ std::optional<FlatSettings> ParseFlatSettings(std::string_view json);
 // Reads and parses the settings file; nothing (and one log line) when it is missing or
 // malformed.
 std::optional<FlatSettings> ReadSettingsFile();
+
+}  // namespace game

@@ -15,6 +15,8 @@
 
 #include "net/LinkSettings.h"
 
+namespace game {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -255,3 +257,5 @@ std::string CMySocket::GetHostByName(const char* name) {
 }
 
 void CMySocket::Init() {}
+
+}  // namespace game

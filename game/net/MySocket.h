@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace game {
+
 // One TCP socket to one peer and what it last reported. Closed (descriptor -1) until Create,
 // connected after ConnectNonBlock or Connect, closed again by CloseSocket or destruction.
 // Every failing call stores the system error number in the error code.
@@ -65,3 +67,5 @@ private:
     int m_nSendTimeoutMs = 0;  // 0: no time-out, as for SO_SNDTIMEO
     int m_nRecvTimeoutMs = 0;
 };
+
+}  // namespace game

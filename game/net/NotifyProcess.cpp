@@ -2,6 +2,8 @@
 
 #include "net/ServerEnv.h"
 
+namespace game {
+
 namespace {
 
 const std::string& EmptyText() {
@@ -48,3 +50,5 @@ bool CNotifyProcess::DoParse() {
     }
     return true;
 }
+
+}  // namespace game

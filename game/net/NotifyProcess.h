@@ -7,6 +7,8 @@
 #include "net/BaseProcess.h"
 #include "net/BasicInfo.h"
 
+namespace game {
+
 // The notice family's fields: the player id sent and the twelve notice fields of the
 // reply (reply fields 2 to 13, in reply order).
 class CNotifyInfo : public CBasicInfo {
@@ -52,3 +54,5 @@ private:
     std::string m_strLanguage;  // captured when the query is built
     CNotifyInfo m_info;
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace game {
+
 namespace {
 
 std::atomic<int> g_openWaits{0};
@@ -24,3 +26,5 @@ void EndOutsideWait() {
 bool IsOutsideWaitOpen() {
     return g_openWaits.load(std::memory_order_acquire) > 0;
 }
+
+}  // namespace game

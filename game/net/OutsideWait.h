@@ -1,5 +1,7 @@
 #pragma once
 
+namespace game {
+
 // Whether the game is waiting on the world outside its frame loop: a server exchange running
 // on the request runner, or an answer the host owes (the sign-in result, the push
 // registration id, a billing outcome). Waits nest: each Begin is matched by one End, from
@@ -12,3 +14,5 @@
 void BeginOutsideWait();
 void EndOutsideWait();
 bool IsOutsideWaitOpen();
+
+}  // namespace game

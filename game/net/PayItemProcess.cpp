@@ -1,5 +1,7 @@
 #include "net/PayItemProcess.h"
 
+namespace game {
+
 namespace {
 
 constexpr std::size_t kFirstEntryField = 2;
@@ -38,3 +40,5 @@ bool CPayItemProcess::DoParse() {
     }
     return true;
 }
+
+}  // namespace game

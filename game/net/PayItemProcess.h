@@ -6,6 +6,8 @@
 #include "net/BaseProcess.h"
 #include "net/BasicInfo.h"
 
+namespace game {
+
 // One game-money pack of the store, its five sub-fields in order.
 class CPayItem {
 public:
@@ -60,3 +62,5 @@ public:
 private:
     CPayItemInfo m_info;
 };
+
+}  // namespace game

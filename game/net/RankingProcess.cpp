@@ -3,6 +3,8 @@
 #include "util/Log.h"
 #include "util/MyFormat.h"
 
+namespace game {
+
 namespace {
 
 constexpr std::size_t kStampField = 2;
@@ -87,3 +89,5 @@ std::vector<CRanking> CRankingProcess::ParseEntries(bool logEntries) {
     }
     return entries;
 }
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "net/BaseProcess.h"
 #include "net/BasicInfo.h"
 
+namespace game {
+
 // One ranking entry, in sub-field order; any text may be empty.
 class CRanking {
 public:
@@ -96,3 +98,5 @@ private:
     CRankingInfo m_info;
     std::string m_strFixedField;
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <iterator>
 
+namespace game {
+
 namespace {
 
 constexpr RequestForm kPlain = RequestForm::Plain;
@@ -66,3 +68,5 @@ const RequestCodeRow* FindRequestCode(const char* code) {
     }
     return nullptr;
 }
+
+}  // namespace game

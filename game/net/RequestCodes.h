@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace game {
+
 // The protocol's request codes as one table: every operation a family can send, with its
 // four-digit code and the shape of its request text. A family takes its code and form from
 // its row, so a new message is a new row (and a new Request value, in the same place).
@@ -49,3 +51,5 @@ const RequestCodeRow* GetRequestCodeTable(std::size_t* rowCount);
 const RequestCodeRow& GetRequestCodeRow(Request request);
 // The row whose code is code, or null for a code the client does not send.
 const RequestCodeRow* FindRequestCode(const char* code);
+
+}  // namespace game

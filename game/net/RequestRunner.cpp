@@ -20,6 +20,8 @@
 #include "util/Log.h"
 #include "util/MyEncoding.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kResultOk = "0000";
@@ -212,3 +214,5 @@ bool StartRequest(RequestFunction fn) {
 bool IsRequestFinished() {
     return g_bCheckResult.load(std::memory_order_acquire);
 }
+
+}  // namespace game

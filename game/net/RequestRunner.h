@@ -1,5 +1,7 @@
 #pragma once
 
+namespace game {
+
 // The background request runner: every server exchange runs on its own detached thread so
 // that no screen blocks the frame loop (an exchange may take up to 15 s: 5 s each to
 // connect, send and receive).
@@ -60,3 +62,5 @@ bool StartRequest(RequestFunction fn);
 // g_bCheckResult loaded with acquire ordering: true once the running request has finished
 // all its work.
 bool IsRequestFinished();
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace game {
+
 // The tables follow from the algorithm: arithmetic in GF(2^8) modulo x^8 + x^4 + x^3 + x + 1,
 // the S-box as the multiplicative inverse followed by the affine map, and the round tables
 // as one S-box output multiplied by a column of MixColumns (or InvMixColumns). They are
@@ -474,3 +476,5 @@ void CRijndael::Decrypt(const char* in, char* out, std::size_t n, int mode) {
         }
     }
 }
+
+}  // namespace game

@@ -7,6 +7,8 @@
 
 #include "net/AesInstructions.h"
 
+namespace game {
+
 // The field cipher reports misuse by throwing a text. The text travels in a CCipherError:
 // what() is exactly the text ("Encrypt exception 2", "MakeKey exception Empty key", ...).
 // Callers catch it as `const CCipherError&` or as `const std::exception&`.
@@ -96,3 +98,5 @@ private:
     std::array<char, kMaxBlockBytes> m_initialChain{};
     std::array<char, kMaxBlockBytes> m_chain{};
 };
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "net/LinkSettings.h"
 #include "util/Log.h"
 
+namespace game {
+
 CServerEnv g_SrvEnv;
 CServerEnv* g_pSrvEnv = &g_SrvEnv;
 
@@ -179,3 +181,5 @@ std::string CServerEnv::GetGCMRegID() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_szGCMRegID;
 }
+
+}  // namespace game

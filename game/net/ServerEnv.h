@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+namespace game {
+
 class CAESEncrypt;
 
 // The process-wide server environment record: where the servers are, what the device is,
@@ -97,3 +99,5 @@ private:
 
 extern CServerEnv g_SrvEnv;
 extern CServerEnv* g_pSrvEnv;
+
+}  // namespace game

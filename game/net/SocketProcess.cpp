@@ -12,6 +12,8 @@
 #include "net/ServerEnv.h"
 #include "util/Log.h"
 
+namespace game {
+
 CSocketProcess::CSocketProcess() = default;
 
 CSocketProcess::~CSocketProcess() = default;
@@ -89,3 +91,5 @@ bool CSocketProcess::SendUDPPacket(const char* address, int port, const char* te
     ::close(fd);
     return sent >= 0 && static_cast<size_t>(sent) == textLength;
 }
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "net/MySocket.h"
 
+namespace game {
+
 // One request/reply exchange with the game server over a fresh TCP connection, and the
 // statistics datagrams. Each exchange uses its own object: create it for one SendAndRecv and
 // drop it afterwards (destruction closes the connection).
@@ -36,3 +38,5 @@ private:
     CMySocket m_socket;
     char m_szError[kErrorTextBytes] = {};
 };
+
+}  // namespace game

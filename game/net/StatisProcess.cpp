@@ -9,6 +9,8 @@
 #include "util/MyFormat.h"
 #include "util/MyTime.h"
 
+namespace game {
+
 CStatisProcess g_statisSrv;
 
 namespace {
@@ -112,3 +114,5 @@ void CStatisProcess::CopyDeviceFacts() {
     m_strDeviceModel = g_pSrvEnv->GetDeviceModel();
     m_strLanguage = g_pSrvEnv->GetLanguage();
 }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 
 #include "net/BasicInfo.h"
 
+namespace game {
+
 // The usage statistics' fields, all texts. The user id, user name, fixed field and
 // application version are filled once (sign-in, title screen) and sent with every
 // statistic; the device facts are copied from the server environment at each send.
@@ -102,3 +104,5 @@ private:
 
 // The process-wide statistics sender.
 extern CStatisProcess g_statisSrv;
+
+}  // namespace game

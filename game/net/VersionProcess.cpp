@@ -1,5 +1,7 @@
 #include "net/VersionProcess.h"
 
+namespace game {
+
 namespace {
 
 constexpr std::size_t kVersionFlagField = 1;
@@ -25,3 +27,5 @@ bool CVersionProcess::DoParse() {
     m_info.SetVersionFlag(m_info.GetField(kVersionFlagField));
     return true;
 }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "net/BaseProcess.h"
 #include "net/BasicInfo.h"
 
+namespace game {
+
 // The version check's fields: the application version sent and the flag of the reply.
 class CVersionInfo : public CBasicInfo {
 public:
@@ -42,3 +44,5 @@ public:
 private:
     CVersionInfo m_info;
 };
+
+}  // namespace game

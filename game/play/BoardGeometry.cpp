@@ -4,6 +4,8 @@
 
 #include "engine/scene/Node.h"
 
+namespace game {
+
 namespace {
 
 int CellOf(float v) {
@@ -55,3 +57,5 @@ float GetObjectTopPos(const engine::Node* node) {
     }
     return std::floor(y);
 }
+
+}  // namespace game

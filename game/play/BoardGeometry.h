@@ -6,6 +6,8 @@ namespace engine {
 class Node;
 }  // namespace engine
 
+namespace game {
+
 // The board's geometry in the board node's own coordinates: 5 columns by 6 rows of 144 x 144
 // cells, 720 x 864 units, row 0 at the top.
 constexpr int kBoardColumns = 5;
@@ -30,3 +32,5 @@ int GetBoardY(float v);
 // The screen y of a node's lower and upper edge, taken down to a whole number.
 float GetObjectBottomPos(const engine::Node* node);
 float GetObjectTopPos(const engine::Node* node);
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #include "play/BombTable.h"
 
+namespace game {
+
 int BombScore(int type) {
     switch (type) {
         case 10:
@@ -27,3 +29,5 @@ int BombTypeForLoop(int loopLength) {
             return 13;
     }
 }
+
+}  // namespace game

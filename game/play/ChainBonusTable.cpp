@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+namespace game {
+
 namespace {
 
 constexpr int kShortestChain = 2;
@@ -31,3 +33,5 @@ ChainBonus ChainBonusFor(int chainLength) {
     const int counted = std::clamp(chainLength, kShortestChain, kLongestCounted);
     return kBonusByLength[static_cast<size_t>(counted - kShortestChain)];
 }
+
+}  // namespace game

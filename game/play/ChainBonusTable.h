@@ -1,5 +1,7 @@
 #pragma once
 
+namespace game {
+
 // What a chain of n pieces earns besides the pieces' own scores: a bonus factor (the total
 // grows by factor x total / 10), experience and money (both tenfold). Chains longer than 14
 // count as 14.
@@ -10,3 +12,5 @@ struct ChainBonus {
 };
 
 ChainBonus ChainBonusFor(int chainLength);
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #include "play/ColourVariety.h"
 
+namespace game {
+
 int ColourGapFor(float percentLeft, bool colourItemEquipped) {
     const int allColoursGap = colourItemEquipped ? 1 : 0;
     if (percentLeft >= 90.0f) {
@@ -31,3 +33,5 @@ int ColourGapFor(float percentLeft, bool colourItemEquipped) {
     }
     return allColoursGap;
 }
+
+}  // namespace game

@@ -25,6 +25,8 @@ class LoadingBar;
 }  // namespace ui
 }  // namespace engine
 
+namespace game {
+
 class GameLayer;
 
 // Where the game screen hands over to screens and popups that live outside it. Each link is
@@ -312,3 +314,5 @@ private:
     bool m_finished = false;
     bool m_playing = false;
 };
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include "play/GameRandom.h"
 #include "play/ParticleCache.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kDetonationSound = "android/sound/effect_bomb1.ogg";
@@ -242,3 +244,5 @@ float GameLayer::GetRotate(const engine::Vec2& bombPoint, const engine::Vec2& pi
     const int dy = static_cast<int>(std::fabs(bombPoint.y - piecePoint.y) / kCellSize);
     return 360.0f * static_cast<float>(std::max(dx, dy));
 }
+
+}  // namespace game

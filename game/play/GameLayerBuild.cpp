@@ -20,6 +20,8 @@
 #include "play/GameLayer.h"
 #include "play/ParticleCache.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kLayoutFile = "android/json/play_ui.json";
@@ -450,3 +452,5 @@ engine::Vec2 GameLayer::GetWidgetScreenPoint(const engine::Node* widget) {
 engine::Vec2 GameLayer::BoardToRoot(const engine::Vec2& boardPoint) const {
     return engine::Vec2(boardPoint.x, boardPoint.y + m_boardBottomOffset);
 }
+
+}  // namespace game

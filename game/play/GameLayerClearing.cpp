@@ -8,6 +8,8 @@
 #include "play/GameLayer.h"
 #include "play/ParticleCache.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kSweptSound = "android/sound/effect_unselect.ogg";
@@ -227,3 +229,5 @@ void GameLayer::UnVisibleChild(GameObject* piece) {
 void GameLayer::PlaySumSound(GameObject* piece) {
     PlayEffectSound(piece->IsBomb() ? kBombCollectorSound : kSumSound);
 }
+
+}  // namespace game

@@ -14,6 +14,8 @@
 #include "engine/ui/UI.h"
 #include "play/GameLayer.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kAlarmMusic = "android/sound/bgm_alarm.ogg";
@@ -298,3 +300,5 @@ void GameLayer::LeaveForRanking() {
         engine::log("GameLayer::LeaveForRanking the ranking screen is not linked");
     }
 }
+
+}  // namespace game

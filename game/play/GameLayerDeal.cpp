@@ -10,6 +10,8 @@
 #include "play/GameLayer.h"
 #include "play/GameRandom.h"
 
+namespace game {
+
 namespace {
 
 constexpr int kPieceZ = 3;
@@ -205,3 +207,5 @@ bool GameLayer::AddHint(GameObject* piece, int column, int row) {
     m_hintPieces.push_back(other);
     return true;
 }
+
+}  // namespace game

@@ -12,6 +12,8 @@
 #include "play/GameLayer.h"
 #include "play/GameRandom.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kTimeOutBanner = "android/textures/bar_timeout.png";
@@ -263,3 +265,5 @@ void GameLayer::EndGame(engine::Node* banner) {
         static_cast<int>(g_pUserData->GetGameScore() * 0.1),
         static_cast<int>(g_pUserData->GetGameMoney() * 0.1));
 }
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "play/GameRandom.h"
 #include "play/ParticleCache.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kShuffleStartEffect = "android/particle/effect_i_shuffle_1.plist";
@@ -207,3 +209,5 @@ void GameLayer::CallbackBlackhole() {
         m_blackHole = nullptr;
     }
 }
+
+}  // namespace game

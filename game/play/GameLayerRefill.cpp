@@ -9,6 +9,8 @@
 #include "play/GameLayer.h"
 #include "play/GameRandom.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kCreateSound = "android/sound/effect_create_object.ogg";
@@ -113,3 +115,5 @@ void GameLayer::ResolveLanding() {
     }
     ContinueEndPhase();
 }
+
+}  // namespace game

@@ -12,6 +12,8 @@
 #include "play/GameLayer.h"
 #include "play/PieceColours.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kMoneySound = "android/sound/effect_money.ogg";
@@ -247,3 +249,5 @@ void GameLayer::SetAnimation(engine::Node* label) {
                                               engine::DelayTime::create(0.1f),
                                               engine::ScaleTo::create(0.1f, scale)));
 }
+
+}  // namespace game

@@ -16,6 +16,8 @@
 #include "play/ParticleCache.h"
 #include "play/PieceColours.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kTouchEffectFile = "android/particle/effect_i_touch.plist";
@@ -384,3 +386,5 @@ void GameLayer::PlaySelectSound(int n) {
     std::snprintf(file, sizeof(file), "android/sound/effect_combo%d.ogg", combo);
     PlayEffectSound(file);
 }
+
+}  // namespace game

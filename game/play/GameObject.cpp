@@ -4,6 +4,8 @@
 
 #include "engine/base/Ref.h"
 
+namespace game {
+
 namespace {
 
 constexpr int kPictureSets = 9;
@@ -55,3 +57,5 @@ GameObject* GameObject::Create(const char* path) {
 }
 
 GameObject::~GameObject() = default;
+
+}  // namespace game

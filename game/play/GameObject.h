@@ -6,6 +6,8 @@
 #include "engine/base/Types.h"
 #include "engine/nodes/Sprite.h"
 
+namespace game {
+
 // One piece of the board: a star of one of five colours (type 0 to 4) or a bomb (type 10 to
 // 13). Pieces are children of the board node, which owns them; the game screen's lists hold
 // plain pointers that are dropped together with the pieces.
@@ -72,3 +74,5 @@ private:
     bool m_ignore = false;
     float m_delaySeconds = 0.0f;
 };
+
+}  // namespace game

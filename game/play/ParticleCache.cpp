@@ -13,6 +13,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 
+namespace game {
+
 namespace {
 
 struct Definition {
@@ -86,3 +88,5 @@ engine::ParticleSystem* CreateGameParticle(const std::string& file) {
     system->autorelease();
     return system;
 }
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #include "play/PieceColours.h"
 
+namespace game {
+
 engine::Color3B GetTextColor(int type) {
     switch (type) {
         case 0:
@@ -21,3 +23,5 @@ engine::Color3B GetTextColor(int type) {
             return engine::Color3B(255, 255, 255);
     }
 }
+
+}  // namespace game

@@ -4,9 +4,9 @@
 
 #include "net/AccountProcess.h"
 
-class UserData;
-
 namespace game {
+
+class UserData;
 
 // The three permanent abilities the ready screen upgrades with game money, one level at a
 // time up to level 30: 0 the time, 1 the constellation score, 2 the combo score.

@@ -5,6 +5,8 @@
 #include "app/Globals.h"
 #include "engine/platform/Language.h"
 
+namespace game {
+
 namespace {
 
 // The quantity of the game just ended that a mission reads.
@@ -133,3 +135,5 @@ int MissionBonusTenths(int missionsCleared) {
     }
     return missionsCleared / kMissionsPerBonusStep * 10;
 }
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace game {
+
 // The mission table: eighteen goals for a single game, given to the player one at a time in
 // index order. The stored mission index of the player record counts the missions cleared
 // (tenfold); its shown value (0 to 18) is the index of the current mission, and at 18 none
@@ -43,3 +45,5 @@ int CountEquippedSlots(const std::vector<int>& slots);
 // The result-score bonus in tenths of a percent for `missionsCleared` (shown units):
 // 0 for 0 to 8, 10 (1 %) for 9 to 17, 20 (2 %) for 18.
 int MissionBonusTenths(int missionsCleared);
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace game {
+
 // Every overlay (the message popup, the store, the result screen and the small popups) tells
 // the screen beneath it what happened through one notification named after the overlay's
 // class, whose payload is a decimal code written as "%d": ten times the overlay's number plus
@@ -53,3 +55,5 @@ inline constexpr int kAttendanceClosed = 1092;  // kind 10, daily attendance rew
 inline constexpr int kHelpClosed = 1202;        // kind 12, help
 
 }  // namespace popup_notification
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "engine/ui/UI.h"
 #include "util/Log.h"
 
+namespace game {
+
 namespace {
 
 constexpr int kTouchOffExceptSender = 0;
@@ -155,3 +157,5 @@ void PopupPause::EndPopup(int code) {
     engine::Node* top = m_holder ? m_holder : this;
     top->removeFromParent();
 }
+
+}  // namespace game

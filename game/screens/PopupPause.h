@@ -12,6 +12,8 @@ namespace engine::ui {
 class Button;
 }  // namespace engine::ui
 
+namespace game {
+
 // The pause popup of the game screen: laid over it at z-order 1000 by the pause button and
 // the back key. It offers resume, or a return to the main screen after a yes/no question,
 // and reports through the notification "PopupPause" with a decimal code:
@@ -72,3 +74,5 @@ private:
     // The scene createScene made around the popup; removed with it.
     engine::Node* m_holder = nullptr;
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include "util/Log.h"
 
+namespace game {
+
 namespace {
 
 std::mutex g_handlerMutex;
@@ -28,3 +30,5 @@ void SetAlertHandler(AlertHandler handler) {
     std::lock_guard<std::mutex> lock(g_handlerMutex);
     g_handler = std::move(handler);
 }
+
+}  // namespace game

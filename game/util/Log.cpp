@@ -6,6 +6,8 @@
 
 #include "util/Printf.h"
 
+namespace game {
+
 namespace {
 
 std::mutex g_sinkMutex;
@@ -31,3 +33,5 @@ void SetLogSink(LogSink sink) {
     std::lock_guard<std::mutex> lock(g_sinkMutex);
     g_sink = std::move(sink);
 }
+
+}  // namespace game

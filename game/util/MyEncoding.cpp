@@ -12,6 +12,8 @@
 #include "util/Log.h"
 #include "util/Printf.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kCp949 = "CP949";
@@ -143,3 +145,5 @@ std::string CMyEncoding::HexStr2CharStr(const char* text) {
     }
     return bytes;
 }
+
+}  // namespace game

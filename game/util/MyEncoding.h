@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+namespace game {
+
 // CP949 <-> UTF-8 through iconv (the server keeps Korean texts in CP949, the engine shows
 // UTF-8) and bytes <-> upper-case hexadecimal (the player's name travels as hexadecimal).
 // Stateless; every operation is class-level and may run on any thread.
@@ -34,3 +36,5 @@ public:
     // result ends at the first zero byte.
     static std::string HexStr2CharStr(const char* text);
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace game {
+
 namespace {
 
 // After each separator Explode keeps at most this many bytes of the rest of the text. A
@@ -308,3 +310,5 @@ std::string CMyFormat::FormatTime(const char* text, const char* separator) {
     joined.append(sep).append(time.substr(2, 2)).append(sep).append(time.substr(4, 2));
     return joined;
 }
+
+}  // namespace game

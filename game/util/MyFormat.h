@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace game {
+
 // Small operations on NUL-terminated byte strings: splitting server replies into fields,
 // trimming spaces, taking parts of a text, numbers as text, digit grouping, clock texts and
 // cutting UTF-8 to a byte budget. Positions, lengths and limits are bytes, not characters.
@@ -64,3 +66,5 @@ public:
     // "HHMMSS" -> HH sep MM sep SS; any length other than 6 gives an empty text.
     static std::string FormatTime(const char* text, const char* separator);
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace game {
+
 namespace {
 
 constexpr int kYearBase = 1900;
@@ -306,3 +308,5 @@ int CMyTime::GetDayOfWeek() {
     }
     return local.tm_wday;
 }
+
+}  // namespace game

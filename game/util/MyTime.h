@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+namespace game {
+
 // One moment of local calendar time: read the clock, set date and time of day from the
 // server's texts, write them back as texts, step by seconds, measure intervals and tell the
 // day of the week. A plain copyable value; one thread at a time.
@@ -90,3 +92,5 @@ private:
     char m_szDate[kTextBytes];
     char m_szTime[kTextBytes];
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace game {
+
 std::string Printf(const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -22,3 +24,5 @@ std::string VPrintf(const char* format, va_list args) {
     }
     return text;
 }
+
+}  // namespace game

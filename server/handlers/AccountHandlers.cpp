@@ -7,6 +7,8 @@
 #include "server/handlers/Handlers.h"
 #include "server/store/Store.h"
 
+namespace server {
+
 namespace {
 
 const char* StatusResult(StoreStatus status, const char* notFound) {
@@ -129,3 +131,5 @@ std::string HandleAccountTime(const ServerRequest& request, HandlerContext& cont
     }
     return JoinReply({kResultOk, kSecondStatus, FormatStamp(context.clock.Now())});
 }
+
+}  // namespace server

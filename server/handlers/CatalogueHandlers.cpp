@@ -8,6 +8,8 @@
 #include "server/handlers/Handlers.h"
 #include "server/store/Store.h"
 
+namespace server {
+
 namespace {
 
 // A player may keep this many achievements, each at most kMaxAchievementBytes, so that the
@@ -169,3 +171,5 @@ std::string HandleAchievementInsert(const ServerRequest& request, HandlerContext
     }
     return StatusReply(status == StoreStatus::Ok ? kResultOk : kResultStorage);
 }
+
+}  // namespace server

@@ -4,6 +4,8 @@
 
 #include "server/ResultCodes.h"
 
+namespace server {
+
 bool IsPrintableText(const std::string& text, std::size_t maxBytes) {
     return text.size() <= maxBytes && std::none_of(text.begin(), text.end(), [](char c) {
                const auto byte = static_cast<unsigned char>(c);
@@ -82,3 +84,5 @@ void AppendEntriesWithinLimit(std::string& reply, const std::vector<std::string>
 std::string StatusReply(const char* result) {
     return std::string(result) + "&" + kSecondStatus;
 }
+
+}  // namespace server

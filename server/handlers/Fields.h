@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace server {
+
 // Checks of the fields handlers receive, and the reply's assembly.
 
 // The longest player id kept; ids are stored byte for byte as sent.
@@ -33,3 +35,5 @@ std::string JoinReply(const std::vector<std::string>& fields);
 void AppendEntriesWithinLimit(std::string& reply, const std::vector<std::string>& entries);
 // The reply "result&0".
 std::string StatusReply(const char* result);
+
+}  // namespace server

@@ -2,6 +2,8 @@
 
 #include "server/RequestTable.h"
 
+namespace server {
+
 // One handler per request code (the rows of RequestTable.cpp). Each returns the whole reply.
 std::string HandleVersionCheck(const ServerRequest& request, HandlerContext& context);
 
@@ -25,3 +27,5 @@ std::string HandleAchievementInsert(const ServerRequest& request, HandlerContext
 std::string HandleItemCatalogue(const ServerRequest& request, HandlerContext& context);
 std::string HandleLevelTable(const ServerRequest& request, HandlerContext& context);
 std::string HandlePayItems(const ServerRequest& request, HandlerContext& context);
+
+}  // namespace server

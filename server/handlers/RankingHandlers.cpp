@@ -4,6 +4,8 @@
 #include "server/handlers/Handlers.h"
 #include "server/store/Store.h"
 
+namespace server {
+
 namespace {
 
 // The whole-list replies hold the top of the week.
@@ -113,3 +115,5 @@ std::string HandleRankingLastMy(const ServerRequest& request, HandlerContext& co
     const CivilTime now = context.clock.Now();
     return NeighbourhoodReply(request, context, PreviousWeekKey(WeekKey(now)), now);
 }
+
+}  // namespace server

@@ -21,6 +21,8 @@
 #include "server/handlers/Fields.h"
 #include "util/Log.h"
 
+namespace server {
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -154,7 +156,8 @@ bool GameServer::Start(std::string* error) {
     for (int i = 0; i < std::max(1, m_options.workerThreads); ++i) {
         m_workers.emplace_back([this] { WorkerLoop(); });
     }
-    QLog("GameServer::Start listening on %s:%d (TCP and UDP)", m_options.address.c_str(), m_port);
+    game::QLog("GameServer::Start listening on %s:%d (TCP and UDP)", m_options.address.c_str(),
+               m_port);
     return true;
 }
 
@@ -256,7 +259,8 @@ void GameServer::IoLoop() {
                             close(shed);
                         }
                         spareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
-                        QLog("GameServer::Accept out of descriptors: a connection was closed");
+                        game::QLog(
+                            "GameServer::Accept out of descriptors: a connection was closed");
                         continue;
                     }
                     if (client < 0) {
@@ -268,7 +272,8 @@ void GameServer::IoLoop() {
                         // a version check; a busy server must fail like a lost connection.
                         SendAll(client, kResultBusy);
                         shutdown(client, SHUT_WR);
-                        QLog("GameServer::Accept refused: %d connections open", m_open.load());
+                        game::QLog("GameServer::Accept refused: %d connections open",
+                                   m_open.load());
                         if (refusedLingering >= kMaxRefusedLingering) {
                             close(client);
                             continue;
@@ -406,8 +411,8 @@ void GameServer::Answer(const Job& job, RequestDecoder& decoder) {
     close(job.fd);
     m_open.fetch_sub(1);
     m_answered.fetch_add(1);
-    QLog("GameServer request code(%s) result(%s) duration(%lldus)", outcome.code.c_str(),
-         outcome.result.c_str(), static_cast<long long>(NowMicros() - job.startMicros));
+    game::QLog("GameServer request code(%s) result(%s) duration(%lldus)", outcome.code.c_str(),
+               outcome.result.c_str(), static_cast<long long>(NowMicros() - job.startMicros));
 }
 
 void GameServer::WorkerLoop() {
@@ -480,3 +485,5 @@ void GameServer::UdpLoop() {
     drain();
     FlushStatistics(pending, malformed);
 }
+
+}  // namespace server

@@ -13,6 +13,8 @@
 #include "server/Clock.h"
 #include "server/store/Store.h"
 
+namespace server {
+
 struct ServerOptions {
     std::string address = "127.0.0.1";  // dotted IPv4
     int port = 7101;                    // 0 picks a free port (read it back with Port())
@@ -91,3 +93,5 @@ private:
     std::thread m_udpThread;
     std::vector<std::thread> m_workers;
 };
+
+}  // namespace server

@@ -9,6 +9,8 @@
 #include "server/ProfileKeys.h"
 #include "util/Log.h"
 
+namespace server {
+
 namespace {
 
 // Raised inside an operation when SQLite reports an error; the operation's boundary turns
@@ -326,7 +328,7 @@ StoreStatus SqliteStore::Run(const char* operation, Body&& body) {
     try {
         return body();
     } catch (const SqliteError& e) {
-        QLog("SqliteStore::%s error(%s)", operation, e.what());
+        game::QLog("SqliteStore::%s error(%s)", operation, e.what());
         return StoreStatus::Failed;
     }
 }
@@ -359,7 +361,7 @@ StoreStatus SqliteStore::RunRead(const char* operation, Body&& body) {
         Prepare("COMMIT").Run();
         return status;
     } catch (const SqliteError& e) {
-        QLog("SqliteStore::%s error(%s)", operation, e.what());
+        game::QLog("SqliteStore::%s error(%s)", operation, e.what());
         return StoreStatus::Failed;
     }
 }
@@ -869,3 +871,5 @@ StoreStatus SqliteStore::SummariseStatistics(StatisticsSummary* out) {
         return StoreStatus::Ok;
     });
 }
+
+}  // namespace server

@@ -12,6 +12,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace server {
+
 // The embedded store: one SQLite database file in write-ahead-log mode with
 // synchronous=FULL, so that a change is on disk before its operation returns (the handler
 // answers "0000" only after that). Every statement is prepared once with bound parameters;
@@ -90,3 +92,5 @@ private:
     std::vector<std::unique_ptr<Connection>> m_readers;
     std::atomic<unsigned> m_nextReader{0};
 };
+
+}  // namespace server

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace server {
+
 // The server's storage, behind one interface so that the handlers neither know nor care
 // whether profiles live in SQLite here or in a database server later. Every operation is
 // one transaction: when it returns a success, the change is durable.
@@ -149,3 +151,5 @@ public:
                                         std::int64_t malformed, std::int64_t retention) = 0;
     virtual StoreStatus SummariseStatistics(StatisticsSummary* out) = 0;
 };
+
+}  // namespace server

@@ -3,6 +3,8 @@
 #include "ServerTestSupport.h"
 #include "server/ProfileKeys.h"
 
+using namespace server;
+
 using namespace server_test;
 
 namespace {

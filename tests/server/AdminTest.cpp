@@ -7,6 +7,8 @@
 #include "server/ServerCommandLine.h"
 #include "server/Statistics.h"
 
+using namespace server;
+
 using namespace server_test;
 
 namespace {

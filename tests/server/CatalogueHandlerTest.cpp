@@ -10,6 +10,8 @@
 
 using namespace server_test;
 
+using namespace server;
+
 namespace {
 
 std::string Cp949ToUtf8(const std::string& cp949) {

@@ -4,6 +4,8 @@
 
 #include "server/Clock.h"
 
+using namespace server;
+
 namespace {
 
 struct WeekCase {

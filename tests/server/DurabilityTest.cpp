@@ -15,6 +15,8 @@
 #include "server/ServerCommandLine.h"
 #include "support/ServerProcess.h"
 
+using namespace server;
+
 using namespace server_test;
 using quorvane::test::ServerProcess;
 
@@ -35,7 +37,7 @@ TEST(DurabilityTest, EveryChangeAnsweredOkSurvivesSigkillUnderLoad) {
     std::atomic<bool> killed{false};
 
     for (int p = 0; p < kPlayers; ++p) {
-        CAESEncrypt cipher;
+        game::CAESEncrypt cipher;
         ASSERT_TRUE(cipher.Initialize(kTestKey));
         const std::string payload = "0000&player" + std::to_string(p) + "&4B696D&ko&&";
         ASSERT_EQ(
@@ -45,7 +47,7 @@ TEST(DurabilityTest, EveryChangeAnsweredOkSurvivesSigkillUnderLoad) {
     std::vector<std::thread> clients;
     for (int p = 0; p < kPlayers; ++p) {
         clients.emplace_back([&, p] {
-            CAESEncrypt cipher;
+            game::CAESEncrypt cipher;
             cipher.Initialize(kTestKey);
             for (std::int64_t money = 1; !killed.load(); ++money) {
                 const std::string payload = "0000&player" + std::to_string(p) +
@@ -92,7 +94,7 @@ TEST(ServerProcessTest, SigtermStopsTheServerCleanlyAndItsAnswersStay) {
     const std::string database = dir.Path() + "/server.db";
     ServerProcess server(database, kTestKey);
     ASSERT_GT(server.Port(), 0);
-    CAESEncrypt cipher;
+    game::CAESEncrypt cipher;
     ASSERT_TRUE(cipher.Initialize(kTestKey));
     ASSERT_EQ(ExchangeOne(server.Port(), "0202&" + std::string(cipher.Encrypt("0000&P1&&ko&&"))),
               std::optional<std::string>("0000&0"));

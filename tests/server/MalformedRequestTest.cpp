@@ -6,6 +6,8 @@
 
 using namespace server_test;
 
+using namespace server;
+
 namespace {
 
 class MalformedRequestTest : public HandlerFixture {};
@@ -57,7 +59,7 @@ TEST_F(MalformedRequestTest, GarbageAndBrokenRequestsGetFailureReplies) {
 
 TEST_F(MalformedRequestTest, APayloadEncipheredWithAnotherKeyIsRefused) {
     ASSERT_EQ(Insert("P1"), "0000&0");
-    CAESEncrypt other;
+    game::CAESEncrypt other;
     ASSERT_TRUE(other.Initialize("0000000000000000"));
     EXPECT_NE(Fields(Send("0203&" + std::string(other.Encrypt("0000&P1&FREE_MONEY=5&"))))[0],
               "0000");
@@ -78,7 +80,7 @@ struct FramingCase {
 
 TEST(RequestFramingTest, CompletenessFollowsTheCodesForm) {
     RequestDecoder decoder(kTestKey);
-    CAESEncrypt cipher;
+    game::CAESEncrypt cipher;
     ASSERT_TRUE(cipher.Initialize(kTestKey));
     const std::string insert = cipher.Encrypt("0000&P1&4B696D&ko&&");
     // Exactly 32 bytes: the payload fills two blocks with no padding.

@@ -4,6 +4,8 @@
 
 using namespace server_test;
 
+using namespace server;
+
 namespace {
 
 class RankingHandlerTest : public HandlerFixture {

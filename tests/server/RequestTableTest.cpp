@@ -5,6 +5,9 @@
 #include "net/RequestCodes.h"
 #include "server/RequestTable.h"
 
+using namespace game;
+using namespace server;
+
 namespace {
 
 // The server's table and the client's name the same requests in the same forms: a request

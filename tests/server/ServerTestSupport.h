@@ -20,8 +20,8 @@ namespace server_test {
 inline constexpr const char* kTestKey = "5647382910192837";
 
 // 2014-10-01 09:30:00, a Wednesday.
-inline CivilTime Wednesday() {
-    return CivilTime{2014, 10, 1, 9, 30, 0};
+inline server::CivilTime Wednesday() {
+    return server::CivilTime{2014, 10, 1, 9, 30, 0};
 }
 
 // Splits a reply at every "&" as the client does, without trimming.
@@ -68,18 +68,19 @@ class HandlerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        store = SqliteStore::Open(dir.Path() + "/server.db", &error);
+        store = server::SqliteStore::Open(dir.Path() + "/server.db", &error);
         ASSERT_TRUE(store) << error;
-        std::optional<Catalogue> loaded = LoadCatalogueFile(DefaultCataloguePath(), &error);
+        std::optional<server::Catalogue> loaded =
+            server::LoadCatalogueFile(server::DefaultCataloguePath(), &error);
         ASSERT_TRUE(loaded) << error;
         catalogue = std::move(*loaded);
-        ASSERT_TRUE(SeedStoreFromCatalogue(*store, catalogue, &error)) << error;
+        ASSERT_TRUE(server::SeedStoreFromCatalogue(*store, catalogue, &error)) << error;
         ASSERT_TRUE(cipher.Initialize(kTestKey));
     }
 
     std::string Send(const std::string& request) {
-        HandlerContext context{*store, clock, catalogue};
-        return DispatchRequest(request, decoder, context).reply;
+        server::HandlerContext context{*store, clock, catalogue};
+        return server::DispatchRequest(request, decoder, context).reply;
     }
     std::vector<std::string> SendFields(const std::string& request) {
         return Fields(Send(request));
@@ -103,11 +104,11 @@ protected:
     }
 
     quorvane::test::TempDir dir;
-    std::unique_ptr<SqliteStore> store;
-    ManualClock clock{Wednesday()};
-    Catalogue catalogue;
-    RequestDecoder decoder{kTestKey};
-    CAESEncrypt cipher;
+    std::unique_ptr<server::SqliteStore> store;
+    server::ManualClock clock{Wednesday()};
+    server::Catalogue catalogue;
+    server::RequestDecoder decoder{kTestKey};
+    game::CAESEncrypt cipher;
 };
 
 }  // namespace server_test

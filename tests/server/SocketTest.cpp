@@ -23,6 +23,9 @@
 #include "server/net/GameServer.h"
 #include "util/Log.h"
 
+using namespace game;
+using namespace server;
+
 using namespace server_test;
 
 namespace {

@@ -15,12 +15,12 @@ namespace quorvane::test {
 class LogCapture {
 public:
     LogCapture() : m_state(std::make_shared<State>()) {
-        SetLogSink([state = m_state](const std::string& line) {
+        game::SetLogSink([state = m_state](const std::string& line) {
             std::lock_guard<std::mutex> lock(state->mutex);
             state->lines.push_back(line);
         });
     }
-    ~LogCapture() { SetLogSink({}); }
+    ~LogCapture() { game::SetLogSink({}); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 

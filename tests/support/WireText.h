@@ -17,8 +17,8 @@ inline std::string DecipheredPayload(const std::string& requestText) {
     if (separator == std::string::npos) {
         return "(no separator)";
     }
-    CAESEncrypt cipher;
-    if (!cipher.Initialize(ReadFieldKeySetting().c_str())) {
+    game::CAESEncrypt cipher;
+    if (!cipher.Initialize(game::ReadFieldKeySetting().c_str())) {
         return "(no key)";
     }
     const std::string hex = requestText.substr(separator + 1);

@@ -9,6 +9,8 @@
 #include "tools/cli/CliCommands.h"
 #include "util/Log.h"
 
+using namespace game;
+
 namespace quorvane::cli {
 
 namespace {

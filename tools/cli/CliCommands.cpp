@@ -26,6 +26,8 @@
 #include "net/VersionProcess.h"
 #include "util/MyEncoding.h"
 
+using namespace game;
+
 using base::JsonValue;
 
 namespace quorvane::cli {

@@ -5,6 +5,8 @@
 
 #include "net/OutsideWait.h"
 
+using namespace game;
+
 namespace game {
 
 namespace {

@@ -16,6 +16,8 @@
 #include "tools/sim/InjectedInputBackend.h"
 #include "util/Log.h"
 
+using namespace game;
+
 namespace {
 
 constexpr int kFrameHookPriority = 0;

@@ -11,7 +11,9 @@
 namespace engine {
 class Scene;
 }  // namespace engine
+namespace game {
 class GameLayer;
+}  // namespace game
 class InjectedInputBackend;
 
 // `quorvane --play`: the game screen on its own, game after game, until the start screens
@@ -51,7 +53,7 @@ public:
 
 private:
     void OnFrame(float dt);
-    void PlayBot(GameLayer* game);
+    void PlayBot(game::GameLayer* game);
     void WriteShot(const char* moment);
     void OnGameEnded();
     void NextGame();

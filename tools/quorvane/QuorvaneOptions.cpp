@@ -6,6 +6,8 @@
 
 #include "app/GameApplication.h"
 
+using namespace game;
+
 namespace {
 
 constexpr double kFramesPerSecond = 60.0;

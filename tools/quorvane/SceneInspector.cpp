@@ -10,6 +10,8 @@
 #include "engine/ui/Widget.h"
 #include "screens/Popup.h"
 
+using namespace game;
+
 namespace game {
 
 namespace {

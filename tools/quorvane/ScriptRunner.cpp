@@ -13,6 +13,8 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/Widget.h"
 
+using namespace game;
+
 namespace game {
 
 namespace {

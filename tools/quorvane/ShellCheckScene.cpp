@@ -18,6 +18,8 @@
 #include "host/JniBridge.h"
 #include "util/Log.h"
 
+using namespace game;
+
 namespace {
 
 constexpr const char* kBackgroundImage = "android/json/union/img_bg.png";

@@ -27,6 +27,8 @@
 #endif
 #ifdef QUORVANE_WITH_SDL
 #include "engine/backend/sdl/SdlBackend.h"
+
+using namespace game;
 #endif
 
 namespace {

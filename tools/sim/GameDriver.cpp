@@ -21,6 +21,8 @@
 #include "tools/sim/EquipSlots.h"
 #include "tools/sim/GameView.h"
 
+using namespace game;
+
 namespace {
 
 // The generated assets of this build, unless QUORVANE_ASSETS names others.

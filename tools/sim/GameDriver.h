@@ -16,7 +16,9 @@ namespace engine {
 class Node;
 class Scene;
 }  // namespace engine
+namespace game {
 class GameLayer;
+}  // namespace game
 
 // Wall time spent in the frames this driver stepped.
 struct FrameCost {
@@ -84,7 +86,7 @@ public:
     bool Finish(std::string& error);
 
     // --- what there is -----------------------------------------------------------------
-    GameLayer* Game() const { return m_game; }
+    game::GameLayer* Game() const { return m_game; }
     bool HasGame() const { return m_game != nullptr; }
     // The game screen handed over to the result screen (or left for the ranking screen).
     bool IsFinished() const;
@@ -107,7 +109,7 @@ private:
 
     engine::HeadlessBackend m_backend;
     engine::RefPtr<engine::Scene> m_scene;
-    GameLayer* m_game = nullptr;
+    game::GameLayer* m_game = nullptr;
     std::array<int, 3> m_slots = {-1, -1, -1};
     std::optional<engine::Vec2> m_finger;
     bool m_handedOver = false;

@@ -5,6 +5,8 @@
 #include "play/GameLayer.h"
 #include "play/GameObject.h"
 
+using namespace game;
+
 namespace {
 
 constexpr int kShuffleItem = 3;

@@ -2,6 +2,8 @@
 
 #include "app/Globals.h"
 
+using namespace game;
+
 namespace {
 
 // Before start-up stores the engine's singletons and the window metrics, the globals hold

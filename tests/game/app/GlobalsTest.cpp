@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace game;
+
 namespace {
 
 // The values every global holds before start-up touches it. Each test program runs its

@@ -8,6 +8,8 @@
 
 #include "app/Globals.h"
 
+using namespace game;
+
 namespace {
 
 // What each item's getter gives when the item is equipped (0 otherwise); index 0 doubles the

@@ -14,6 +14,8 @@
 #include "net/StatisProcess.h"
 #include "support/LoopbackServer.h"
 
+using namespace game;
+
 // The desktop host in the test JVM: its answers come from its own worker thread, and the
 // entry points it calls hand their screen work to the frame loop of the test's thread.
 namespace {

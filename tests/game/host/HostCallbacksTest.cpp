@@ -13,6 +13,8 @@
 #include "net/StatisProcess.h"
 #include "support/LoopbackServer.h"
 
+using namespace game;
+
 namespace {
 
 using host_test::CountingButtonScreen;

@@ -8,6 +8,8 @@
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
+using namespace game;
+
 namespace {
 
 using quorvane::test::LogCapture;

@@ -10,6 +10,8 @@
 #include "host/JavaHost.h"
 #include "support/TestEnvironment.h"
 
+using namespace game;
+
 namespace host_test {
 
 namespace {

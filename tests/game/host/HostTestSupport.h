@@ -8,7 +8,9 @@
 
 #include "host/HostScreens.h"
 
+namespace game {
 class JavaHost;
+}  // namespace game
 
 // Shared by the host tests. One JVM exists per process, so the test program creates it once
 // (a global test environment, before the first test) with the desktop host and the test
@@ -25,7 +27,7 @@ inline constexpr const char* kDesktopHost = "org/quorvane/host/DesktopHost";
 inline constexpr const char* kTestPlayerName = "Kim \xED\x95\x9C\xF0\x9F\x98\x80";
 
 // The test program's host, and its creating (main) thread's environment.
-JavaHost* TestHost();
+game::JavaHost* TestHost();
 JNIEnv* MainEnv();
 // The config folder of this test process ($QUORVANE_HOME).
 const std::string& ConfigFolder();
@@ -43,7 +45,7 @@ void TickFrame();
 
 // A stand-in for the ready, ranking and result screens that counts its calls and notes the
 // thread of the last one.
-class CountingButtonScreen : public HostButtonScreen {
+class CountingButtonScreen : public game::HostButtonScreen {
 public:
     void SetButton() override;
     void AddTouchKeyEvent() override;
@@ -54,7 +56,7 @@ public:
 };
 
 // A stand-in for the item store.
-class CountingStore : public HostPurchaseScreen {
+class CountingStore : public game::HostPurchaseScreen {
 public:
     void SuccessResult() override;
     void FailedResult() override;

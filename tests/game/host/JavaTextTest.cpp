@@ -7,6 +7,8 @@
 
 #include "HostTestSupport.h"
 
+using namespace game;
+
 namespace {
 
 struct Utf8Case {

@@ -9,6 +9,8 @@
 #include "HostTestSupport.h"
 #include "host/HostSettings.h"
 
+using namespace game;
+
 namespace {
 
 using host_test::ClearRecordedCalls;

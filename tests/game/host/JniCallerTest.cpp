@@ -10,6 +10,8 @@
 #include "HostTestSupport.h"
 #include "host/ProcessJavaVM.h"
 
+using namespace game;
+
 namespace {
 
 using host_test::ClearRecordedCalls;

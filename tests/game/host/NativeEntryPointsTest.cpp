@@ -10,6 +10,8 @@
 #include "engine/scene/Director.h"
 #include "net/ServerEnv.h"
 
+using namespace game;
+
 namespace {
 
 using host_test::CountingButtonScreen;

@@ -11,6 +11,8 @@
 #include "net/AESEncrypt.h"
 #include "net/EncData.h"
 
+using namespace game;
+
 namespace {
 
 constexpr char kKey[] = "1234567890123456";

@@ -5,6 +5,8 @@
 
 #include "net/HexCodec.h"
 
+using namespace game;
+
 namespace {
 
 TEST(CipherHexCodec, Char2HexWritesTwoUpperCaseDigits) {

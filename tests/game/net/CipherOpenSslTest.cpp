@@ -11,6 +11,8 @@
 #include "net/AESEncrypt.h"
 #include "net/Rijndael.h"
 
+using namespace game;
+
 namespace {
 
 constexpr char kKey[] = "3141592653589793";

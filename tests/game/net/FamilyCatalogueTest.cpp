@@ -16,6 +16,8 @@
 #include "net/VersionProcess.h"
 #include "support/SettableReplyServer.h"
 
+using namespace game;
+
 namespace {
 
 using quorvane::test::SettableReplyServer;

@@ -11,6 +11,8 @@
 #include "support/SettableReplyServer.h"
 #include "support/WireText.h"
 
+using namespace game;
+
 namespace {
 
 using quorvane::test::EndsWithSeparatorOrCipherBlocks;

@@ -17,6 +17,8 @@
 #include "net/RankingProcess.h"
 #include "net/RequestCodes.h"
 
+using namespace game;
+
 namespace {
 
 using Fields = std::vector<std::string>;

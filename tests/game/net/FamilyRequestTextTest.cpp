@@ -24,6 +24,8 @@
 #include "support/SettableReplyServer.h"
 #include "support/WireText.h"
 
+using namespace game;
+
 namespace {
 
 using quorvane::test::DecipheredPayload;

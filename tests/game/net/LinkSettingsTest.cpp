@@ -10,6 +10,8 @@
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
+using namespace game;
+
 namespace {
 
 using quorvane::test::LogCapture;

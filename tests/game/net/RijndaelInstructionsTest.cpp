@@ -8,6 +8,8 @@
 #include "net/AESEncrypt.h"
 #include "net/Rijndael.h"
 
+using namespace game;
+
 namespace {
 
 std::string RandomBytes(std::mt19937& random, std::size_t n) {

@@ -9,6 +9,8 @@
 
 #include "net/Rijndael.h"
 
+using namespace game;
+
 namespace {
 
 std::string FromHex(const std::string& hex) {

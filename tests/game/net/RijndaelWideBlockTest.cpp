@@ -13,6 +13,8 @@
 
 #include "net/Rijndael.h"
 
+using namespace game;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

@@ -25,6 +25,8 @@
 #include "support/RefusingPort.h"
 #include "support/WireText.h"
 
+using namespace game;
+
 namespace {
 
 using quorvane::test::LogCapture;

@@ -16,6 +16,8 @@
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
+using namespace game;
+
 namespace {
 
 using quorvane::test::ScopedEnv;

@@ -11,6 +11,8 @@
 #include "net/StatisProcess.h"
 #include "support/LoopbackServer.h"
 
+using namespace game;
+
 namespace {
 
 using quorvane::test::LoopbackUdpReceiver;

@@ -11,6 +11,8 @@
 #include "support/LoopbackServer.h"
 #include "support/RefusingPort.h"
 
+using namespace game;
+
 namespace {
 
 using quorvane::test::LogCapture;

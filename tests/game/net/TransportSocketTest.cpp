@@ -16,6 +16,8 @@
 #include "support/LoopbackServer.h"
 #include "support/RefusingPort.h"
 
+using namespace game;
+
 namespace {
 
 using quorvane::test::LoopbackServer;

@@ -4,6 +4,8 @@
 #include "play/ChainBonusTable.h"
 #include "play/ColourVariety.h"
 
+using namespace game;
+
 namespace {
 
 TEST(BoardGeometry, CellCentresAndTheRowAboveTheBoard) {

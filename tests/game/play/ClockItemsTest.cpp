@@ -10,6 +10,8 @@
 #include "engine/ui/UI.h"
 #include "screens/PopupPause.h"
 
+using namespace game;
+
 namespace {
 
 class Clock : public PlayFixture {

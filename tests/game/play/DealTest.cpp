@@ -5,6 +5,8 @@
 #include "app/Globals.h"
 #include "engine/scene/Director.h"
 
+using namespace game;
+
 namespace {
 
 class Deal : public PlayFixture {};

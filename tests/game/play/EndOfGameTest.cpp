@@ -4,6 +4,8 @@
 
 #include "app/Globals.h"
 
+using namespace game;
+
 namespace {
 
 class EndOfGame : public PlayFixture {

@@ -4,6 +4,8 @@
 #include "PlayFixture.h"
 #include "app/Globals.h"
 
+using namespace game;
+
 namespace {
 
 class HintAndShuffle : public PlayFixture {

@@ -4,6 +4,8 @@
 #include "engine/platform/Log.h"
 #include "play/ParticleCache.h"
 
+using namespace game;
+
 namespace {
 
 class ParticleCache : public PlayFixture {};

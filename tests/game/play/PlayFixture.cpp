@@ -13,6 +13,8 @@
 #include "engine/scene/Scene.h"
 #include "play/BombTable.h"
 
+using namespace game;
+
 namespace {
 
 // The generated pictures, fonts, sounds and particles are in the build tree; the layouts are

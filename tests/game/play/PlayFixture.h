@@ -31,8 +31,8 @@ protected:
     void Equip(int item);
 
     // Builds the game screen and runs until play has started (the ready banner is gone).
-    GameLayer* Start();
-    GameLayer* Layer() const { return m_layer; }
+    game::GameLayer* Start();
+    game::GameLayer* Layer() const { return m_layer; }
 
     // One frame; n frames; about `seconds` worth of frames.
     void Step(int frames = 1);
@@ -67,7 +67,7 @@ protected:
     quorvane::test::ScopedEnv m_homeEnv{"QUORVANE_HOME", m_home.Path()};
     engine::HeadlessBackend m_backend;
     engine::HeadlessAudioEngine* m_audio = nullptr;
-    GameLayer* m_layer = nullptr;
+    game::GameLayer* m_layer = nullptr;
     int m_resultHandOvers = 0;
     std::vector<std::string> m_notifications;
     std::vector<int> m_slots;

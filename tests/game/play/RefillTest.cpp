@@ -3,6 +3,8 @@
 #include "PlayFixture.h"
 #include "app/Globals.h"
 
+using namespace game;
+
 namespace {
 
 class Refill : public PlayFixture {

@@ -2,6 +2,8 @@
 
 #include "app/Globals.h"
 
+using namespace game;
+
 namespace {
 
 class Scoring : public PlayFixture {

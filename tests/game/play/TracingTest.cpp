@@ -4,6 +4,8 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/text/Label.h"
 
+using namespace game;
+
 namespace {
 
 class Tracing : public PlayFixture {

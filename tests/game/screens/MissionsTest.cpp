@@ -11,6 +11,8 @@
 #include "engine/platform/Language.h"
 #include "screens/Missions.h"
 
+using namespace game;
+
 namespace {
 
 TEST(MissionsTest, KoreanTextsAreShownExactlyAsListed) {

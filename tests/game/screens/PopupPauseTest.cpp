@@ -13,6 +13,8 @@
 #include "engine/ui/UI.h"
 #include "screens/PopupPause.h"
 
+using namespace game;
+
 namespace {
 
 class PopupPauseTest : public ScreenFixture {

@@ -12,6 +12,8 @@
 #include "net/OutsideWait.h"
 #include "screens/ReadyGame.h"
 
+using namespace game;
+
 namespace {
 
 struct CatalogueItem {

@@ -46,5 +46,5 @@ protected:
     bool ReadyGameIsShowing() const;
 
     game::ReadyGame* m_ready = nullptr;
-    CAccountProcess m_account;
+    game::CAccountProcess m_account;
 };

@@ -12,6 +12,8 @@
 #include "screens/PopupNotifications.h"
 #include "screens/ReadyGame.h"
 
+using namespace game;
+
 namespace {
 
 using game::ReadyGame;

@@ -17,6 +17,8 @@
 #include "support/SettableReplyServer.h"
 #include "support/WireText.h"
 
+using namespace game;
+
 namespace {
 
 using game::ReadyGame;

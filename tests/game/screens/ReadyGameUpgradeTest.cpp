@@ -15,6 +15,8 @@
 #include "support/SettableReplyServer.h"
 #include "support/WireText.h"
 
+using namespace game;
+
 namespace {
 
 using game::ReadyGame;

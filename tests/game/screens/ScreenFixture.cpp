@@ -15,6 +15,8 @@
 #include "screens/PopupNotifications.h"
 #include "screens/PopupPause.h"
 
+using namespace game;
+
 namespace {
 
 std::string BuildDirectory() {

@@ -12,6 +12,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 
+using namespace game;
+
 namespace {
 
 std::vector<std::string> g_events;

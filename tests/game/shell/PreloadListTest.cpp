@@ -6,6 +6,8 @@
 
 #include "app/PreloadList.h"
 
+using namespace game;
+
 namespace {
 
 TEST(PreloadListTest, HoldsThe279PathsFolderByFolderInAlphabeticalOrder) {

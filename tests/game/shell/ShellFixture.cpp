@@ -11,6 +11,8 @@
 #include "net/LinkSettings.h"
 #include "net/ServerEnv.h"
 
+using namespace game;
+
 namespace {
 
 void ForgetEngineGlobals() {

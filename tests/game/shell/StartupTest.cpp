@@ -16,6 +16,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
+using namespace game;
+
 namespace {
 
 using engine::AudioCall;

@@ -15,6 +15,8 @@
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
 
+using namespace game;
+
 namespace {
 
 using engine::AudioCall;

@@ -6,6 +6,8 @@
 #include "util/Alert.h"
 #include "util/Log.h"
 
+using namespace game;
+
 TEST(Log, FormatsIntoTheInstalledSinkAndAlertsFallBackToTheLog) {
     std::vector<std::string> lines;
     SetLogSink([&](const std::string& line) { lines.push_back(line); });

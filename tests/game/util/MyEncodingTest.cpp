@@ -8,6 +8,8 @@
 #include "util/Log.h"
 #include "util/MyEncoding.h"
 
+using namespace game;
+
 namespace {
 
 // Records the alerts and log lines of each test and restores the defaults afterwards.

@@ -6,6 +6,8 @@
 
 #include "util/MyFormat.h"
 
+using namespace game;
+
 namespace {
 
 using Pieces = std::vector<std::string>;

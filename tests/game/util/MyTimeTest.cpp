@@ -8,6 +8,8 @@
 
 #include "util/MyTime.h"
 
+using namespace game;
+
 namespace {
 
 // Calendar arithmetic depends on the zone: each test fixes it and restores the old one.

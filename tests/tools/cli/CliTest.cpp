@@ -13,6 +13,8 @@
 #include "support/RefusingPort.h"
 #include "support/WireText.h"
 
+using namespace game;
+
 namespace {
 
 using quorvane::test::LoopbackServer;

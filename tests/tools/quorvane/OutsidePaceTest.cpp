@@ -6,6 +6,8 @@
 #include "OutsidePace.h"
 #include "net/OutsideWait.h"
 
+using namespace game;
+
 namespace {
 
 using game::OutsidePace;

@@ -4,6 +4,8 @@
 #include "app/Globals.h"
 #include "base/JsonReader.h"
 
+using namespace game;
+
 namespace {
 
 std::vector<std::string> Lines(const std::string& text) {

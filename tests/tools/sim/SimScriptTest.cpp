@@ -9,6 +9,8 @@
 #include "SimDriverFixture.h"
 #include "play/GameLayer.h"
 
+using namespace game;
+
 namespace {
 
 using SimScriptTest = SimDriverFixture;
