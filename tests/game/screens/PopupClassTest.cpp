@@ -17,6 +17,8 @@
 #include "engine/ui/UI.h"
 #include "screens/PopupClass.h"
 
+using namespace game;
+
 namespace {
 
 using game::PopupClass;
