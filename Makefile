@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 CMAKE_EXTRA ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test bench run format clean
+.PHONY: all deps configure build test bench fuzz run format clean
 
 all: build
 
@@ -22,6 +22,11 @@ test: build
 
 bench: build
 	tools/run-benchmarks.sh $(BUILD)
+
+# Every fuzz target for FUZZ_SECONDS each, in its own clang tree.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	tools/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
 run: build
 	tools/run.sh $(BUILD)

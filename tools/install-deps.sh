@@ -21,6 +21,8 @@ packages=(
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
     # the asset generator: cairo for the pictures, libvorbis/libogg for the sounds
     libcairo2-dev libvorbis-dev libogg-dev
+    # the fuzz targets: clang with libFuzzer and the sanitizers' runtimes
+    clang libclang-rt-14-dev
 )
 
 missing=()
