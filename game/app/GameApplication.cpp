@@ -96,7 +96,7 @@ void EmptySlotsAndCatalogues() {
 
 engine::Scene* CreateLogoScene() {
 #ifdef QUORVANE_HAS_LOGO_SCENE
-    return LogoScene::createScene();
+    return game::LogoScene::createScene();
 #else
     return nullptr;
 #endif

@@ -8,6 +8,7 @@ import java.util.Properties;
 import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
+import java.util.concurrent.ScheduledExecutorService;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicLong;
 
@@ -36,6 +37,8 @@ public final class DesktopHost {
 
     private static final AtomicLong RECEIPTS = new AtomicLong();
     private static ExecutorService worker = newWorker();
+    // Answers that come late on purpose (QUORVANE_SIGNIN=slow); cancelled by stop().
+    private static ScheduledExecutorService delayed = newDelayed();
     private static volatile boolean signedIn;
 
     private DesktopHost() {}
@@ -51,6 +54,9 @@ public final class DesktopHost {
         synchronized (DesktopHost.class) {
             if (worker.isShutdown()) {
                 worker = newWorker();
+            }
+            if (delayed.isShutdown()) {
+                delayed = newDelayed();
             }
         }
         Properties version = versionSettings();
@@ -81,6 +87,7 @@ public final class DesktopHost {
      * native entry point while the native side shuts down.
      */
     public static void stop() {
+        delayed.shutdownNow();
         worker.shutdown();
         try {
             worker.awaitTermination(Long.MAX_VALUE, TimeUnit.NANOSECONDS);
@@ -91,9 +98,26 @@ public final class DesktopHost {
 
     // --- Play Games -------------------------------------------------------------------
 
-    /** Signs in locally: a stable player id from the config folder and the account name. */
+    /** How long a slow sign-in takes: past the game's 10-second wait. */
+    static final long SLOW_SIGN_IN_MILLIS = 12_000;
+
+    /**
+     * Signs in locally: a stable player id from the config folder and the account name.
+     * QUORVANE_SIGNIN tries the failure paths: "fail" answers every attempt with a failure,
+     * "slow" answers after 12 seconds.
+     */
     public static void GPGSSignIn() {
-        submit(DesktopHost::signInNow);
+        String mode = System.getenv("QUORVANE_SIGNIN");
+        if ("fail".equals(mode)) {
+            log("GPGSSignIn failing (QUORVANE_SIGNIN=fail)");
+            submit(DesktopHost::signInFailed);
+        } else if ("slow".equals(mode)) {
+            log("GPGSSignIn answering in " + SLOW_SIGN_IN_MILLIS + " ms (QUORVANE_SIGNIN=slow)");
+            delayed.schedule(() -> submit(DesktopHost::signInNow), SLOW_SIGN_IN_MILLIS,
+                             TimeUnit.MILLISECONDS);
+        } else {
+            submit(DesktopHost::signInNow);
+        }
     }
 
     public static void GPGSSignOut() {
@@ -219,14 +243,26 @@ public final class DesktopHost {
         });
     }
 
+    private static ScheduledExecutorService newDelayed() {
+        return Executors.newSingleThreadScheduledExecutor(task -> {
+            Thread thread = new Thread(task, "quorvane-host-delayed");
+            thread.setDaemon(true);
+            return thread;
+        });
+    }
+
+    private static void signInFailed() {
+        signedIn = false;
+        LoginSuccess(true, false, new byte[0]);
+    }
+
     private static void signInNow() {
         String id;
         try {
             id = ConfigFolder.stableId("player-id", "g");
         } catch (IOException e) {
             log("GPGSSignIn failed: " + e.getMessage());
-            signedIn = false;
-            LoginSuccess(true, false, new byte[0]);
+            signInFailed();
             return;
         }
         signedIn = true;

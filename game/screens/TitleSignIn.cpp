@@ -1,0 +1,204 @@
+// The title screen from the version check to the level table: the server steps and the
+// waits on the host that bring a player from a cold start to a loaded profile.
+#include "app/Globals.h"
+#include "engine/platform/UserDefault.h"
+#include "host/JniBridge.h"
+#include "net/AccountProcess.h"
+#include "net/ItemProcess.h"
+#include "net/LevelProcess.h"
+#include "net/RequestRunner.h"
+#include "net/ServerEnv.h"
+#include "net/StatisProcess.h"
+#include "net/VersionProcess.h"
+#include "screens/TitleRecords.h"
+#include "screens/TitleScene.h"
+#include "util/Log.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kResultOk = "0000";
+// The one answer that says the player has no profile yet. Any other refusal (a busy or
+// failing server) is a failure: taking it for a new player would create a profile over,
+// or play on in place of, the one the server holds.
+constexpr const char* kResultNoAccount = "9904";
+constexpr const char* kSignInStatistic = "8001";
+
+}  // namespace
+
+void TitleScene::StartAndPoll(void* (*request)(void*), void (TitleScene::*check)(float)) {
+    // A request that cannot start counts as finished with a transport failure, which the
+    // poll then reports.
+    StartRequest(request);
+    schedule(check, kPollSeconds);
+}
+
+bool TitleScene::RequestDone(void (TitleScene::*check)(float)) {
+    if (!IsRequestFinished()) {
+        return false;
+    }
+    unschedule(check);
+    return true;
+}
+
+void TitleScene::CheckVersion(float) {
+    if (!RequestDone(&TitleScene::CheckVersion)) {
+        return;
+    }
+    if (g_bCheckError) {
+        FailNetwork("CheckVersion");
+        return;
+    }
+    if (g_versionProcess->IsUpdateRequired()) {
+        ShowPopup(1);
+        return;
+    }
+    if (m_bTermsAgreed) {
+        ShowMessage(title_text::kSignIn);
+        GPGSLogin();
+        return;
+    }
+    ShowTermsStep();
+}
+
+void TitleScene::GPGSLogin() {
+    m_fElapsed = 0.0f;
+    g_bFuncResult.store(false, std::memory_order_release);
+    g_bLoginSuccess.store(false, std::memory_order_release);
+    OpenHostWait();
+    JniBridge::signIn();
+    schedule(&TitleScene::CheckGoogleLogin, kPollSeconds);
+}
+
+void TitleScene::CheckGoogleLogin(float dt) {
+    m_fElapsed += dt;
+    if (g_bFuncResult.load(std::memory_order_acquire)) {
+        unschedule(&TitleScene::CheckGoogleLogin);
+        if (g_bLoginSuccess.load(std::memory_order_acquire)) {
+            engine::UserDefault::getInstance()->setBoolForKey(kTermsAgreedKey, true);
+            g_statisSrv.SendStatis(kSignInStatistic, 0, 0);
+            if (g_bUsePushMsg) {
+                m_fElapsed = 0.0f;
+                g_UserData.SetGCMID("");
+                schedule(&TitleScene::CheckGCMID, kPollSeconds);
+                return;
+            }
+            CloseHostWait();
+            ShowMessage(title_text::kProfileQuery);
+            StartAndPoll(GetUserInfo, &TitleScene::CheckUserInfo);
+            return;
+        }
+        if (m_nSignInRetries > 0) {
+            CloseHostWait();
+            FailNetwork("sign-in (second attempt)");
+            return;
+        }
+        ++m_nSignInRetries;
+        GPGSLogin();
+        return;
+    }
+    if (m_fElapsed >= kSignInLimitSeconds) {
+        unschedule(&TitleScene::CheckGoogleLogin);
+        CloseHostWait();
+        FailNetwork("sign-in (no answer in 10 s)");
+    }
+}
+
+void TitleScene::CheckGCMID(float dt) {
+    m_fElapsed += dt;
+    if (g_bGCMIDResult.load(std::memory_order_acquire)) {
+        unschedule(&TitleScene::CheckGCMID);
+        CloseHostWait();
+        ShowMessage(title_text::kProfileQuery);
+        StartAndPoll(GetUserInfo, &TitleScene::CheckUserInfo);
+        return;
+    }
+    if (m_fElapsed >= kPushIdLimitSeconds) {
+        unschedule(&TitleScene::CheckGCMID);
+        CloseHostWait();
+        FailNetwork("push registration id (none in 30 s)");
+    }
+}
+
+void TitleScene::CheckUserInfo(float) {
+    if (!RequestDone(&TitleScene::CheckUserInfo)) {
+        return;
+    }
+    if (g_bCheckError) {
+        FailNetwork("CheckUserInfo");
+        return;
+    }
+    const std::string& code = g_accountProcess->GetResultCode();
+    if (code == kResultNoAccount) {
+        StartAndPoll(InsertUserInfo, &TitleScene::CheckInsertUserInfo);
+        return;
+    }
+    // The runner's time query follows a found profile; its code is the one seen here, so
+    // "0000" means both the profile and the time were read.
+    if (code != kResultOk) {
+        QLog("TitleScene::CheckUserInfo result %s", code.c_str());
+        FailNetwork("CheckUserInfo");
+        return;
+    }
+    ShowMessage(title_text::kProfileReceived);
+    const std::string& playerId = g_UserData.GetUserID();
+    g_statisSrv.SetUserID(playerId);
+    ReadProfileIntoRecord(*g_accountProcess, g_bUsePushMsg, g_UserData);
+    g_UserData.SetMissionBonus(((g_UserData.GetMissionIndex() / 10) / 9) * 10);
+    g_bShowReview = g_UserData.GetPlayCount() / 10 >= 8;
+    m_bAttendanceGiven = g_accountProcess->GetProfileValue(ProfileKey::IlIsCompensate) == "1";
+    m_bPushIdToStore =
+        g_accountProcess->GetProfileValue(ProfileKey::GcmId) != g_SrvEnv.GetGCMRegID();
+    StartAndPoll(GetItemInfo, &TitleScene::CheckItemInfo);
+}
+
+void TitleScene::CheckInsertUserInfo(float) {
+    if (!RequestDone(&TitleScene::CheckInsertUserInfo)) {
+        return;
+    }
+    if (g_bCheckError) {
+        FailNetwork("CheckInsertUserInfo");
+        return;
+    }
+    // A refused creation (the profile exists after all, or the server failed) must not go
+    // on with new-player values: the attendance change would write them over the stored
+    // profile.
+    const std::string& code = g_accountProcess->GetResultCode();
+    if (code != kResultOk) {
+        QLog("TitleScene::CheckInsertUserInfo DUPLICATE (result %s)", code.c_str());
+        FailNetwork("CheckInsertUserInfo");
+        return;
+    }
+    g_statisSrv.SetUserID(g_UserData.GetUserID());
+    GiveNewPlayerValues(g_UserData);
+    g_UserData.SetWeekHighScore("");
+    m_bPushIdToStore = true;
+    StartAndPoll(GetItemInfo, &TitleScene::CheckItemInfo);
+}
+
+void TitleScene::CheckItemInfo(float) {
+    if (!RequestDone(&TitleScene::CheckItemInfo)) {
+        return;
+    }
+    if (g_bCheckError || g_itemProcess->GetResultCode() != kResultOk) {
+        FailNetwork("CheckItemInfo");
+        return;
+    }
+    AppendItemCatalogue(*g_itemProcess);
+    StartAndPoll(GetLevelInfo, &TitleScene::CheckLevelInfo);
+}
+
+void TitleScene::CheckLevelInfo(float) {
+    if (!RequestDone(&TitleScene::CheckLevelInfo)) {
+        return;
+    }
+    if (g_bCheckError || g_levelProcess->GetResultCode() != kResultOk) {
+        FailNetwork("CheckLevelInfo");
+        return;
+    }
+    AppendLevelTable(*g_levelProcess, g_UserData);
+    StartAndPoll(GetNotifyInfo, &TitleScene::CheckNotifyInfo);
+}
+
+}  // namespace game
