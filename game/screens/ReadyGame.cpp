@@ -21,9 +21,7 @@
 #include "engine/ui/UI.h"
 #include "host/JniBridge.h"
 #include "screens/PopupNotifications.h"
-#if QUORVANE_HAS_POPUPCLASS
 #include "screens/PopupClass.h"
-#endif
 #if QUORVANE_HAS_RANKINGSCENE
 #include "screens/RankingScene.h"
 #endif
@@ -443,11 +441,7 @@ void ReadyGame::Notification(const std::string& payload) {
 
 void ReadyGame::ShowPopup(int kind) {
     g_nPopupIndex = kind;
-#if QUORVANE_HAS_POPUPCLASS
     engine::Node* popup = PopupClass::create();
-#else
-    engine::Node* popup = nullptr;
-#endif
     if (!popup) {
         QLog("ReadyGame::ShowPopup no message popup of kind %d", kind);
         // Without the popup nothing would ever give the screen back.

@@ -9,6 +9,8 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/UI.h"
+#include "screens/PopupClass.h"
+#include "screens/PopupKinds.h"
 #include "screens/PopupNotifications.h"
 #include "screens/ReadyGame.h"
 
@@ -246,6 +248,50 @@ TEST_F(ReadyGameItems, NothingBeneathAnOpenStoreReactsUntilItCloses) {
     EXPECT_TRUE(m_ready->IsKeyboardOn());
     TapItem(0);
     EXPECT_TRUE(m_ready->IsItemSelected(0));
+}
+
+TEST_F(ReadyGameItems, NothingBeneathTheNotEnoughMoneyPopupReactsUntilItsNo) {
+    SetMoney(300, 100);
+    ASSERT_NE(Open(), nullptr);
+    TapItem(0);  // 500 of 400
+    EXPECT_FALSE(m_ready->IsItemSelected(0));
+    EXPECT_EQ(m_ready->GetExplanationText(), "게임머니가 부족합니다. \n충전 하시겠습니까?");
+    EXPECT_EQ(Plays("android/sound/effect_popup_noti.ogg"), 1u);
+    auto* popup = dynamic_cast<game::PopupClass*>(m_ready->getChildByTag(ReadyGame::kOverlayTag));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetKind(), ReadyGame::kNoMoneyPopup);
+    Frames(40);
+    ASSERT_TRUE(popup->IsReady());
+    for (engine::ui::Button* button : m_ready->GetMainButtons()) {
+        EXPECT_FALSE(button->isTouchEnabled()) << button->getName();
+    }
+    EXPECT_FALSE(m_ready->IsKeyboardOn());
+
+    TapNode(popup->GetButton(game::SecondButtonTag(ReadyGame::kNoMoneyPopup)));
+    Frames(40);
+    EXPECT_EQ(m_popupClassCodes, (std::vector<std::string>{"1043"}));
+    EXPECT_EQ(m_ready->getChildByTag(ReadyGame::kOverlayTag), nullptr);
+    EXPECT_TRUE(m_ready->IsKeyboardOn());
+    TapItem(1);  // 300 of 400
+    EXPECT_TRUE(m_ready->IsItemSelected(1));
+    EXPECT_EQ(g_UserData.GetTempMoney() + g_UserData.GetTempBuyMoney(), 1000);
+}
+
+TEST_F(ReadyGameItems, HelpOpensTheHelpPopupAndItsCloseGivesTheButtonsBack) {
+    ASSERT_NE(Open(), nullptr);
+    TapTag(ReadyGame::kHelpTag);
+    auto* popup = dynamic_cast<game::PopupClass*>(m_ready->getChildByTag(ReadyGame::kOverlayTag));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetKind(), ReadyGame::kHelpPopup);
+    EXPECT_FALSE(m_ready->IsKeyboardOn());
+    EXPECT_FALSE(ByName("bt_start")->isTouchEnabled());
+    Frames(40);
+    TapNode(popup->GetButton(game::MainButtonTag(ReadyGame::kHelpPopup)));
+    Frames(40);
+    EXPECT_EQ(m_popupClassCodes, (std::vector<std::string>{"1202"}));
+    EXPECT_TRUE(m_ready->IsKeyboardOn());
+    EXPECT_TRUE(ByName("bt_start")->isTouchEnabled());
+    EXPECT_TRUE(ByName("bt_help")->isTouchEnabled());
 }
 
 TEST_F(ReadyGameItems, AButtonWhoseOverlayIsNotBuiltPlaysTheClickAndGivesTheOthersBack) {
