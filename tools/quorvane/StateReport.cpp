@@ -1,5 +1,6 @@
 #include "StateReport.h"
 
+#include "ReadyState.h"
 #include "SceneInspector.h"
 #include "app/Globals.h"
 #include "base/JsonWriter.h"
@@ -64,6 +65,7 @@ std::string FormatStateLine(engine::Scene* scene) {
     out += ",\"money\":" + std::to_string(Shown(record.GetMoney()));
     out += ",\"level\":" + std::to_string(Shown(record.GetLevel()));
     out += ",\"exp\":" + std::to_string(Shown(record.GetExp()));
+    out += ReadyStateMembers(scene);
     // The game hands over to the result screen by replacing itself, so a game screen that is
     // still running has not finished.
     if (const GameLayer* game = GameScreenOf(scene)) {
