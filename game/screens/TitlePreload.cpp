@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "engine/text/Label.h"
 #include "engine/textures/TextureCache.h"
+#include "net/OutsideWait.h"
 #include "screens/TitleScene.h"
 
 namespace game {
@@ -21,6 +22,10 @@ void TitleScene::Preloading() {
         EndLoading();
         return;
     }
+    // The loader threads work in real time: the wait for them is a wait on the world outside
+    // the frame loop, like a server exchange.
+    m_bLoadWaitOpen = true;
+    BeginOutsideWait();
     std::weak_ptr<bool> alive = m_alive;
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     for (const std::string& path : g_strImgFiles) {
@@ -45,7 +50,15 @@ void TitleScene::LoadingImageCallback(engine::Texture2D*) {
     }
     m_progressLine->setString("100%");
     g_strImgFiles.clear();
+    CloseLoadWait();
     EndLoading();
+}
+
+void TitleScene::CloseLoadWait() {
+    if (m_bLoadWaitOpen) {
+        m_bLoadWaitOpen = false;
+        EndOutsideWait();
+    }
 }
 
 void TitleScene::EndLoading() {

@@ -105,6 +105,7 @@ TitleScene::TitleScene() : m_alive(std::make_shared<bool>(true)) {}
 TitleScene::~TitleScene() {
     *m_alive = false;
     CloseHostWait();
+    CloseLoadWait();
     if (m_touchListener) {
         m_touchListener->release();
     }
@@ -293,6 +294,7 @@ void TitleScene::onExit() {
         getEventDispatcher()->removeEventListener(m_touchListener);
     }
     CloseHostWait();
+    CloseLoadWait();
     engine::Layer::onExit();
 }
 

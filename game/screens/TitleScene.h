@@ -136,6 +136,8 @@ private:
     // The waits on the host (sign-in, push id): one outside wait while either runs.
     void OpenHostWait();
     void CloseHostWait();
+    // The wait on the texture cache's loader while the images load.
+    void CloseLoadWait();
 
     // Grants (TitleRewards.cpp).
     void AddMoney(int tenfold);
@@ -156,6 +158,7 @@ private:
     int m_nPendingLoads = 0;
     int m_nTotalLoads = 0;
     bool m_bHostWaitOpen = false;
+    bool m_bLoadWaitOpen = false;
     bool m_bEndLoadingDone = false;
 
     engine::ui::Widget* m_root = nullptr;

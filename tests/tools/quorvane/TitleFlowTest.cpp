@@ -1,0 +1,353 @@
+// The logo and title screens as a player meets them: the built application under its script
+// driver, the real Java desktop host signing in, against a quorvane-server this test starts
+// on a free port with a database of its own. What the server stored is read back through the
+// protocol (quorvane-cli), the statistics from the server's database once it has stopped.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/ProgramRun.h"
+#include "support/RefusingPort.h"
+#include "support/ScriptRun.h"
+#include "support/ServerProcess.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using quorvane::test::BuiltProgramPath;
+using quorvane::test::ProgramRun;
+using quorvane::test::RunProgram;
+using quorvane::test::RunScript;
+using quorvane::test::ScopedEnv;
+using quorvane::test::ScriptOptions;
+using quorvane::test::ScriptResult;
+using quorvane::test::ServerProcess;
+using quorvane::test::TempDir;
+
+constexpr const char* kFieldKey = "TitleFlowKey0001";
+constexpr const char* kPlayerId = "gTitleFlow000001";
+constexpr const char* kPushId = "desktop:00000000000000000042";
+constexpr const char* kVersion = "20140926.1";
+
+// From the title's appearance to the attendance popup of a first start, its close and the
+// touch prompt. The check box shows once the version check is done, well within 3 s.
+constexpr const char* kFirstStart =
+    "until TitleScene 10\n"
+    "wait 3\n"
+    "state\n"
+    "tapw cb_personal\n"
+    "until PopupClass 20\n"
+    "state\n"
+    "tapw bt_ok\n"
+    "until-text 10 Screen to touch.\n"
+    "state\n";
+
+// The first start up to the popup the failure opens, its close, and a state line that the
+// driver cannot print because closing that popup ended the application.
+constexpr const char* kFirstStartToFailure =
+    "until TitleScene 10\n"
+    "wait 3\n"
+    "tapw cb_personal\n"
+    "until PopupClass 20\n"
+    "state\n"
+    "tapw bt_ok\n"
+    "wait 2\n"
+    "state\n";
+
+constexpr const char* kEnded = "the application has ended";
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// The value of "KEY":"value" in the CLI's JSON line.
+std::string JsonText(const std::string& json, const std::string& key) {
+    const std::string head = "\"" + key + "\":\"";
+    const std::size_t at = json.find(head);
+    if (at == std::string::npos) {
+        return "(missing)";
+    }
+    const std::size_t from = at + head.size();
+    return json.substr(from, json.find('"', from) - from);
+}
+
+class TitleFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::access(BuiltProgramPath("quorvane").c_str(), X_OK), 0);
+        // The desktop host's device: a known player id and push id in the settings folder.
+        m_dir.WriteFile("home/player-id", std::string(kPlayerId) + "\n");
+        m_dir.WriteFile("home/push-id", std::string(kPushId) + "\n");
+    }
+
+    void StartServer(const std::vector<std::string>& extra = {}) {
+        m_server = std::make_unique<ServerProcess>(Database(), kFieldKey, extra);
+        ASSERT_NE(m_server->Port(), 0) << m_server->LogText();
+        // A fixed catalogue notice would grant its reward at the first start: each test
+        // sets the notice it needs.
+        if (!Has(Admin("notice show"), "no notice")) {
+            Admin("notice clear");
+        }
+    }
+
+    std::string Database() const { return m_dir.Path() + "/server.db"; }
+
+    ScriptResult Run(const std::string& script, const std::string& server = "") {
+        ScriptOptions options;
+        options.server = server.empty() ? m_server->Address() : server;
+        options.fieldKey = kFieldKey;
+        options.arguments = "--lang en";
+        options.home = m_dir.Path() + "/home";
+        return RunScript(script, m_dir.Path(), options);
+    }
+
+    std::string Admin(const std::string& arguments) {
+        const ProgramRun run =
+            RunProgram(BuiltProgramPath("quorvane-server"),
+                       "admin --db " + Database() + " " + arguments, m_dir.Path());
+        EXPECT_EQ(run.exitCode, 0) << arguments << run.err;
+        return run.out;
+    }
+
+    std::string Cli(const std::string& arguments) {
+        return RunProgram(BuiltProgramPath("quorvane-cli"),
+                          "--server " + m_server->Address() + " " + arguments, m_dir.Path())
+            .out;
+    }
+
+    std::string Profile() { return Cli(std::string("user-query --player ") + kPlayerId); }
+
+    // Requests of the code the server answered with "0000", or with any code.
+    int Requests(const std::string& code) {
+        return Count(m_server->LogText(), "request code(" + code + ") result(0000)");
+    }
+    int RequestsAnswered(const std::string& code) {
+        return Count(m_server->LogText(), "request code(" + code + ")");
+    }
+
+    // The texts of the stored transactions ("8101"), in arrival order; the server is
+    // stopped first so that its last batch is written.
+    std::vector<std::string> StoredTransactions() {
+        m_server->Terminate();
+        std::vector<std::string> texts;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(Database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << "cannot open " << Database();
+            sqlite3_close(db);
+            return texts;
+        }
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT text FROM statistics WHERE code = '8101' ORDER BY id", -1,
+                           &statement, nullptr);
+        while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+            texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return texts;
+    }
+
+    TempDir m_dir;
+    ScopedEnv m_name{"QUORVANE_PLAYER_NAME", std::string("Tester")};
+    ScopedEnv m_signIn{"QUORVANE_SIGNIN", std::nullopt};
+    std::unique_ptr<ServerProcess> m_server;
+};
+
+TEST_F(TitleFlowTest, AFirstStartAgreesSignsInCreatesTheProfileAndStoresTheAttendanceReward) {
+    StartServer();
+    const ScriptResult run = Run(kFirstStart);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.StateLines().size(), 3u);
+    // The terms step: nothing signed in, no popup.
+    EXPECT_TRUE(Has(run.StateLines()[0], "\"popups\":[],")) << run.StateLines()[0];
+    EXPECT_TRUE(Has(run.StateLines()[0], "\"player\":\"\"")) << run.StateLines()[0];
+    // The attendance popup, then the prompt with the new player's 1,000 game money.
+    EXPECT_TRUE(Has(run.StateLines()[1], "{\"name\":\"PopupClass\",\"kind\":10}"))
+        << run.StateLines()[1];
+    EXPECT_TRUE(Has(run.StateLines()[2], "\"texts\":[\"Screen to touch.\"]"))
+        << run.StateLines()[2];
+    EXPECT_TRUE(Has(run.StateLines()[2], std::string("\"player\":\"") + kPlayerId + "\""));
+    EXPECT_TRUE(Has(run.StateLines()[2], "\"money\":1000,\"level\":1")) << run.StateLines()[2];
+
+    const std::string profile = Profile();
+    EXPECT_EQ(JsonText(profile, "result_code"), "0000") << profile;
+    EXPECT_EQ(JsonText(profile, "FREE_MONEY"), "1000");
+    EXPECT_EQ(JsonText(profile, "IL_IS_COMPENSATE"), "1");
+    EXPECT_EQ(JsonText(profile, "GCM_ID"), kPushId);
+    EXPECT_EQ(JsonText(profile, "USER_LEVEL"), "1");
+    EXPECT_EQ(JsonText(profile, "user_name"), "Tester");
+    EXPECT_EQ(Requests("0202"), 1);
+    EXPECT_EQ(Requests("0203"), 1);
+    // The agreement is remembered once the sign-in succeeded.
+    EXPECT_TRUE(Has(quorvane::test::ReadFileText(m_dir.Path() + "/home/settings.json"),
+                    "\"Used_App\": true"))
+        << quorvane::test::ReadFileText(m_dir.Path() + "/home/settings.json");
+}
+
+TEST_F(TitleFlowTest, AReturningPlayerTheSameDayGoesStraightToThePromptWithNoChange) {
+    StartServer();
+    const ScriptResult first = Run(kFirstStart);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const ScriptResult again = Run("until-text 20 Screen to touch.\nstate\n");
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_TRUE(Has(again.StateLines()[0], "\"popups\":[],")) << again.StateLines()[0];
+    EXPECT_TRUE(Has(again.StateLines()[0], "\"money\":1000,")) << again.StateLines()[0];
+    // One profile query per start, one creation and one change in all: the first start's.
+    EXPECT_EQ(RequestsAnswered("0204"), 2);
+    EXPECT_EQ(Requests("0202"), 1);
+    EXPECT_EQ(Requests("0203"), 1);
+    // No terms step: the check box is never on the screen.
+    const ScriptResult terms = Run("until TitleScene 10\nwait 3\ntapw cb_personal\n");
+    EXPECT_EQ(terms.exitCode, 4);
+    EXPECT_TRUE(Has(terms.err, "tapw: widget \"cb_personal\" is not on the screen")) << terms.err;
+    EXPECT_EQ(JsonText(Profile(), "FREE_MONEY"), "1000");
+}
+
+TEST_F(TitleFlowTest, ANoticeWithItemsAndThreeRewardsAreStoredOnceAcknowledgedAndShownInOrder) {
+    StartServer();
+    const ScriptResult first = Run(kFirstStart);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    Admin("notice set --id 77 --type 11 --item 3 --amount 2 --ko 이벤트 --en Event");
+    Admin(std::string("reward grant ") + kPlayerId + " --money 100 --message one");
+    Admin(std::string("reward grant ") + kPlayerId + " --item 2 --count 1 --message two");
+    Admin(std::string("reward grant ") + kPlayerId + " --money 200 --message three");
+
+    std::string script;
+    for (int popup = 0; popup < 4; ++popup) {
+        script += "until PopupClass 20\nstate\ntapw bt_ok\n";
+    }
+    script += "until-text 10 Screen to touch.\nstate\n";
+    const ScriptResult run = Run(script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.StateLines().size(), 5u);
+    const int kinds[] = {9, 3, 3, 3};
+    for (int popup = 0; popup < 4; ++popup) {
+        EXPECT_TRUE(Has(run.StateLines()[popup], "\"popups\":[{\"name\":\"PopupClass\",\"kind\":" +
+                                                     std::to_string(kinds[popup]) + "}]"))
+            << popup << ": " << run.StateLines()[popup];
+    }
+    EXPECT_TRUE(Has(run.StateLines()[4], "\"money\":1300,")) << run.StateLines()[4];
+
+    // One change for the whole grant and one acknowledgement per reward.
+    EXPECT_EQ(Requests("0203"), 2);
+    EXPECT_EQ(Requests("0504"), 3);
+    const std::string profile = Profile();
+    EXPECT_EQ(JsonText(profile, "FREE_MONEY"), "1300");
+    EXPECT_EQ(JsonText(profile, "ITEM3"), "2");
+    EXPECT_EQ(JsonText(profile, "ITEM2"), "1");
+    // Nothing is pending any more, and the notice's reward is not given twice.
+    EXPECT_EQ(JsonText(Cli(std::string("rewards --player ") + kPlayerId), "result_code"), "9907");
+    const ScriptResult third =
+        Run("until PopupClass 20\ntapw bt_ok\nuntil-text 10 Screen to touch.\n");
+    ASSERT_EQ(third.exitCode, 0) << third.err;
+    EXPECT_EQ(JsonText(Profile(), "ITEM3"), "2");
+    EXPECT_EQ(Requests("0203"), 2);
+
+    const std::vector<std::string> texts = StoredTransactions();
+    ASSERT_EQ(texts.size(), 4u);
+    // Each stored text is the transaction's kind and its text.
+    EXPECT_EQ(texts[0], "0001&Daily Compensate Complete SEQ(77)");
+    for (int reward = 1; reward < 4; ++reward) {
+        EXPECT_TRUE(Has(texts[reward], "0001&Compensate Complete SEQ(")) << texts[reward];
+        EXPECT_NE(texts[reward], texts[reward == 1 ? 2 : 1]);
+    }
+}
+
+TEST_F(TitleFlowTest, ARefusedVersionOpensTheUpdatePopupWhichOpensTheStorePageAndEnds) {
+    StartServer();
+    Admin(std::string("version refuse ") + kVersion);
+    const ScriptResult run = Run("until PopupClass 20\nstate\ntapw bt_update\nwait 2\nstate\n");
+    EXPECT_EQ(run.exitCode, 4);
+    ASSERT_EQ(run.StateLines().size(), 1u) << run.err;
+    EXPECT_TRUE(Has(run.StateLines()[0], "\"kind\":1}")) << run.StateLines()[0];
+    EXPECT_TRUE(Has(run.err, "DesktopHost showReview")) << run.err;
+    EXPECT_TRUE(Has(run.err, kEnded)) << run.err;
+    EXPECT_EQ(Requests("0202"), 0);
+}
+
+TEST_F(TitleFlowTest, NoServerOpensTheNetworkPopupWhoseCloseEndsTheApplication) {
+    quorvane::test::RefusingPort refusing;
+    ASSERT_NE(refusing.Port(), 0);
+    StartServer();
+    const ScriptResult run = Run("until PopupClass 30\nstate\ntapw bt_ok\nwait 2\nstate\n",
+                                 "127.0.0.1:" + std::to_string(refusing.Port()));
+    EXPECT_EQ(run.exitCode, 4);
+    ASSERT_EQ(run.StateLines().size(), 1u) << run.err;
+    EXPECT_TRUE(Has(run.StateLines()[0], "\"kind\":4}")) << run.StateLines()[0];
+    EXPECT_TRUE(Has(run.err, kEnded)) << run.err;
+}
+
+TEST_F(TitleFlowTest, ASignInThatFailsTwiceOrAnswersTooLateOpensTheNetworkPopup) {
+    struct Case {
+        const char* mode;
+        int attempts;
+    };
+    for (const Case& c : {Case{"fail", 2}, Case{"slow", 1}}) {
+        SCOPED_TRACE(c.mode);
+        ScopedEnv mode("QUORVANE_SIGNIN", std::string(c.mode));
+        StartServer();
+        const ScriptResult run = Run(kFirstStartToFailure);
+        EXPECT_EQ(run.exitCode, 4);
+        ASSERT_EQ(run.StateLines().size(), 1u) << run.err;
+        EXPECT_TRUE(Has(run.StateLines()[0], "\"kind\":4}")) << run.StateLines()[0];
+        EXPECT_TRUE(Has(run.StateLines()[0], "\"player\":\"\"")) << run.StateLines()[0];
+        EXPECT_EQ(Count(run.err, "DesktopHost GPGSSignIn"), c.attempts) << run.err;
+        EXPECT_TRUE(Has(run.err, kEnded)) << run.err;
+        EXPECT_EQ(RequestsAnswered("0204"), 0);
+        m_server->Terminate();
+    }
+}
+
+// A server that refuses for load answers the profile query with its busy code. That is no
+// "new player": the stored profile is never created over nor changed.
+TEST_F(TitleFlowTest, AServerRefusingForLoadNeverOverwritesTheStoredProfile) {
+    StartServer({"--max-connections", "1"});
+    ScopedEnv key("QUORVANE_FIELD_KEY", std::string(kFieldKey));
+    ASSERT_EQ(JsonText(Cli(std::string("user-insert --player ") + kPlayerId + " --name Tester"),
+                       "result_code"),
+              "0000");
+    ASSERT_EQ(JsonText(Cli(std::string("user-change --player ") + kPlayerId + " FREE_MONEY=50000"),
+                       "result_code"),
+              "0000");
+
+    // One idle connection fills the server's only place while the game starts.
+    const int hold = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(hold, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(m_server->Port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(hold, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const ScriptResult run = Run(kFirstStartToFailure);
+    ::close(hold);
+
+    EXPECT_EQ(run.exitCode, 4);
+    ASSERT_EQ(run.StateLines().size(), 1u) << run.err;
+    EXPECT_TRUE(Has(run.StateLines()[0], "\"kind\":4}")) << run.StateLines()[0];
+    EXPECT_TRUE(Has(run.err, kEnded)) << run.err;
+    // The profile query itself was refused: the game read the busy code and stopped there.
+    EXPECT_TRUE(Has(run.err, "TitleScene::CheckUserInfo result 9910")) << run.err;
+    const std::string profile = Profile();
+    EXPECT_EQ(JsonText(profile, "FREE_MONEY"), "50000") << profile;
+    EXPECT_EQ(Requests("0202"), 1);  // the test's own creation only
+    EXPECT_EQ(Requests("0203"), 1);  // the test's own change only
+}
+
+}  // namespace
