@@ -1,0 +1,119 @@
+#include "screens/PopupExit.h"
+
+#include <string>
+
+#include "app/Globals.h"
+#include "app/UiHelpers.h"
+#include "engine/base/Ref.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/UI.h"
+#include "screens/PopupNotifications.h"
+#include "util/Log.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kTouchOffExceptSender = 0;
+constexpr int kTouchOnForAll = 1;
+
+engine::NotificationCenter* Notifications() {
+    return g_pNoti ? g_pNoti : engine::NotificationCenter::getInstance();
+}
+
+}  // namespace
+
+PopupExit* PopupExit::create() {
+    return engine::createAutoreleased<PopupExit>();
+}
+
+engine::Scene* PopupExit::createScene() {
+    PopupExit* popup = create();
+    if (!popup) {
+        return nullptr;
+    }
+    engine::Scene* holder = engine::Scene::create();
+    holder->addChild(popup);
+    popup->m_holder = holder;
+    return holder;
+}
+
+bool PopupExit::init() {
+    if (!engine::Layer::init()) {
+        return false;
+    }
+    setName(kName);
+    if (!InitJson()) {
+        return false;
+    }
+    HookButtons();
+    return true;
+}
+
+bool PopupExit::InitJson() {
+    engine::ui::Widget* root = engine::ui::LayoutReader::widgetFromJsonFile(kLayoutFile);
+    if (!root) {
+        QLog("PopupExit::InitJson no layout %s", kLayoutFile);
+        return false;
+    }
+    addChild(root);
+    m_root = root;
+    return true;
+}
+
+engine::ui::Button* PopupExit::GetButton(int tag) const {
+    return m_root
+               ? dynamic_cast<engine::ui::Button*>(engine::ui::Helper::seekWidgetByTag(m_root, tag))
+               : nullptr;
+}
+
+void PopupExit::HookButtons() {
+    for (int tag : {kQuitTag, kStayTag}) {
+        engine::ui::Button* button = GetButton(tag);
+        if (!button) {
+            QLog("PopupExit::HookButtons no button %d", tag);
+            continue;
+        }
+        button->setPressedActionEnabled(true);
+        button->setTouchEnabled(true);
+        button->addTouchEventListener(
+            [this](engine::ui::Widget* sender, engine::ui::Widget::TouchEventType type) {
+                touchEvent(sender, type);
+            });
+        m_buttons.push_back(button);
+    }
+}
+
+void PopupExit::touchEvent(engine::ui::Widget* widget, engine::ui::Widget::TouchEventType type) {
+    auto* button = dynamic_cast<engine::ui::Button*>(widget);
+    if (!button) {
+        return;
+    }
+    // Closing removes the popup from inside this handler: keep it alive until it returns.
+    engine::RefPtr<PopupExit> keepAlive(this);
+    switch (type) {
+        case engine::ui::Widget::TouchEventType::BEGAN:
+            BlockMultiTouchButton(m_buttons, button, kTouchOffExceptSender);
+            break;
+        case engine::ui::Widget::TouchEventType::CANCELED:
+            BlockMultiTouchButton(m_buttons, button, kTouchOnForAll);
+            break;
+        case engine::ui::Widget::TouchEventType::ENDED:
+            button->setTouchEnabled(false);
+            EndPopup(button->getTag() == kQuitTag ? popup_notification::kExitQuit
+                                                  : popup_notification::kExitStay);
+            break;
+        case engine::ui::Widget::TouchEventType::MOVED:
+            break;
+    }
+}
+
+void PopupExit::EndPopup(int code) {
+    engine::RefPtr<PopupExit> keepAlive(this);
+    Notifications()->postNotification(popup_notification::kPopupExit, std::to_string(code));
+    engine::Node* top = m_holder ? m_holder : this;
+    top->removeFromParent();
+}
+
+}  // namespace game
