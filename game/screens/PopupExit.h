@@ -4,6 +4,7 @@
 
 #include "engine/scene/Layer.h"
 #include "engine/ui/Widget.h"
+#include "screens/Popup.h"
 
 namespace engine {
 class Scene;
@@ -23,7 +24,7 @@ namespace game {
 // the popup is ready as soon as it is built. A press going down on one button makes the
 // other untouchable until the press is cancelled; the button that ends a press stays
 // untouchable, so the popup cannot post twice.
-class PopupExit : public engine::Layer {
+class PopupExit : public engine::Layer, public Popup {
 public:
     static constexpr const char* kName = "PopupExit";
     static constexpr const char* kLayoutFile = "android/json/exit.json";
@@ -40,7 +41,7 @@ public:
     bool init() override;
 
     // Always true once built: the buttons answer from the first frame.
-    bool IsReady() const { return m_root != nullptr; }
+    bool IsReady() const override { return m_root != nullptr; }
 
     void touchEvent(engine::ui::Widget* widget, engine::ui::Widget::TouchEventType type);
     // Posts "PopupExit" with the code and removes the popup at once.

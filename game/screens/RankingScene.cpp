@@ -630,8 +630,9 @@ void RankingScene::OpenOverlay(engine::ui::Button* button, int tag) {
     ClickSound();
     RemoveKeyboard();
     BlockMultiTouchButton(m_buttons, button, kTouchOffForAll);
-    if (tag == kHelpTag) {
-        ShowPopup(kHelpPopupKind);
+    // Without the popup nothing would ever give the buttons and the key back.
+    if (tag == kHelpTag && !ShowPopup(kHelpPopupKind)) {
+        UnlockAfterOverlay();
     }
 }
 
@@ -672,13 +673,14 @@ void RankingScene::OnBackKey() {
     addChild(popup, kOverlayZOrder, kOverlayTag);
 }
 
-void RankingScene::ShowPopup(int kind) {
+bool RankingScene::ShowPopup(int kind) {
     g_nPopupIndex = kind;
     if (PopupClass* popup = PopupClass::create()) {
         addChild(popup, kOverlayZOrder, kOverlayTag);
-        return;
+        return true;
     }
     QLog("RankingScene::ShowPopup no message popup of kind %d", kind);
+    return false;
 }
 
 // --- what the overlays report ---------------------------------------------------------

@@ -110,7 +110,8 @@ public:
     void SetCircleProgress();
     void SetKeyboard();
     void Notification(const std::string& payload);
-    void ShowPopup(int kind);
+    // Sets g_nPopupIndex and opens the message popup of that kind; false when it cannot.
+    bool ShowPopup(int kind);
 
     void touchEvent(engine::ui::Widget* widget, engine::ui::Widget::TouchEventType type);
 

@@ -28,6 +28,7 @@
 #include "net/RankingProcess.h"
 #include "net/RequestRunner.h"
 #include "net/ServerEnv.h"
+#include "screens/PopupClass.h"
 #include "screens/PopupExit.h"
 #include "screens/RankingScene.h"
 #include "server/Clock.h"
@@ -523,6 +524,10 @@ TEST_F(RankingSceneTest, ARefusedOrFailedRequestShowsTheNetworkPopupAndNoBoard) 
         Open();
         RunUntilSettled();
         EXPECT_EQ(g_nPopupIndex, 4);
+        auto* popup =
+            dynamic_cast<game::PopupClass*>(m_screen->getChildByTag(RankingScene::kOverlayTag));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->GetKind(), 4);
         EXPECT_FALSE(m_screen->IsReady());
         EXPECT_EQ(m_screen->GetList(true)->getItems().size(), c.filledLastWeekRows);
         EXPECT_TRUE(m_screen->GetList(false)->getItems().empty());
@@ -593,6 +598,50 @@ TEST_F(RankingSceneTest, WithoutALevelTableTheBarIsEmptyInsteadOfDividingByZero)
         engine::ui::Helper::seekWidgetByName(m_screen->GetRootWidget(), "ProgressBar_lv"));
     ASSERT_NE(bar, nullptr);
     EXPECT_FLOAT_EQ(bar->getPercent(), 0.0f);
+}
+
+TEST_F(RankingSceneTest, HelpOpensTheHelpPopupAndItsCloseGivesTheButtonsBack) {
+    SettableReplyServer server;
+    PointAt(server.Port());
+    server.Answer(EmptyListReply("20260916100000"));
+    OpenReady();
+    const size_t clicks = ClickSounds();
+    Tap(m_screen->GetButton(RankingScene::kHelpTag));
+    EXPECT_EQ(ClickSounds(), clicks + 1);
+    auto* popup =
+        dynamic_cast<game::PopupClass*>(m_screen->getChildByTag(RankingScene::kOverlayTag));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetKind(), 12);
+    for (int tag = RankingScene::kStartTag; tag <= RankingScene::kLastRankTag; ++tag) {
+        EXPECT_FALSE(m_screen->GetButton(tag)->isTouchEnabled()) << tag;
+    }
+    // The back key is off while the popup is open.
+    m_backend.pressKey(engine::KeyCode::KEY_BACK);
+    Frames();
+    EXPECT_EQ(OpenExitPopup(), nullptr);
+
+    g_pNoti->postNotification("PopupClass", "1202");
+    for (int tag = RankingScene::kStartTag; tag <= RankingScene::kLastRankTag; ++tag) {
+        EXPECT_TRUE(m_screen->GetButton(tag)->isTouchEnabled()) << tag;
+    }
+    popup->removeFromParent();
+    m_backend.pressKey(engine::KeyCode::KEY_BACK);
+    Frames();
+    EXPECT_NE(OpenExitPopup(), nullptr);
+}
+
+TEST_F(RankingSceneTest, StartLeavesForTheReadyScreenWithTheRunningClock) {
+    SettableReplyServer server;
+    PointAt(server.Port());
+    server.Answer(EmptyListReply("20260919235958"));
+    OpenReady();
+    Frames(3 * kFramesPerSecond + 1);
+    SetTimeSecondsSource([] { return std::int64_t{1'800'000'123}; });
+    Tap(m_screen->GetButton(RankingScene::kStartTag));
+    EXPECT_EQ(g_RankingTimeGap, 1'800'000'123);
+    CMyTime left = g_rankTime;
+    EXPECT_STREQ(left.GetDateSeqYMD(), "20260920");
+    EXPECT_NE(engine::Director::getInstance()->getRunningScene(), m_host);
 }
 
 TEST_F(RankingSceneTest, ButtonsOfLaterScreensOnlyClick) {
