@@ -6,9 +6,9 @@ namespace engine::ui {
 class Widget;
 }  // namespace engine::ui
 
-class CRanking;
-
 namespace game {
+
+class CRanking;
 
 // How one ranking row draws its texts: the scale of the rank and score labels and the size
 // of the name's system font. The lists use the plain style; the player's own area uses the

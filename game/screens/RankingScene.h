@@ -22,9 +22,9 @@ class Button;
 class ListView;
 }  // namespace engine::ui
 
-class CRanking;
-
 namespace game {
+
+class CRanking;
 
 // The home screen: the weekly ranking of all players (this week's and last week's top 50,
 // the player's own place between the player above and the player below), the countdown to

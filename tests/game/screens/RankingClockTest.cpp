@@ -6,6 +6,8 @@
 
 #include "screens/RankingClock.h"
 
+using namespace game;
+
 namespace {
 
 using game::RankingClock;

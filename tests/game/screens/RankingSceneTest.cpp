@@ -38,6 +38,8 @@
 #include "support/SettableReplyServer.h"
 #include "util/MyEncoding.h"
 
+using namespace game;
+
 namespace {
 
 using game::PopupExit;
@@ -142,11 +144,14 @@ protected:
         m_server->Terminate();
         std::string error;
         {
-            std::unique_ptr<SqliteStore> store = SqliteStore::Open(DatabasePath(), &error);
+            std::unique_ptr<server::SqliteStore> store =
+                server::SqliteStore::Open(DatabasePath(), &error);
             ASSERT_TRUE(store) << error;
-            const int lastWeek = PreviousWeekKey(WeekKey(SystemClock().Now()));
+            const int lastWeek =
+                server::PreviousWeekKey(server::WeekKey(server::SystemClock().Now()));
             for (const auto& [id, score] : scores) {
-                ASSERT_EQ(store->SubmitScore(lastWeek, id, Hex(id), score), StoreStatus::Ok);
+                ASSERT_EQ(store->SubmitScore(lastWeek, id, Hex(id), score),
+                          server::StoreStatus::Ok);
             }
         }
         StartServer();
