@@ -20,8 +20,8 @@
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
 #include "host/JniBridge.h"
-#include "screens/PopupNotifications.h"
 #include "screens/PopupClass.h"
+#include "screens/PopupNotifications.h"
 #if QUORVANE_HAS_RANKINGSCENE
 #include "screens/RankingScene.h"
 #endif

@@ -199,6 +199,7 @@ private:
     void OnSelectAbility(engine::ui::Button* button);
     void BuyLevel(engine::ui::Button* button);
     void CommitUpgrade();
+    void ShowUpgradeDone();
     void HideSelectionFrame(int ability);
     float UpgradeWindowHeight() const;
     std::vector<engine::ui::Button*>& ListOf(int tag);

@@ -256,6 +256,32 @@ void ReadyGame::SetConfirm(int state) {
     const bool shown = state == 0;
     panel->setVisible(shown);
     panel->setPosition(shown ? 0.0f : -720.0f, 0.0f);
+    // While the save is out the panel waits; it tells of the upgrade only once the server has
+    // accepted it (ShowUpgradeDone).
+    if (engine::Node* done = panel->getChildByName("img_upgrade_complete")) {
+        done->setVisible(false);
+    }
+    if (engine::Node* wait = panel->getChildByName("img_confirm_wait")) {
+        wait->setVisible(shown);
+        wait->stopAllActions();
+        if (shown) {
+            wait->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 360.0f)));
+        }
+    }
+}
+
+void ReadyGame::ShowUpgradeDone() {
+    Widget* panel = engine::ui::Helper::seekWidgetByName(m_root, "panel_confirm");
+    if (!panel) {
+        return;
+    }
+    if (engine::Node* wait = panel->getChildByName("img_confirm_wait")) {
+        wait->stopAllActions();
+        wait->setVisible(false);
+    }
+    if (engine::Node* done = panel->getChildByName("img_upgrade_complete")) {
+        done->setVisible(true);
+    }
 }
 
 void ReadyGame::BuyLevel(Button* button) {
@@ -347,6 +373,7 @@ void ReadyGame::CommitUpgrade() {
         }
     }
     UpdateCoinbar();
+    ShowUpgradeDone();
 }
 
 void ReadyGame::CheckConfirm(float dt) {

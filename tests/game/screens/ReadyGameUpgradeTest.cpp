@@ -47,6 +47,9 @@ protected:
         engine::ui::Widget* panel = ByName("panel_confirm");
         return panel->isVisible() && panel->getPositionX() == 0.0f;
     }
+    bool UpgradeDoneShown() const {
+        return ByName("panel_confirm")->getChildByName("img_upgrade_complete")->isVisible();
+    }
     std::string LastPayload() const { return DecipheredPayload(m_server.LastRequest()); }
     bool IsUpgradeButton(const engine::ui::Widget* widget) const {
         for (engine::ui::Button* button : m_ready->GetUpgradeButtons()) {
@@ -125,12 +128,14 @@ TEST_F(ReadyGameUpgrade, ALevelIsSavedBehindAPanelShownAtLeastOneSecond) {
     OpenUpgradeWindow();
     TapTag(ReadyGame::kBuyLevelTagBase + kTime);
     EXPECT_TRUE(PanelShown());
+    EXPECT_FALSE(UpgradeDoneShown());  // nothing is told before the server has answered
     EXPECT_FALSE(m_ready->IsKeyboardOn());
     ASSERT_TRUE(WaitForRequest());  // the server has answered at once
     EXPECT_EQ(LastPayload(), "0000&ready-player&PAID_MONEY=0&FREE_MONEY=400&ADD_LV_1=1&");
 
     m_backend.advanceSeconds(0.9);
     EXPECT_TRUE(PanelShown());
+    EXPECT_TRUE(UpgradeDoneShown());
     EXPECT_EQ(g_UserData.GetUserLevelPlusTimeLevel(), 10);  // committed on the answer
     m_backend.advanceSeconds(0.3);
     EXPECT_FALSE(PanelShown());
@@ -220,6 +225,7 @@ TEST_F(ReadyGameUpgrade, AFailedSaveKeepsTheRealMoneyAndLevelAndTheScreenHeld) {
         EXPECT_EQ(g_UserData.GetUserLevelPlusTimeLevel(), 0);
         EXPECT_EQ(LabelText(BoxChild(0, 0)), "LV 0");
         EXPECT_TRUE(PanelShown());  // the network popup's button ends the application
+        EXPECT_FALSE(UpgradeDoneShown());
         EXPECT_FALSE(m_ready->IsKeyboardOn());
         BackKey();
         EXPECT_TRUE(ReadyGameIsShowing());
