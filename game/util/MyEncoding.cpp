@@ -58,14 +58,25 @@ int CMyEncoding::code_convert(const char* from, const char* to, const char* in, 
     if (converter == reinterpret_cast<iconv_t>(-1)) {
         return -1;
     }
+    const std::string input(in != nullptr ? in : "", in != nullptr ? inLength : 0);
+    // With no room at all there is nowhere for a converted byte to go, and iconv aborts the
+    // process when handed no output buffer: any input does not fit, as in a buffer too small,
+    // and an empty one is converted already.
+    if (out == nullptr || outSize == 0) {
+        iconv_close(converter);
+        if (input.empty()) {
+            return 0;
+        }
+        ShowAlert("Alert", Printf("code_convert from(%s) error inbuf(%s) EILSEQ(%d)", from,
+                                  input.c_str(), E2BIG));
+        return -1;
+    }
     // iconv's interface is not const-correct; it only reads the input.
     char* inCursor = const_cast<char*>(in != nullptr ? in : "");
     size_t inLeft = in != nullptr ? inLength : 0;
     char* outCursor = out;
     size_t outLeft = out != nullptr ? outSize : 0;
     const size_t converted = iconv(converter, &inCursor, &inLeft, &outCursor, &outLeft);
-    // The input is not NUL-terminated in general, nor is an output that filled the buffer.
-    const std::string input(in != nullptr ? in : "", in != nullptr ? inLength : 0);
     if (converted == static_cast<size_t>(-1)) {
         const int error = errno;
         iconv_close(converter);

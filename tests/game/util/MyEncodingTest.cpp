@@ -149,6 +149,18 @@ TEST_F(MyEncodingTest, CodeConvertNeverWritesPastTheOutputBuffer) {
     ASSERT_EQ(m_alerts.size(), 1u);
     EXPECT_EQ(m_alerts[0], "Alert|code_convert from(CP949) error inbuf(\xB0\xA1) EILSEQ(" +
                                std::to_string(E2BIG) + ")");
+
+    // No room at all (an empty buffer, or none): the text does not fit, and nothing is
+    // handed to iconv, which would abort the process; an empty text still converts.
+    std::vector<char> empty;
+    for (char* out : {empty.data(), static_cast<char*>(nullptr)}) {
+        m_alerts.clear();
+        EXPECT_EQ(CMyEncoding::code_convert("utf-8", "CP949", "Kim", 3, out, 0), -1);
+        ASSERT_EQ(m_alerts.size(), 1u);
+        EXPECT_EQ(m_alerts[0], "Alert|code_convert from(utf-8) error inbuf(Kim) EILSEQ(" +
+                                   std::to_string(E2BIG) + ")");
+        EXPECT_EQ(CMyEncoding::code_convert("utf-8", "CP949", "", 0, out, 0), 0);
+    }
 }
 
 TEST_F(MyEncodingTest, CodeConvertClearsTheOutputAndReadsOnlyTheGivenBytes) {
