@@ -126,33 +126,41 @@ ServerEndpoint DefaultServer() {
 
 }  // namespace
 
-std::optional<ServerEndpoint> ParseServerEndpoint(std::string_view text) {
+std::optional<ServerEndpoint> ParseServerEndpoint(std::string_view text, std::string* why) {
+    // Each refusal says what a person should fix.
+    const auto refuse = [why](std::string reason) -> std::optional<ServerEndpoint> {
+        if (why != nullptr) {
+            *why = std::move(reason);
+        }
+        return std::nullopt;
+    };
     const size_t colon = text.rfind(':');
     if (colon == std::string_view::npos || colon == 0) {
-        return std::nullopt;
+        return refuse("it is not HOST:PORT");
     }
     const std::string_view portText = text.substr(colon + 1);
+    const std::string portWord(portText);
     if (portText.empty() || portText.size() > 5) {
-        return std::nullopt;
+        return refuse("the port \"" + portWord + "\" is not 1 to 65535");
     }
     int port = 0;
     for (const char c : portText) {
         if (!IsDigit(c)) {
-            return std::nullopt;
+            return refuse("the port \"" + portWord + "\" is not 1 to 65535");
         }
         port = port * 10 + (c - '0');
     }
     if (port < 1 || port > 65535) {
-        return std::nullopt;
+        return refuse("the port \"" + portWord + "\" is not 1 to 65535");
     }
     const std::string host(text.substr(0, colon));
     in_addr dotted = {};
     if (::inet_pton(AF_INET, host.c_str(), &dotted) != 1 && !IsHostName(host)) {
-        return std::nullopt;
+        return refuse("\"" + host + "\" is neither an IPv4 address nor a host name");
     }
     std::string address = ResolveIPv4(host.c_str());
     if (address.empty()) {
-        return std::nullopt;
+        return refuse("the host name \"" + host + "\" does not resolve to an IPv4 address");
     }
     return ServerEndpoint{std::move(address), port};
 }
@@ -186,15 +194,14 @@ static ServerEndpoint ServerSetting(SettingSources& sources) {
     if (!raw) {
         return DefaultServer();
     }
+    std::string why = "it is not a text";
     if (const auto* text = std::get_if<std::string>(&raw->value)) {
-        if (auto endpoint = ParseServerEndpoint(*text)) {
+        if (auto endpoint = ParseServerEndpoint(*text, &why)) {
             return *endpoint;
         }
     }
-    QLog(
-        "LinkSettings server from %s rejected: not \"host:port\" with an IPv4 address or "
-        "resolvable host name and a port 1..65535; using %s",
-        raw->source.c_str(), kDefaultServer);
+    QLog("LinkSettings server from %s rejected: %s; using %s", raw->source.c_str(), why.c_str(),
+         kDefaultServer);
     return DefaultServer();
 }
 

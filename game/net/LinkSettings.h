@@ -41,9 +41,11 @@ struct ServerEndpoint {
 // Parses "host:port" where host is a dotted IPv4 address or a host name (letters, digits,
 // hyphens, dot-separated labels, last label not all digits) that resolves to one. Returns
 // nothing for a missing colon, a port outside 1..65535 or with stray characters, a host that
-// is neither, or an unresolvable name. Does not log: callers (the settings reader, the CLI's
-// --server) report.
-std::optional<ServerEndpoint> ParseServerEndpoint(std::string_view text);
+// is neither, or an unresolvable name; `why` (optional) then says which, for a person ("the
+// host name \"x\" does not resolve to an IPv4 address"). Does not log: callers (the settings
+// reader, the CLI's --server) report.
+std::optional<ServerEndpoint> ParseServerEndpoint(std::string_view text,
+                                                  std::string* why = nullptr);
 
 // The first IPv4 address of a host name (or dotted text) in dotted form; empty when the name
 // does not resolve to an IPv4 address.

@@ -66,10 +66,11 @@ void CheckArguments(const CommandRow& row, const CommandLine& line) {
 
 void ApplyGlobalOptions(const CommandLine& line) {
     if (line.Has("--server")) {
-        const std::optional<ServerEndpoint> server = ParseServerEndpoint(line.Option("--server"));
+        std::string why;
+        const std::optional<ServerEndpoint> server =
+            ParseServerEndpoint(line.Option("--server"), &why);
         if (!server) {
-            throw UsageError("--server \"" + line.Option("--server") +
-                             "\" is not host:port with a port of 1 to 65535");
+            throw UsageError("--server \"" + line.Option("--server") + "\": " + why);
         }
         g_SrvEnv.SetServerTable(server->address.c_str(), server->port);
     }

@@ -15,6 +15,7 @@
 #include "net/AccountProcess.h"
 #include "net/ArchieveProcess.h"
 #include "net/CompensateProcess.h"
+#include "net/ExchangeMeaning.h"
 #include "net/ItemProcess.h"
 #include "net/LevelProcess.h"
 #include "net/NotifyProcess.h"
@@ -117,14 +118,20 @@ Outcome ExchangeOutcome(const CommandLine& line, const CBaseProcess& process, bo
     AddPayload(top, process);
     if (!exchanged) {
         top.set("error", JsonValue(process.GetErrorText()));
-        return {kExitTransport, process.GetErrorText(), base::writeJsonCompact(top)};
+        const std::string address =
+            g_pSrvEnv->GetServerAddress() + ":" + std::to_string(g_pSrvEnv->GetServerPort());
+        return {kExitTransport,
+                TransportErrorMeaning(process.GetErrorText(), address) + " [" +
+                    process.GetErrorText() + "]",
+                base::writeJsonCompact(top)};
     }
     const std::string& code = process.GetResultCode();
     top.set("result_code", JsonValue(code));
     top.set("second_status", JsonValue(process.GetSecondStatus()));
     top.set("reply", reply());
     if (!IsAcceptedCode(code, nothingToReportAllowed)) {
-        return {kExitResult, "result code \"" + code + "\"", base::writeJsonCompact(top)};
+        return {kExitResult, "result code \"" + code + "\" (" + ResultCodeMeaning(code) + ")",
+                base::writeJsonCompact(top)};
     }
     return {kExitOk, "", base::writeJsonCompact(top)};
 }

@@ -48,7 +48,8 @@ GameApplication::SceneFactory FirstSceneFactory(const std::string& name) {
     if (name == "shell-check") {
         return [] { return ShellCheckScene::createScene(); };
     }
-    throw UsageError("--scene \"" + name + "\" is not a scene (logo, shell-check)");
+    throw UsageError("--scene \"" + name + "\" is not a scene (" +
+                     (IsLogoSceneBuilt() ? "logo, shell-check" : "shell-check") + ")");
 }
 
 void ApplyLanguage(const QuorvaneOptions& options) {
@@ -66,9 +67,10 @@ void ApplyServer(const QuorvaneOptions& options) {
     if (!options.server) {
         return;
     }
-    const std::optional<ServerEndpoint> server = ParseServerEndpoint(*options.server);
+    std::string why;
+    const std::optional<ServerEndpoint> server = ParseServerEndpoint(*options.server, &why);
     if (!server) {
-        throw UsageError("--server \"" + *options.server + "\" is not HOST:PORT");
+        throw UsageError("--server \"" + *options.server + "\": " + why);
     }
     g_SrvEnv.SetServerTable(server->address.c_str(), server->port);
 }
@@ -231,6 +233,14 @@ PracticeOptions PracticeOptionsOf(const QuorvaneOptions& options) {
     return practice;
 }
 
+// --verbose: the host's per-call lines too. The level travels to the Java host through the
+// environment it inherits, read once when it starts.
+void ApplyVerbosity(const QuorvaneOptions& options) {
+    if (options.verbose) {
+        ::setenv("QUORVANE_LOG_LEVEL", "verbose", 1);
+    }
+}
+
 int RunGame(const QuorvaneOptions& options) {
     // Practice and the script outlive the application and the surfaces they hook into.
     std::unique_ptr<PracticeMode> practice;
@@ -252,6 +262,7 @@ int RunGame(const QuorvaneOptions& options) {
     }
     ApplyLanguage(options);
     ApplyServer(options);
+    ApplyVerbosity(options);
     UseAssetRoot();
 #ifndef QUORVANE_WITH_SDL
     if (options.offscreen || options.screenshotPath) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/GameApplication.h"
 #include "support/LoopbackServer.h"
 #include "support/ProgramRun.h"
 #include "support/TestEnvironment.h"
@@ -79,12 +80,16 @@ TEST_F(ProgramTest, TheDesktopHostSignsThePlayerInLocally) {
 }
 
 // Every traced step asks the host to vibrate while the vibration option (option_1) is on;
-// with it off the host hears nothing. The bot plays a whole headless game through touches.
+// with it off the host hears nothing. The bot plays a whole headless game through touches;
+// the host's per-call lines show in a verbose run only.
 TEST_F(ProgramTest, TracingVibratesThroughTheHostOnlyWithTheVibrationOption) {
-    const std::string arguments = "--play --bot --headless --games 1";
+    const std::string arguments = "--play --bot --headless --games 1 --verbose";
     const ProgramRun on = Run(arguments);
     ASSERT_EQ(on.exitCode, 0) << on.err;
     EXPECT_NE(on.err.find("DesktopHost setVibrate"), std::string::npos);
+    const ProgramRun quiet = Run("--play --bot --headless --games 1");
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.err.find("DesktopHost setVibrate"), std::string::npos) << quiet.err;
 
     m_dir.WriteFile("settings.json", R"({"app_state": true, "option_0": true, "option_1": false, )"
                                      R"("option_2": true, "option_3": true})");
@@ -124,8 +129,15 @@ TEST_F(ProgramTest, UsageErrorsExitWithTwoAndOneLineOfReason) {
          "quorvane: --seconds \"-1\" is not a number of seconds (0 to 86400)\n"},
         {"--headless --lang fr", "quorvane: --lang \"fr\" is neither ko nor en\n"},
         {"--headless --scene nowhere",
-         "quorvane: --scene \"nowhere\" is not a scene (logo, shell-check)\n"},
-        {"--headless --server 127.0.0.1", "quorvane: --server \"127.0.0.1\" is not HOST:PORT\n"},
+         IsLogoSceneBuilt() ? "quorvane: --scene \"nowhere\" is not a scene (logo, shell-check)\n"
+                            : "quorvane: --scene \"nowhere\" is not a scene (shell-check)\n"},
+        {"--headless --server 127.0.0.1",
+         "quorvane: --server \"127.0.0.1\": it is not HOST:PORT\n"},
+        {"--headless --server 127.0.0.1:http",
+         "quorvane: --server \"127.0.0.1:http\": the port \"http\" is not 1 to 65535\n"},
+        {"--headless --server nosuchhost.invalid:7101",
+         "quorvane: --server \"nosuchhost.invalid:7101\": the host name \"nosuchhost.invalid\" "
+         "does not resolve to an IPv4 address\n"},
         {"--headless --offscreen", "quorvane: --headless and --offscreen exclude each other\n"},
         {"--after 2", "quorvane: --after needs --screenshot\n"},
     };

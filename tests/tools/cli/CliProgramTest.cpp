@@ -61,7 +61,7 @@ TEST_F(CliProgramTest, FailuresWriteExactlyOneLineOnStandardError) {
         std::string err;
     } cases[] = {
         {serverOption + " user-query --player P1", 4,
-         "quorvane-cli: user-query: result code \"9999\"\n"},
+         "quorvane-cli: user-query: result code \"9999\" (a code this client does not know)\n"},
         {serverOption + " user-change --player P1 FOO=1", 2,
          "quorvane-cli: unknown profile key \"FOO\" (see quorvane-cli --help)\n"},
     };

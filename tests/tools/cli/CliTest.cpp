@@ -382,7 +382,9 @@ TEST_F(CliTest, ProfileQueryOfAPlayerWithoutProfileExitsFour) {
     LoopbackServer server(LoopbackServer::AnswerText("9999&s"));
     const CliRun run = RunAgainst(server.Port(), {"user-query", "--player", "NEW"});
     EXPECT_EQ(run.exitCode, 4);
-    EXPECT_EQ(run.err, "quorvane-cli: user-query: result code \"9999\"\n");
+    EXPECT_EQ(
+        run.err,
+        "quorvane-cli: user-query: result code \"9999\" (a code this client does not know)\n");
 }
 
 TEST_F(CliTest, TransportFailureExitsThreeWithTheErrorText) {
@@ -394,7 +396,10 @@ TEST_F(CliTest, TransportFailureExitsThreeWithTheErrorText) {
         SCOPED_TRACE(args[0]);
         const CliRun run = RunAgainst(refusing.Port(), args);
         EXPECT_EQ(run.exitCode, 3);
-        EXPECT_EQ(run.err, "quorvane-cli: " + args[0] + ": NetWork Connect Error code(111)\n");
+        // What happened in words first, the socket layer's own text after it.
+        EXPECT_EQ(run.err, "quorvane-cli: " + args[0] + ": no server answers at 127.0.0.1:" +
+                               std::to_string(refusing.Port()) +
+                               " (Connection refused) [NetWork Connect Error code(111)]\n");
         EXPECT_NE(run.out.find("\"error\":\"NetWork Connect Error code(111)\""), std::string::npos)
             << run.out;
     }

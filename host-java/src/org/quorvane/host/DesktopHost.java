@@ -36,6 +36,9 @@ public final class DesktopHost {
     static final String PUSH_OPTION_KEY = "option_3";
 
     private static final AtomicLong RECEIPTS = new AtomicLong();
+    // Whether the per-call lines are shown (logCall).
+    private static final boolean VERBOSE =
+            "verbose".equalsIgnoreCase(System.getenv("QUORVANE_LOG_LEVEL"));
     private static ExecutorService worker = newWorker();
     // Answers that come late on purpose (QUORVANE_SIGNIN=slow); cancelled by stop().
     private static ScheduledExecutorService delayed = newDelayed();
@@ -122,7 +125,7 @@ public final class DesktopHost {
 
     public static void GPGSSignOut() {
         signedIn = false;
-        log("GPGSSignOut");
+        logCall("GPGSSignOut");
     }
 
     public static boolean isSignedIn() {
@@ -130,27 +133,27 @@ public final class DesktopHost {
     }
 
     public static void submitScore(String leaderboardId, int score) {
-        log("submitScore " + leaderboardId + " " + score);
+        logCall("submitScore " + leaderboardId + " " + score);
     }
 
     public static void unlockAchievement(String achievementId) {
-        log("unlockAchievement " + achievementId);
+        logCall("unlockAchievement " + achievementId);
     }
 
     public static void incrementAchievement(String achievementId, int steps) {
-        log("incrementAchievement " + achievementId + " " + steps);
+        logCall("incrementAchievement " + achievementId + " " + steps);
     }
 
     public static void showLeaderboards() {
-        log("showLeaderboards");
+        logCall("showLeaderboards");
     }
 
     public static void showLeaderboard(String leaderboardId) {
-        log("showLeaderboard " + leaderboardId);
+        logCall("showLeaderboard " + leaderboardId);
     }
 
     public static void showAchievements() {
-        log("showAchievements");
+        logCall("showAchievements");
     }
 
     // --- billing ----------------------------------------------------------------------
@@ -164,7 +167,7 @@ public final class DesktopHost {
     public static boolean InAppBuyItem(String productId) {
         final boolean approve =
                 !productId.isEmpty() && !"decline".equals(System.getenv("QUORVANE_BILLING"));
-        log("InAppBuyItem " + productId + (approve ? " approved" : " declined"));
+        logCall("InAppBuyItem " + productId + (approve ? " approved" : " declined"));
         submit(() -> {
             if (approve) {
                 String receipt = "DESKTOP." + productId + "." + System.currentTimeMillis() + "."
@@ -189,22 +192,22 @@ public final class DesktopHost {
     }
 
     public static void KeepScreen(boolean on) {
-        log("KeepScreen " + on);
+        logCall("KeepScreen " + on);
     }
 
     public static void setVibrate() {
-        log("setVibrate");
+        logCall("setVibrate");
     }
 
     public static void showReview() {
-        log("showReview");
+        logCall("showReview");
         // The review page has no page here; its end is reported as the device's host does,
         // so the ready screen that asked gets its buttons back.
         submit(() -> SetButtonEnable(11000));
     }
 
     public static void SetNotify(boolean on) {
-        log("SetNotify " + on);
+        logCall("SetNotify " + on);
         if (on) {
             submit(DesktopHost::deliverPushId);
         }
@@ -212,15 +215,15 @@ public final class DesktopHost {
 
     // The desktop shows no advertisements; an Android host reports a view with SendViewAdUDP.
     public static void showAd() {
-        log("showAd");
+        logCall("showAd");
     }
 
     public static void hideAd() {
-        log("hideAd");
+        logCall("hideAd");
     }
 
     public static void showFullAds() {
-        log("showFullAds");
+        logCall("showFullAds");
     }
 
     // --- helpers ----------------------------------------------------------------------
@@ -312,5 +315,16 @@ public final class DesktopHost {
 
     private static void log(String line) {
         System.err.println("DesktopHost " + line);
+    }
+
+    /**
+     * A line for each call the game makes (vibration, keep-screen, leaderboards...): detail
+     * that only a verbose run shows, the log level the program hands down through
+     * QUORVANE_LOG_LEVEL. A normal run keeps the terminal for the lines a player needs.
+     */
+    private static void logCall(String line) {
+        if (VERBOSE) {
+            log(line);
+        }
     }
 }
