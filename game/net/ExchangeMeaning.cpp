@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+namespace game {
+
 namespace {
 
 struct CodeMeaning {
@@ -80,3 +82,5 @@ std::string TransportErrorMeaning(std::string_view errorText, std::string_view a
     }
     return std::string(errorText);
 }
+
+}  // namespace game

@@ -8,6 +8,8 @@
 // the error texts themselves stay as the protocol and the socket layer write them; these are
 // shown beside them.
 
+namespace game {
+
 // "0000" -> "success", "9904" -> "no profile for this player id", ...; an unknown code gives
 // "a code this client does not know".
 const char* ResultCodeMeaning(std::string_view code);
@@ -15,3 +17,5 @@ const char* ResultCodeMeaning(std::string_view code);
 // The socket layer's error text ("NetWork Connect Error code(111)") for a server at
 // `address` ("127.0.0.1:7101") -> "no server answers at 127.0.0.1:7101 (connection refused)".
 std::string TransportErrorMeaning(std::string_view errorText, std::string_view address);
+
+}  // namespace game

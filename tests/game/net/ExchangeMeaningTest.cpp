@@ -5,6 +5,9 @@
 
 #include "net/ExchangeMeaning.h"
 
+using game::ResultCodeMeaning;
+using game::TransportErrorMeaning;
+
 namespace {
 
 TEST(ExchangeMeaningTest, EachResultCodeHasItsMeaning) {

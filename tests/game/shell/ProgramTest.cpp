@@ -129,8 +129,9 @@ TEST_F(ProgramTest, UsageErrorsExitWithTwoAndOneLineOfReason) {
          "quorvane: --seconds \"-1\" is not a number of seconds (0 to 86400)\n"},
         {"--headless --lang fr", "quorvane: --lang \"fr\" is neither ko nor en\n"},
         {"--headless --scene nowhere",
-         IsLogoSceneBuilt() ? "quorvane: --scene \"nowhere\" is not a scene (logo, shell-check)\n"
-                            : "quorvane: --scene \"nowhere\" is not a scene (shell-check)\n"},
+         game::IsLogoSceneBuilt()
+             ? "quorvane: --scene \"nowhere\" is not a scene (logo, shell-check)\n"
+             : "quorvane: --scene \"nowhere\" is not a scene (shell-check)\n"},
         {"--headless --server 127.0.0.1",
          "quorvane: --server \"127.0.0.1\": it is not HOST:PORT\n"},
         {"--headless --server 127.0.0.1:http",
