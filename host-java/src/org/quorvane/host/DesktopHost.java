@@ -199,8 +199,9 @@ public final class DesktopHost {
         logCall("setVibrate");
     }
 
+    // The store page stands for a page the device would open, so its line always shows.
     public static void showReview() {
-        logCall("showReview");
+        log("showReview");
         // The review page has no page here; its end is reported as the device's host does,
         // so the ready screen that asked gets its buttons back.
         submit(() -> SetButtonEnable(11000));
