@@ -27,6 +27,7 @@ constexpr int kTouchOnForAll = 1;
 
 constexpr const char* kSystemFont = "default";
 constexpr float kTextSize = 32.0f;
+constexpr float kBreakdownTextSize = 26.0f;
 const engine::Color4B kTextColour(80, 80, 80, 255);
 constexpr const char* kBitmapFont = "android/fonts/uni_font.fnt";
 constexpr const char* kLevelUpEffect = "android/sound/effect_levelup.ogg";
@@ -226,12 +227,12 @@ void PopupClass::SetLevelUpContent() {
         coinBox->addChild(bonus);
         // More than one level reached: each level's reward under the sum.
         if (rewards.size() > 1) {
-            engine::Label* breakdown =
-                engine::Label::createWithBMFont(kBitmapFont, LevelRewardBreakdown(rewards));
+            engine::Label* breakdown = SetDefaultFont(
+                LevelRewardBreakdown(rewards), kSystemFont, kBreakdownTextSize, engine::Size(),
+                engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+            breakdown->setTextColor(kTextColour);
             breakdown->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
-            breakdown->setScale(0.45f);
             breakdown->setPosition(GetParentPos(coinBox, engine::Vec2(0.5f, -0.15f)));
-            breakdown->setName("lbl_level_rewards");
             coinBox->addChild(breakdown);
         }
     }

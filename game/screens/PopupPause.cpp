@@ -6,6 +6,7 @@
 #include "app/UiHelpers.h"
 #include "engine/base/Ref.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/platform/Language.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UI.h"
 #include "util/Log.h"
@@ -16,6 +17,8 @@ namespace {
 
 constexpr int kTouchOffExceptSender = 0;
 constexpr int kTouchOnForAll = 1;
+
+constexpr const char* kQuestionEnglish = "Back to the main screen?\nThe game in progress ends.";
 
 engine::NotificationCenter* Notifications() {
     return g_pNoti ? g_pNoti : engine::NotificationCenter::getInstance();
@@ -78,6 +81,13 @@ bool PopupPause::InitJson() {
     if (!m_pauseGroup || !m_yesNoGroup) {
         QLog("PopupPause::InitJson %s lacks pause_group or yes_no_group", kLayoutFile);
         return false;
+    }
+    // The layout's question is Korean; its pictures find their English forms themselves.
+    if (g_CurrentLanguage != static_cast<int>(engine::LanguageType::KOREAN)) {
+        if (auto* question = dynamic_cast<engine::ui::Text*>(
+                engine::ui::Helper::seekWidgetByName(m_root, "txt_to_main"))) {
+            question->setString(kQuestionEnglish);
+        }
     }
     return true;
 }

@@ -117,27 +117,6 @@ int CopyHandWritten(const GenerateOptions& options, const std::vector<Job>& jobs
     return copied;
 }
 
-// The recipes of one kind: STEM.txt, then every STEM-PART.txt in name order, so that each
-// screen can keep its pictures in a file of its own.
-std::vector<Recipe> ReadRecipeSet(const fs::path& folder, const std::string& stem) {
-    std::vector<Recipe> all = ReadRecipes(folder / (stem + ".txt"));
-    std::vector<fs::path> parts;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && name.rfind(stem + "-", 0) == 0 &&
-            entry.path().extension() == ".txt") {
-            parts.push_back(entry.path());
-        }
-    }
-    std::sort(parts.begin(), parts.end());
-    for (const fs::path& part : parts) {
-        std::vector<Recipe> more = ReadRecipes(part);
-        all.insert(all.end(), std::make_move_iterator(more.begin()),
-                   std::make_move_iterator(more.end()));
-    }
-    return all;
-}
-
 }  // namespace
 
 GenerateCounts Generate(const GenerateOptions& options) {

@@ -1,6 +1,9 @@
 #include "tools/assetgen/Recipe.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 
@@ -144,6 +147,26 @@ std::vector<Recipe> ReadRecipes(const std::filesystem::path& file) {
         recipes.push_back(std::move(recipe));
     }
     return recipes;
+}
+
+std::vector<Recipe> ReadRecipeSet(const std::filesystem::path& folder, const std::string& stem) {
+    std::vector<Recipe> all = ReadRecipes(folder / (stem + ".txt"));
+    std::vector<std::filesystem::path> parts;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.rfind(stem + "-", 0) == 0 &&
+            entry.path().extension() == ".txt") {
+            parts.push_back(entry.path());
+        }
+    }
+    std::sort(parts.begin(), parts.end());
+    for (const std::filesystem::path& part : parts) {
+        std::vector<Recipe> more = ReadRecipes(part);
+        all.insert(all.end(), std::make_move_iterator(more.begin()),
+                   std::make_move_iterator(more.end()));
+    }
+    return all;
 }
 
 }  // namespace quorvane::assetgen

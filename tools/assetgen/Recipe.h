@@ -37,6 +37,10 @@ struct Recipe {
 // malformed line or a path given twice.
 std::vector<Recipe> ReadRecipes(const std::filesystem::path& file);
 
+// The recipes of one kind in `folder`: STEM.txt, then every STEM-PART.txt in name order, so
+// that each screen can keep its pictures in a file of its own.
+std::vector<Recipe> ReadRecipeSet(const std::filesystem::path& folder, const std::string& stem);
+
 // Splits one recipe line into tokens, honouring double quotes; exposed for tests.
 std::vector<std::string> SplitRecipeLine(const std::string& line);
 

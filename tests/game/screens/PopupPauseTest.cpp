@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "ScreenFixture.h"
+#include "app/Globals.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Language.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UI.h"
 #include "screens/PopupPause.h"
@@ -168,6 +170,32 @@ TEST_F(PopupPauseTest, TheLayoutFindsEveryPictureItNames) {
         EXPECT_GT(button->getContentSize().width, 100.0f) << tag;
         EXPECT_GT(button->getContentSize().height, 50.0f) << tag;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class PopupPauseLanguageTest : public PopupPauseTest {};
+
+TEST_F(PopupPauseLanguageTest, TheQuestionIsWrittenInThePlayersLanguage) {
+    const int saved = g_CurrentLanguage;
+    const struct {
+        engine::LanguageType language;
+        const char* question;
+    } cases[] = {
+        {engine::LanguageType::KOREAN, "메인 화면으로 돌아갈까요?\n진행 중인 게임은 끝납니다."},
+        {engine::LanguageType::ENGLISH, "Back to the main screen?\nThe game in progress ends."},
+    };
+    for (const auto& c : cases) {
+        g_CurrentLanguage = static_cast<int>(c.language);
+        Open();
+        auto* question = dynamic_cast<engine::ui::Text*>(
+            engine::ui::Helper::seekWidgetByName(m_popup->GetRootWidget(), "txt_to_main"));
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->getString(), c.question);
+    }
+    g_CurrentLanguage = saved;
 }
 
 }  // namespace

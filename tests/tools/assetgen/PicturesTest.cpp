@@ -26,7 +26,7 @@ std::string Bytes(const fs::path& file) {
 }
 
 std::vector<Recipe> PictureRecipes() {
-    return ReadRecipes(support::AssetsSource() / "recipes/pictures.txt");
+    return ReadRecipeSet(support::AssetsSource() / "recipes", "pictures");
 }
 
 // A sample of every kind of output: pictures of several kinds, a bitmap font and its page,
