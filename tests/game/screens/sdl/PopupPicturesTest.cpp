@@ -27,6 +27,8 @@
 #include "screens/PopupPause.h"
 #include "support/TestEnvironment.h"
 
+using namespace game;
+
 namespace {
 
 using engine::sdltest::Frame;
