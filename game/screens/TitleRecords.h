@@ -4,14 +4,14 @@
 
 #include "net/CatalogueRecords.h"
 
+namespace game {
+
 class CAccountProcess;
 class CCompensate;
 class CItemProcess;
 class CLevelProcess;
 class CNotifyInfo;
 class UserData;
-
-namespace game {
 
 // What the title screen copies out of the server's replies into the player record and the
 // catalogue lists. Plain functions of their arguments, so each copy rule is tested alone.

@@ -111,7 +111,7 @@ TitleScene::~TitleScene() {
     }
     // A request still running reads its family object: such an object is left to the
     // thread rather than deleted under it (only when the application ends mid-request).
-    if (!IsRequestFinished()) {
+    if (m_bRequestRunning && !IsRequestFinished()) {
         QLog("TitleScene::~TitleScene a request is still running; its objects are kept");
     } else {
         delete g_versionProcess;

@@ -159,6 +159,7 @@ private:
     int m_nTotalLoads = 0;
     bool m_bHostWaitOpen = false;
     bool m_bLoadWaitOpen = false;
+    bool m_bRequestRunning = false;  // a request this screen started has not been seen done
     bool m_bEndLoadingDone = false;
 
     engine::ui::Widget* m_root = nullptr;

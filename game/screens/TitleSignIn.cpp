@@ -30,6 +30,7 @@ constexpr const char* kSignInStatistic = "8001";
 void TitleScene::StartAndPoll(void* (*request)(void*), void (TitleScene::*check)(float)) {
     // A request that cannot start counts as finished with a transport failure, which the
     // poll then reports.
+    m_bRequestRunning = true;
     StartRequest(request);
     schedule(check, kPollSeconds);
 }
@@ -39,6 +40,7 @@ bool TitleScene::RequestDone(void (TitleScene::*check)(float)) {
         return false;
     }
     unschedule(check);
+    m_bRequestRunning = false;
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LoopbackServer.h"
 #include "support/ProgramRun.h"
 #include "support/RefusingPort.h"
 #include "support/ScriptRun.h"
@@ -23,6 +24,7 @@
 namespace {
 
 using quorvane::test::BuiltProgramPath;
+using quorvane::test::LoopbackServer;
 using quorvane::test::ProgramRun;
 using quorvane::test::RunProgram;
 using quorvane::test::RunScript;
@@ -86,6 +88,28 @@ std::string JsonText(const std::string& json, const std::string& key) {
     }
     const std::size_t from = at + head.size();
     return json.substr(from, json.find('"', from) - from);
+}
+
+// One request handed to the server on `port` and its whole reply, as a relay would.
+std::string Forward(int port, const std::string& request) {
+    const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string reply;
+    if (peer >= 0 && ::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(peer, request.data(), request.size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(request.size())) {
+        char buffer[4096];
+        for (ssize_t n; (n = ::recv(peer, buffer, sizeof buffer, 0)) > 0;) {
+            reply.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    if (peer >= 0) {
+        ::close(peer);
+    }
+    return reply;
 }
 
 class TitleFlowTest : public ::testing::Test {
@@ -348,6 +372,47 @@ TEST_F(TitleFlowTest, AServerRefusingForLoadNeverOverwritesTheStoredProfile) {
     EXPECT_EQ(JsonText(profile, "FREE_MONEY"), "50000") << profile;
     EXPECT_EQ(Requests("0202"), 1);  // the test's own creation only
     EXPECT_EQ(Requests("0203"), 1);  // the test's own change only
+}
+
+// A reward naming an item the catalogue does not have (the catalogue holds nine) grants
+// nothing and sets no item value; the other rewards of the list are granted as usual. The
+// rewards come from a relay in front of the real server, since the server itself never hands
+// out such a reward.
+TEST_F(TitleFlowTest, ARewardForAnItemOutsideTheCatalogueGrantsNothing) {
+    StartServer();
+    const ScriptResult first = Run(kFirstStart);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const int port = m_server->Port();
+    LoopbackServer relay([port](const std::string& request) {
+        const std::string code = request.substr(0, 4);
+        if (code == "0501") {
+            return std::string(
+                "0000&0&3&901^20261225^0^02^10^5^far&902^20261225^0^02^0^4^none&"
+                "903^20261225^0^01^^300^money&");
+        }
+        if (code == "0504") {
+            return std::string("0000&0&");
+        }
+        return Forward(port, request);
+    });
+    std::string script;
+    for (int popup = 0; popup < 3; ++popup) {
+        script += "until PopupClass 20\nstate\ntapw bt_ok\n";
+    }
+    script += "until-text 10 Screen to touch.\nstate\n";
+    const ScriptResult run = Run(script, "127.0.0.1:" + std::to_string(relay.Port()));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.StateLines().size(), 4u);
+    for (int popup = 0; popup < 3; ++popup) {
+        EXPECT_TRUE(Has(run.StateLines()[popup], "\"kind\":3}")) << run.StateLines()[popup];
+    }
+    EXPECT_TRUE(Has(run.StateLines()[3], "\"money\":1300,")) << run.StateLines()[3];
+    const std::string profile = Profile();
+    EXPECT_EQ(JsonText(profile, "FREE_MONEY"), "1300") << profile;
+    for (int item = 1; item <= 9; ++item) {
+        EXPECT_EQ(JsonText(profile, "ITEM" + std::to_string(item)), "0") << item;
+    }
+    EXPECT_EQ(Count(run.err, "is not in the catalogue"), 2) << run.err;
 }
 
 }  // namespace
