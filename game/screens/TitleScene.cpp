@@ -5,6 +5,7 @@
 #include "app/AppClock.h"
 #include "app/GameApplication.h"
 #include "app/Globals.h"
+#include "app/LoadingScene.h"
 #include "app/UiHelpers.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -31,6 +32,7 @@
 #include "net/VersionProcess.h"
 #include "screens/PopupClass.h"
 #include "screens/PopupNotifications.h"
+#include "screens/RankingScene.h"
 #include "util/Log.h"
 
 namespace game {
@@ -445,7 +447,11 @@ void TitleScene::StartGame() {
     if (m_bTouchLocked) {
         return;
     }
-    ClickSound();
+    m_messageLine->stopAllActions();
+    m_messageLine->setOpacity(255);
+    m_bTouchLocked = true;
+    JniBridge::KeepScreen(false);
+    engine::Director::getInstance()->replaceScene(LoadingScene<RankingScene>::scene());
 }
 
 // --- shared steps --------------------------------------------------------------------------

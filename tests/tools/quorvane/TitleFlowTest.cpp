@@ -39,17 +39,23 @@ constexpr const char* kPlayerId = "gTitleFlow000001";
 constexpr const char* kPushId = "desktop:00000000000000000042";
 constexpr const char* kVersion = "20140926.1";
 
-// From the title's appearance to the attendance popup of a first start, its close and the
-// touch prompt. The check box shows once the version check is done, well within 3 s.
+// From the title's appearance to the attendance popup of a first start (a touch beside its
+// button does nothing), its close, the touch prompt and the touch that opens the ranking
+// screen. The check box shows once the version check is done, well within 3 s.
 constexpr const char* kFirstStart =
     "until TitleScene 10\n"
     "wait 3\n"
     "state\n"
     "tapw cb_personal\n"
     "until PopupClass 20\n"
+    "tap 60 60\n"
+    "wait 1\n"
     "state\n"
     "tapw bt_ok\n"
     "until-text 10 Screen to touch.\n"
+    "state\n"
+    "tap 360 640\n"
+    "until RankingScene 20\n"
     "state\n";
 
 // The first start up to the popup the failure opens, its close, and a state line that the
@@ -198,7 +204,7 @@ TEST_F(TitleFlowTest, AFirstStartAgreesSignsInCreatesTheProfileAndStoresTheAtten
     StartServer();
     const ScriptResult run = Run(kFirstStart);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_EQ(run.StateLines().size(), 3u);
+    ASSERT_EQ(run.StateLines().size(), 4u);
     // The terms step: nothing signed in, no popup.
     EXPECT_TRUE(Has(run.StateLines()[0], "\"popups\":[],")) << run.StateLines()[0];
     EXPECT_TRUE(Has(run.StateLines()[0], "\"player\":\"\"")) << run.StateLines()[0];
@@ -209,6 +215,7 @@ TEST_F(TitleFlowTest, AFirstStartAgreesSignsInCreatesTheProfileAndStoresTheAtten
         << run.StateLines()[2];
     EXPECT_TRUE(Has(run.StateLines()[2], std::string("\"player\":\"") + kPlayerId + "\""));
     EXPECT_TRUE(Has(run.StateLines()[2], "\"money\":1000,\"level\":1")) << run.StateLines()[2];
+    EXPECT_TRUE(Has(run.StateLines()[3], "\"scene\":\"RankingScene\"")) << run.StateLines()[3];
 
     const std::string profile = Profile();
     EXPECT_EQ(JsonText(profile, "result_code"), "0000") << profile;
