@@ -59,6 +59,10 @@ void FrameLoop::handleEvent(const BackendEvent& event) {
                 app->applicationWillEnterForeground();
             }
             break;
+        case Type::MOUSE_WHEEL:
+            dispatcher->handleMouseScroll(director->convertWindowToDesign(event.windowPixels),
+                                          event.wheelLines);
+            break;
         case Type::FRAME_RESIZED:
             director->setFrameSize(event.frameSize);
             break;

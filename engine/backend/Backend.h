@@ -27,6 +27,7 @@ struct BackendEvent {
         ENTER_BACKGROUND,  // the app went out of sight (minimised)
         ENTER_FOREGROUND,
         FRAME_RESIZED,
+        MOUSE_WHEEL,  // windowPixels: the pointer; wheelLines: positive away from the user
     };
 
     Type type = Type::QUIT;
@@ -34,6 +35,7 @@ struct BackendEvent {
     Vec2 windowPixels;  // touches: x right, y down from the window's top-left corner
     KeyCode key = KeyCode::KEY_NONE;
     Size frameSize;  // FRAME_RESIZED: the new size in pixels
+    float wheelLines = 0.0f;
 };
 
 class Backend {

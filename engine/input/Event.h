@@ -1,10 +1,11 @@
 #pragma once
 
-// What a listener is handed with a touch or key. stopPropagation() keeps the event from the
-// listeners after this one.
+// What a listener is handed with a touch, a key or a turn of the mouse wheel. stopPropagation()
+// keeps the event from the listeners after this one.
 
 #include <vector>
 
+#include "engine/base/Types.h"
 #include "engine/input/KeyCode.h"
 
 namespace engine {
@@ -14,7 +15,7 @@ class Touch;
 
 class Event {
 public:
-    enum class Type { TOUCH, KEYBOARD };
+    enum class Type { TOUCH, KEYBOARD, MOUSE };
 
     explicit Event(Type type) : _type(type) {}
     virtual ~Event() = default;
@@ -57,6 +58,21 @@ public:
 private:
     KeyCode _keyCode;
     bool _pressed;
+};
+
+// A turn of the mouse wheel over a point of the screen: scrollY lines, positive when the wheel
+// turns away from the user (the content under the pointer moves towards its top).
+class EventMouse : public Event {
+public:
+    EventMouse(const Vec2& location, float scrollY)
+        : Event(Type::MOUSE), _location(location), _scrollY(scrollY) {}
+    // In design points, as touches are.
+    const Vec2& getLocation() const { return _location; }
+    float getScrollY() const { return _scrollY; }
+
+private:
+    Vec2 _location;
+    float _scrollY;
 };
 
 }  // namespace engine

@@ -283,4 +283,26 @@ void EventDispatcher::handleKey(KeyCode reported, bool pressed) {
     }
 }
 
+// --- mouse wheel -----------------------------------------------------------------------
+
+void EventDispatcher::handleMouseScroll(const Vec2& designPoint, float lines) {
+    if (!_enabled) {
+        return;
+    }
+    const auto ordered = listenersInOrder(static_cast<int>(EventListener::Type::MOUSE));
+    const std::vector<RefPtr<EventListener>> keep(ordered.begin(), ordered.end());
+    EventMouse event(designPoint, lines);
+    for (EventListener* listener : ordered) {
+        auto& mouseListener = static_cast<EventListenerMouse&>(*listener);
+        if (!canReceive(mouseListener) || !mouseListener.onMouseScroll) {
+            continue;
+        }
+        event.setCurrentTarget(mouseListener.getAssociatedNode());
+        mouseListener.onMouseScroll(&event);
+        if (event.isStopped()) {
+            break;
+        }
+    }
+}
+
 }  // namespace engine

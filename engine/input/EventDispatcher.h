@@ -51,6 +51,9 @@ public:
     void handleTouch(TouchPhase phase, int touchId, const Vec2& designPoint);
     // `reported` is what the backend saw; listeners get toListenerKeyCode(reported).
     void handleKey(KeyCode reported, bool pressed);
+    // A turn of the mouse wheel over a point, in lines (positive: away from the user),
+    // handed to the mouse listeners topmost first until one stops it.
+    void handleMouseScroll(const Vec2& designPoint, float lines);
     // Ends the touch that is down, if any, with a cancel (the app went to the background).
     void cancelActiveTouch();
     bool hasActiveTouch() const { return _activeTouch != nullptr; }

@@ -24,6 +24,18 @@ EventListenerKeyboard* EventListenerKeyboard::create() {
     return listener;
 }
 
+EventListenerMouse* EventListenerMouse::create() {
+    auto* listener = new EventListenerMouse();
+    listener->autorelease();
+    return listener;
+}
+
+EventListenerMouse* EventListenerMouse::clone() const {
+    EventListenerMouse* copy = create();
+    copy->onMouseScroll = onMouseScroll;
+    return copy;
+}
+
 EventListenerKeyboard* EventListenerKeyboard::clone() const {
     EventListenerKeyboard* copy = create();
     copy->onKeyPressed = onKeyPressed;

@@ -15,7 +15,7 @@ class Touch;
 
 class EventListener : public Ref {
 public:
-    enum class Type { TOUCH_ONE_BY_ONE, KEYBOARD };
+    enum class Type { TOUCH_ONE_BY_ONE, KEYBOARD, MOUSE };
 
     Type getType() const { return _type; }
     // A disabled listener receives nothing but stays registered.
@@ -76,6 +76,17 @@ public:
     std::function<void(KeyCode, Event*)> onKeyReleased;
 
     EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}
+};
+
+// The mouse wheel (desktops only; a phone has none).
+class EventListenerMouse : public EventListener {
+public:
+    static EventListenerMouse* create();
+    EventListenerMouse* clone() const override;
+
+    std::function<void(EventMouse*)> onMouseScroll;
+
+    EventListenerMouse() : EventListener(Type::MOUSE) {}
 };
 
 }  // namespace engine

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/Event.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
 
 namespace engine::ui {
@@ -12,7 +15,11 @@ ListView* ListView::create() {
 }
 
 ListView::ListView() = default;
-ListView::~ListView() = default;
+ListView::~ListView() {
+    if (_wheelListener) {
+        _eventDispatcher->removeEventListener(_wheelListener.get());
+    }
+}
 
 bool ListView::init() {
     if (!Layout::init()) {
@@ -20,6 +27,13 @@ bool ListView::init() {
     }
     setClippingEnabled(true);
     setTouchEnabled(true);
+    _wheelListener = EventListenerMouse::create();
+    _wheelListener->onMouseScroll = [this](EventMouse* event) {
+        if (scrollByWheel(event->getLocation(), event->getScrollY())) {
+            event->stopPropagation();
+        }
+    };
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(_wheelListener.get(), this);
     return true;
 }
 
@@ -230,6 +244,15 @@ void ListView::visit(DrawList& drawList, const AffineTransform& parentToWorld) {
 }
 
 // --- scrolling ---------------------------------------------------------------------------
+
+bool ListView::scrollByWheel(const Vec2& worldPoint, float lines) {
+    if (!isTouchEnabled() || !isEnabled() || !hitTest(worldPoint) ||
+        !isClippingParentContainsPoint(worldPoint)) {
+        return false;
+    }
+    setScrollOffset(_scrollOffset - lines * kWheelLinePoints);
+    return true;
+}
 
 void ListView::scrollBy(const Vec2& dragDelta) {
     // Dragging up (or left) brings later items into view.

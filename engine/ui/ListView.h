@@ -14,12 +14,15 @@
 // at the list's start (offset 0) and the last item at its end; a list whose items fit does
 // not scroll. A drag that starts on a touchable item moves the list too once it is longer
 // than kDragStartDistance; the item then loses its press and its release is CANCELED.
+// The mouse wheel scrolls a list it turns over by kWheelLinePoints a line (a turn away from
+// the user moves towards the first item), while the list takes touches.
 // Touch and clipping are on by default.
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "engine/input/EventListener.h"
 #include "engine/ui/Layout.h"
 
 namespace engine::ui {
@@ -30,6 +33,7 @@ public:
     enum class Gravity { LEFT, RIGHT, CENTER_HORIZONTAL, TOP, BOTTOM, CENTER_VERTICAL };
 
     static constexpr float kDragStartDistance = 10.0f;
+    static constexpr float kWheelLinePoints = 60.0f;
 
     static ListView* create();
     ListView();
@@ -82,6 +86,9 @@ public:
     void onTouchMoved(Touch* touch, Event* event) override;
     void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) override;
     void visit(DrawList& drawList, const AffineTransform& parentToWorld) override;
+    // Scrolls by a turn of the wheel over the world point; false (nothing done) when the
+    // point is outside the list or the list takes no touches.
+    bool scrollByWheel(const Vec2& worldPoint, float lines);
 
 protected:
     Widget* createCloneInstance() const override;
@@ -106,6 +113,7 @@ private:
     // A drag that began on an item: where it started, and whether it now scrolls.
     Vec2 _interceptStart;
     bool _interceptScrolling = false;
+    RefPtr<EventListenerMouse> _wheelListener;
 };
 
 }  // namespace engine::ui

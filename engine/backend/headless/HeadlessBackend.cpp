@@ -40,6 +40,14 @@ void HeadlessBackend::queueTouch(BackendEvent::Type type, const Vec2& designPoin
     _pending.push_back(event);
 }
 
+void HeadlessBackend::mouseWheel(const Vec2& designPoint, float lines) {
+    BackendEvent event;
+    event.type = BackendEvent::Type::MOUSE_WHEEL;
+    event.windowPixels = Director::getInstance()->convertDesignToWindow(designPoint);
+    event.wheelLines = lines;
+    _pending.push_back(event);
+}
+
 void HeadlessBackend::queueKey(BackendEvent::Type type, KeyCode key) {
     BackendEvent event;
     event.type = type;

@@ -37,6 +37,8 @@ public:
     void keyUp(KeyCode key);
     // Down and up, both in the next step.
     void pressKey(KeyCode key);
+    // The mouse wheel turned by `lines` over the point (positive: away from the user).
+    void mouseWheel(const Vec2& designPoint, float lines);
     void requestQuit();
     void enterBackground();
     void enterForeground();

@@ -70,7 +70,22 @@ void SdlInputMapping::translate(const SDL_Event& event, const Size& framePixels,
                 out.push_back(touchEvent(BackendEvent::Type::TOUCH_DOWN, _lastTouchPixels));
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            // A wheel turned "natural" reports its lines the other way round.
+            const float lines = static_cast<float>(event.wheel.y) *
+                                (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+            if (lines != 0.0f) {
+                BackendEvent wheel;
+                wheel.type = BackendEvent::Type::MOUSE_WHEEL;
+                wheel.windowPixels = _pointerPixels;
+                wheel.wheelLines = lines;
+                out.push_back(wheel);
+            }
+            break;
+        }
         case SDL_MOUSEMOTION:
+            _pointerPixels =
+                Vec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
             if (_touchDown) {
                 _lastTouchPixels =
                     Vec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));

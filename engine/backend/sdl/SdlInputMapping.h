@@ -33,6 +33,8 @@ private:
 
     bool _touchDown = false;
     Vec2 _lastTouchPixels;
+    // Where the mouse pointer was last seen, pressed or not: the wheel turns over it.
+    Vec2 _pointerPixels;
     bool _inBackground = false;
 };
 

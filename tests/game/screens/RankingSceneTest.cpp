@@ -649,6 +649,46 @@ TEST_F(RankingSceneTest, StartLeavesForTheReadyScreenWithTheRunningClock) {
     EXPECT_NE(engine::Director::getInstance()->getRunningScene(), m_host);
 }
 
+TEST_F(RankingSceneTest, TheShownListScrollsByDragAndByTheMouseWheel) {
+    SettableReplyServer server;
+    PointAt(server.Port());
+    server.Answer(EmptyListReply("20260916100000"));
+    OpenReady();
+    engine::ui::ListView* list = m_screen->GetList(false);
+    engine::ui::ListView* last = m_screen->GetList(true);
+    ASSERT_GT(list->getMaxScrollOffset(), 1000.0f);
+    const engine::Vec2 centre = CentreOf(list);
+
+    // Turning the wheel towards the user goes down the list, away from the user back up.
+    m_backend.mouseWheel(centre, -3.0f);
+    Frames();
+    EXPECT_FLOAT_EQ(list->getScrollOffset(), 3 * engine::ui::ListView::kWheelLinePoints);
+    EXPECT_FLOAT_EQ(last->getScrollOffset(), 0.0f);  // hidden: not scrolled
+    m_backend.mouseWheel(centre, 1.0f);
+    Frames();
+    EXPECT_FLOAT_EQ(list->getScrollOffset(), 2 * engine::ui::ListView::kWheelLinePoints);
+    // Over the own-place area the wheel scrolls nothing.
+    m_backend.mouseWheel(CentreOf(OwnRow(false, 0)), -5.0f);
+    Frames();
+    EXPECT_FLOAT_EQ(list->getScrollOffset(), 2 * engine::ui::ListView::kWheelLinePoints);
+
+    // A drag upwards moves the rows up: further down the list.
+    const float before = list->getScrollOffset();
+    m_backend.touchDown(centre);
+    Frames();
+    m_backend.touchMove(centre + engine::Vec2(0.0f, 100.0f));
+    Frames();
+    m_backend.touchUp(centre + engine::Vec2(0.0f, 100.0f));
+    Frames();
+    EXPECT_FLOAT_EQ(list->getScrollOffset(), before + 100.0f);
+
+    // After the switch the wheel scrolls last week's list.
+    Tap(m_screen->GetButton(RankingScene::kLastRankTag));
+    m_backend.mouseWheel(centre, -1.0f);
+    Frames();
+    EXPECT_FLOAT_EQ(last->getScrollOffset(), engine::ui::ListView::kWheelLinePoints);
+}
+
 TEST_F(RankingSceneTest, ButtonsOfLaterScreensOnlyClick) {
     SettableReplyServer server;
     PointAt(server.Port());
