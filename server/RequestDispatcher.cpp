@@ -44,7 +44,11 @@ DispatchOutcome DispatchRequest(std::string_view bytes, RequestDecoder& decoder,
         }
         return Outcome(bytes, row->handler(*request, context));
     } catch (const std::exception&) {
-        return Outcome(bytes, FailureReply(row, kResultStorage));
+        // The store failed (StorageFailure) or memory ran out: nothing the request decided.
+        DispatchOutcome outcome;
+        outcome.code = CodeOf(bytes);
+        outcome.replied = false;
+        return outcome;
     }
 }
 

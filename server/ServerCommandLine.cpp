@@ -51,6 +51,7 @@ bool MakeParentDirectories(const std::string& filePath) {
 std::string ServerUsage() {
     return "usage: quorvane-server [--listen HOST:PORT] [--db PATH] [--key KEY] "
            "[--catalogue FILE] [--workers N] [--max-connections N]\n"
+           "                       [--max-per-address N] [--quiet-ms N]\n"
            "       quorvane-server admin [--db PATH] COMMAND ... (quorvane-server admin help)\n";
 }
 
@@ -88,13 +89,22 @@ std::optional<ServerConfig> ParseServerCommandLine(const std::vector<std::string
             config.key = value;
         } else if (option == "--catalogue") {
             config.cataloguePath = value;
-        } else if (option == "--workers" || option == "--max-connections") {
-            const std::optional<int> n = ParsePositive(value, option == "--workers" ? 256 : 100000);
+        } else if (option == "--workers" || option == "--max-connections" ||
+                   option == "--max-per-address" || option == "--quiet-ms") {
+            // The quiet window must stay well inside the client's 5 s wait for its reply.
+            const int maximum = option == "--workers"    ? 256
+                                : option == "--quiet-ms" ? 2000
+                                                         : 100000;
+            const std::optional<int> n = ParsePositive(value, maximum);
             if (!n) {
-                *error = option + " needs a positive whole number";
+                *error = option + " needs a whole number from 1 to " + std::to_string(maximum);
                 return std::nullopt;
             }
-            (option == "--workers" ? config.workers : config.maxConnections) = *n;
+            int& target = option == "--workers"           ? config.workers
+                          : option == "--max-connections" ? config.maxConnections
+                          : option == "--quiet-ms"        ? config.quietMs
+                                                          : config.maxConnectionsPerAddress;
+            target = *n;
         } else {
             *error = "unknown option " + option;
             return std::nullopt;

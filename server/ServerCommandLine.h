@@ -8,7 +8,8 @@ namespace server {
 
 // The server's command line:
 //   quorvane-server [--listen HOST:PORT] [--db PATH] [--key KEY] [--catalogue FILE]
-//                   [--workers N] [--max-connections N]
+//                   [--workers N] [--max-connections N] [--max-per-address N]
+//                   [--quiet-ms N]
 //   quorvane-server admin [--db PATH] COMMAND ...
 struct ServerConfig {
     std::string address = "127.0.0.1";
@@ -18,6 +19,8 @@ struct ServerConfig {
     std::string cataloguePath;       // default: DefaultCataloguePath()
     int workers = 8;
     int maxConnections = 512;
+    int maxConnectionsPerAddress = 0;  // 0: an eighth of the bound
+    int quietMs = 300;                 // the quiet window of an open last field
 };
 
 // $XDG_DATA_HOME/quorvane/server.db, else $HOME/.local/share/quorvane/server.db, else

@@ -1,10 +1,13 @@
 // quorvane-server: the reference game server, and its admin commands.
 #include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/LinkSettings.h"
@@ -18,6 +21,9 @@
 
 namespace server {
 namespace {
+
+// SIGINT and SIGTERM end the server within this time, whatever it is doing.
+constexpr int kStopDeadlineMs = 900;
 
 int Serve(const ServerConfig& config) {
     std::string error;
@@ -54,6 +60,8 @@ int Serve(const ServerConfig& config) {
     options.port = config.port;
     options.workerThreads = config.workers;
     options.maxConnections = config.maxConnections;
+    options.maxConnectionsPerAddress = config.maxConnectionsPerAddress;
+    options.timing.quietMs = config.quietMs;
     SystemClock clock;
     GameServer server(options, *store, clock, *catalogue,
                       config.key ? *config.key : game::ReadFieldKeySetting());
@@ -68,6 +76,15 @@ int Serve(const ServerConfig& config) {
 
     int signalNumber = 0;
     sigwait(&stopSignals, &signalNumber);
+    // Every acknowledged change is committed before its reply goes out, so a stop that takes
+    // too long (a handler stuck on the disk) may end the process: nothing answered is lost.
+    std::thread watchdog([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStopDeadlineMs));
+        std::fprintf(stderr, "quorvane-server: the stop took longer than %d ms; ending now\n",
+                     kStopDeadlineMs);
+        _exit(1);
+    });
+    watchdog.detach();
     server.Stop();
     return 0;
 }

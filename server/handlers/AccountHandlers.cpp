@@ -5,6 +5,7 @@
 #include "server/ResultCodes.h"
 #include "server/handlers/Fields.h"
 #include "server/handlers/Handlers.h"
+#include "server/handlers/StorageFailure.h"
 #include "server/store/Store.h"
 
 namespace server {
@@ -20,16 +21,18 @@ const char* StatusResult(StoreStatus status, const char* notFound) {
         case StoreStatus::Duplicate:
             return kResultDuplicate;
         case StoreStatus::Failed:
-            return kResultStorage;
+            break;
     }
-    return kResultStorage;
+    throw StorageFailure();
 }
 
 // The weekly best as the profile reply carries it: this week's best score, or empty.
 std::string WeekHighText(HandlerContext& context, const std::string& id) {
     std::optional<std::int64_t> score;
-    if (context.store.WeekScore(WeekKey(context.clock.Now()), id, &score) != StoreStatus::Ok ||
-        !score) {
+    if (context.store.WeekScore(WeekKey(context.clock.Now()), id, &score) != StoreStatus::Ok) {
+        throw StorageFailure();
+    }
+    if (!score) {
         return std::string();
     }
     return std::to_string(*score);

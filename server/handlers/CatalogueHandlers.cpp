@@ -6,6 +6,7 @@
 #include "server/ResultCodes.h"
 #include "server/handlers/Fields.h"
 #include "server/handlers/Handlers.h"
+#include "server/handlers/StorageFailure.h"
 #include "server/store/Store.h"
 
 namespace server {
@@ -43,7 +44,7 @@ std::string HandleVersionCheck(const ServerRequest& request, HandlerContext& con
     std::optional<std::string> unlisted;
     if (context.store.VersionAccepted(version, &listed) != StoreStatus::Ok ||
         context.store.GetSetting("unlisted_versions", &unlisted) != StoreStatus::Ok) {
-        return JoinReply({kResultStorage, "0", kSecondStatus});
+        throw StorageFailure();
     }
     const bool accepted = listed ? *listed : unlisted.value_or("accept") != "refuse";
     return JoinReply({kResultOk, accepted ? "1" : "0", kSecondStatus});
@@ -70,7 +71,7 @@ std::string HandleNoticeQuery(const ServerRequest& request, HandlerContext& cont
     std::optional<Notice> notice;
     if (context.store.CurrentNotice(language, DateKey(context.clock.Now()), &notice) !=
         StoreStatus::Ok) {
-        return StatusReply(kResultStorage);
+        throw StorageFailure();
     }
     if (!notice) {
         return StatusReply(kResultNothing);
@@ -81,7 +82,7 @@ std::string HandleNoticeQuery(const ServerRequest& request, HandlerContext& cont
     Profile profile;
     const StoreStatus loaded = context.store.LoadPlayer(id, &profile);
     if (loaded == StoreStatus::Failed) {
-        return StatusReply(kResultStorage);
+        throw StorageFailure();
     }
     if (loaded == StoreStatus::Ok) {
         const int eventColumn = FindProfileKey("EVENT_COMPENSATE_ID=");
@@ -103,7 +104,7 @@ std::string HandleRewardQuery(const ServerRequest& request, HandlerContext& cont
     }
     std::vector<Reward> rewards;
     if (context.store.PendingRewards(id, &rewards) != StoreStatus::Ok) {
-        return StatusReply(kResultStorage);
+        throw StorageFailure();
     }
     if (rewards.empty()) {
         return StatusReply(kResultNothing);
@@ -130,7 +131,10 @@ std::string HandleRewardAcknowledge(const ServerRequest& request, HandlerContext
     if (status == StoreStatus::NotFound) {
         return StatusReply(kResultNotFound);
     }
-    return StatusReply(status == StoreStatus::Ok ? kResultOk : kResultStorage);
+    if (status != StoreStatus::Ok) {
+        throw StorageFailure();
+    }
+    return StatusReply(kResultOk);
 }
 
 std::string HandleAchievementQuery(const ServerRequest& request, HandlerContext& context) {
@@ -139,7 +143,7 @@ std::string HandleAchievementQuery(const ServerRequest& request, HandlerContext&
     }
     std::vector<std::string> achievements;
     if (context.store.Achievements(request.fields[0], &achievements) != StoreStatus::Ok) {
-        return StatusReply(kResultStorage);
+        throw StorageFailure();
     }
     std::string joined;
     for (const std::string& achievement : achievements) {
@@ -159,7 +163,7 @@ std::string HandleAchievementInsert(const ServerRequest& request, HandlerContext
     }
     std::vector<std::string> existing;
     if (context.store.Achievements(id, &existing) != StoreStatus::Ok) {
-        return StatusReply(kResultStorage);
+        throw StorageFailure();
     }
     const bool known = std::find(existing.begin(), existing.end(), achievement) != existing.end();
     if (!known && existing.size() >= kMaxAchievements) {
@@ -169,7 +173,10 @@ std::string HandleAchievementInsert(const ServerRequest& request, HandlerContext
     if (status == StoreStatus::NotFound) {
         return StatusReply(kResultNoAccount);
     }
-    return StatusReply(status == StoreStatus::Ok ? kResultOk : kResultStorage);
+    if (status != StoreStatus::Ok) {
+        throw StorageFailure();
+    }
+    return StatusReply(kResultOk);
 }
 
 }  // namespace server

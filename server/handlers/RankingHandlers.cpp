@@ -2,6 +2,7 @@
 #include "server/ResultCodes.h"
 #include "server/handlers/Fields.h"
 #include "server/handlers/Handlers.h"
+#include "server/handlers/StorageFailure.h"
 #include "server/store/Store.h"
 
 namespace server {
@@ -32,7 +33,7 @@ std::string Header(const CivilTime& now) {
 std::string TopReply(HandlerContext& context, int weekKey, const CivilTime& now) {
     std::vector<RankEntry> top;
     if (context.store.TopScores(weekKey, kTopEntries, &top) != StoreStatus::Ok) {
-        return StatusReply(kResultStorage);
+        throw StorageFailure();
     }
     std::vector<std::string> entries;
     for (const RankEntry& entry : top) {
@@ -48,7 +49,7 @@ std::string NeighbourhoodReply(const ServerRequest& request, HandlerContext& con
     const std::string& id = request.fields[0];
     Neighbourhood around;
     if (context.store.NeighbourhoodOf(weekKey, id, &around) != StoreStatus::Ok) {
-        return StatusReply(kResultStorage);
+        throw StorageFailure();
     }
     std::string own;
     if (around.own) {
@@ -57,8 +58,14 @@ std::string NeighbourhoodReply(const ServerRequest& request, HandlerContext& con
         // No score that week: the name, with empty rank and score.
         std::string name = CutHexName(request.fields[1]);
         Profile profile;
-        if (name.empty() && context.store.LoadPlayer(id, &profile) == StoreStatus::Ok) {
-            name = profile.name;
+        if (name.empty()) {
+            const StoreStatus loaded = context.store.LoadPlayer(id, &profile);
+            if (loaded == StoreStatus::Failed) {
+                throw StorageFailure();
+            }
+            if (loaded == StoreStatus::Ok) {
+                name = profile.name;
+            }
         }
         own = name + "^^";
     }
@@ -79,7 +86,7 @@ std::string HandleRankingUpdate(const ServerRequest& request, HandlerContext& co
         return StatusReply(kResultNoAccount);
     }
     if (status != StoreStatus::Ok) {
-        return StatusReply(kResultStorage);
+        throw StorageFailure();
     }
     return Header(now);
 }

@@ -19,6 +19,8 @@
 #include "server/ResultCodes.h"
 #include "server/Statistics.h"
 #include "server/handlers/Fields.h"
+#include "server/net/ConnectionBudget.h"
+#include "server/net/RepeatCountingLog.h"
 #include "util/Log.h"
 
 namespace server {
@@ -26,6 +28,8 @@ namespace server {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+using server::IncomingRequest;
+using server::RequestVerdict;
 
 std::int64_t NowMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -37,9 +41,17 @@ std::int64_t NowMicros() {
 constexpr std::size_t kStatisticsBatch = 256;
 constexpr int kStatisticsFlushMs = 500;
 
-// Connections refused for the cap linger at most this long, and at most this many at once.
-constexpr std::int64_t kRefusedLingerMicros = 1000000;
-constexpr int kMaxRefusedLingering = 256;
+// Connections taken per wake-up of the I/O thread, so that a flood of arrivals cannot keep
+// it from reading the connections it holds or from seeing a stop.
+constexpr int kAcceptsPerWake = 256;
+// After an accept failure that shedding cannot mend (the system out of descriptors or
+// memory), the listener is left alone this long instead of being retried in a busy loop.
+constexpr std::int64_t kAcceptPauseMicros = 100000;
+// A reply is small and fits the fresh socket's send buffer; the bound only covers a peer
+// that stopped reading, and keeps a stop within a second.
+constexpr int kReplySendTimeoutMs = 500;
+// An oversized request's unread rest is read away for at most this long before the close.
+constexpr std::int64_t kDiscardMicros = 200000;
 
 void SendAll(int fd, const std::string& text) {
     std::size_t sent = 0;
@@ -57,13 +69,16 @@ void SendAll(int fd, const std::string& text) {
 
 // Closing a socket with unread input resets the connection, and a reset can overtake the
 // reply on its way to the peer. An oversized request left bytes unread: read them away
-// (bounded in bytes and time) before closing.
+// (bounded in bytes and in time, so that a peer dripping bytes cannot hold a worker) before
+// closing.
 void DiscardPendingInput(int fd) {
     char sink[4096];
     std::size_t discarded = 0;
+    const std::int64_t until = NowMicros() + kDiscardMicros;
     while (discarded < 65536) {
+        const std::int64_t left = until - NowMicros();
         pollfd waiting{fd, POLLIN, 0};
-        if (poll(&waiting, 1, 200) <= 0) {
+        if (left <= 0 || poll(&waiting, 1, static_cast<int>((left + 999) / 1000)) <= 0) {
             return;
         }
         const ssize_t n = recv(fd, sink, sizeof sink, MSG_DONTWAIT);
@@ -74,15 +89,22 @@ void DiscardPendingInput(int fd) {
     }
 }
 
+std::string DottedAddress(std::uint32_t peer) {
+    char text[INET_ADDRSTRLEN] = {};
+    in_addr address{};
+    address.s_addr = peer;
+    inet_ntop(AF_INET, &address, text, sizeof text);
+    return text;
+}
+
 }  // namespace
 
 struct GameServer::Connection {
-    std::string bytes;
-    std::int64_t deadlineMicros = 0;
-    std::int64_t quietUntilMicros = 0;  // 0 while not waiting for a quiet line
-    // Refused for the cap: answered at once, then only drained until the peer closes, so
-    // that the close does not reset the connection before the peer read the answer.
-    bool refused = false;
+    explicit Connection(std::int64_t arrivedMicros, const server::RequestTiming& timing,
+                        std::uint32_t from)
+        : request(arrivedMicros, timing), peer(from) {}
+    IncomingRequest request;
+    std::uint32_t peer;
 };
 
 GameServer::GameServer(ServerOptions options, Store& store, const Clock& clock,
@@ -151,13 +173,32 @@ bool GameServer::Start(std::string* error) {
     event.data.fd = m_wakeFd;
     epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_wakeFd, &event);
 
+    // Every descriptor the server needs is open now but the connections' own: the bound is
+    // what the limit leaves for them, so that accepting never runs out of descriptors.
+    const server::ConnectionBudget budget =
+        server::BudgetConnectionsForThisProcess(m_options.maxConnections);
+    if (budget.clamped) {
+        game::QLog(
+            "GameServer::Start the descriptor limit %ld leaves room for %d connections, not %d",
+            budget.descriptorLimit, budget.connections, m_options.maxConnections);
+    }
+    m_options.maxConnections = budget.connections;
+    if (m_options.maxConnectionsPerAddress <= 0) {
+        m_options.maxConnectionsPerAddress = server::DefaultShareOf(m_options.maxConnections);
+    }
+    m_options.maxConnectionsPerAddress =
+        std::min(m_options.maxConnectionsPerAddress, m_options.maxConnections);
+
     m_ioThread = std::thread([this] { IoLoop(); });
     m_udpThread = std::thread([this] { UdpLoop(); });
     for (int i = 0; i < std::max(1, m_options.workerThreads); ++i) {
         m_workers.emplace_back([this] { WorkerLoop(); });
     }
-    game::QLog("GameServer::Start listening on %s:%d (TCP and UDP)", m_options.address.c_str(),
-               m_port);
+    game::QLog(
+        "GameServer::Start listening on %s:%d (TCP and UDP), at most %d connections, %d from "
+        "one address, quiet window %d ms",
+        m_options.address.c_str(), m_port, m_options.maxConnections,
+        m_options.maxConnectionsPerAddress, m_options.timing.quietMs);
     return true;
 }
 
@@ -176,12 +217,14 @@ void GameServer::Stop() {
     if (m_udpThread.joinable()) {
         m_udpThread.join();
     }
+    // Each worker finishes the request it is answering (its change is committed and its
+    // reply sent); requests still waiting are closed unanswered, so none was acknowledged.
     for (std::thread& worker : m_workers) {
         worker.join();
     }
     m_workers.clear();
     for (const Job& job : m_jobs) {
-        close(job.fd);
+        Release(job.fd, job.peer);
     }
     m_jobs.clear();
     for (int fd : {m_listenFd, m_udpFd, m_epollFd, m_wakeFd}) {
@@ -192,11 +235,39 @@ void GameServer::Stop() {
     m_listenFd = m_udpFd = m_epollFd = m_wakeFd = -1;
 }
 
+bool GameServer::Admit(std::uint32_t peer) {
+    std::lock_guard<std::mutex> lock(m_openMutex);
+    if (m_open >= m_options.maxConnections) {
+        return false;
+    }
+    int& fromPeer = m_openPerAddress[peer];
+    if (fromPeer >= m_options.maxConnectionsPerAddress) {
+        if (fromPeer == 0) {
+            m_openPerAddress.erase(peer);
+        }
+        return false;
+    }
+    ++fromPeer;
+    ++m_open;
+    return true;
+}
+
+void GameServer::Release(int fd, std::uint32_t peer) {
+    close(fd);
+    std::lock_guard<std::mutex> lock(m_openMutex);
+    --m_open;
+    const auto found = m_openPerAddress.find(peer);
+    if (found != m_openPerAddress.end() && --found->second <= 0) {
+        m_openPerAddress.erase(found);
+    }
+}
+
 void GameServer::Hand(int fd, Connection& connection, bool malformed) {
     epoll_ctl(m_epollFd, EPOLL_CTL_DEL, fd, nullptr);
     {
         std::lock_guard<std::mutex> lock(m_jobsMutex);
-        m_jobs.push_back(Job{fd, std::move(connection.bytes), malformed, NowMicros()});
+        m_jobs.push_back(
+            Job{fd, connection.peer, connection.request.TakeBytes(), malformed, NowMicros()});
     }
     m_jobsReady.notify_one();
 }
@@ -206,24 +277,83 @@ void GameServer::IoLoop() {
     std::map<int, Connection> connections;
     std::vector<epoll_event> events(256);
     char chunk[4096];
+    server::RepeatCountingLog eventLog(
+        [](const std::string& line) { game::QLog("%s", line.c_str()); });
 
-    auto finish = [&](int fd, bool malformed) {
-        Hand(fd, connections[fd], malformed);
-        connections.erase(fd);
-    };
-    int refusedLingering = 0;
+    // Kept free to take, and close, a connection when the process is out of descriptors.
     int spareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    auto release = [&](int fd) {
-        epoll_ctl(m_epollFd, EPOLL_CTL_DEL, fd, nullptr);
-        close(fd);
-        connections.erase(fd);
-        --refusedLingering;
-    };
+    std::int64_t acceptPausedUntil = 0;  // 0 while the listener is watched
+
     auto drop = [&](int fd) {
         epoll_ctl(m_epollFd, EPOLL_CTL_DEL, fd, nullptr);
-        close(fd);
+        const std::uint32_t peer = connections.at(fd).peer;
         connections.erase(fd);
-        m_open.fetch_sub(1);
+        Release(fd, peer);
+    };
+    auto act = [&](int fd, RequestVerdict verdict) {
+        if (verdict == RequestVerdict::Answer || verdict == RequestVerdict::AnswerMalformed) {
+            Hand(fd, connections.at(fd), verdict == RequestVerdict::AnswerMalformed);
+            connections.erase(fd);
+        } else if (verdict == RequestVerdict::Close) {
+            drop(fd);
+        }
+    };
+    auto pauseAccepting = [&](std::int64_t now) {
+        epoll_ctl(m_epollFd, EPOLL_CTL_DEL, m_listenFd, nullptr);
+        acceptPausedUntil = now + kAcceptPauseMicros;
+    };
+    // Out of descriptors: free the spare, take the waiting connection and close it. False
+    // when nothing was waiting (Linux reports the shortage before it looks at the queue).
+    auto shedWithSpare = [&](std::int64_t now) {
+        if (spareFd < 0) {
+            return false;
+        }
+        close(spareFd);
+        const int shed = accept(m_listenFd, nullptr, nullptr);
+        if (shed >= 0) {
+            close(shed);
+            eventLog.Write("GameServer::Accept out of descriptors: a connection was closed", now);
+        }
+        spareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        return shed >= 0;
+    };
+    auto acceptWaiting = [&](std::int64_t now) {
+        for (int taken = 0; taken < kAcceptsPerWake; ++taken) {
+            sockaddr_in from{};
+            socklen_t length = sizeof from;
+            const int client = accept4(m_listenFd, reinterpret_cast<sockaddr*>(&from), &length,
+                                       SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (client < 0) {
+                if (errno == EINTR || errno == ECONNABORTED) {
+                    continue;
+                }
+                if ((errno == EMFILE || errno == ENFILE) && shedWithSpare(now)) {
+                    continue;
+                }
+                if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                    eventLog.Write(std::string("GameServer::Accept failed: ") +
+                                       std::strerror(errno) + "; accepting pauses",
+                                   now);
+                    pauseAccepting(now);
+                }
+                return;  // nothing is waiting
+            }
+            const std::uint32_t peer = from.sin_addr.s_addr;
+            if (!Admit(peer)) {
+                // No reply: the request is not read, and a busy server must fail like a lost
+                // connection, never like a decision about the request.
+                close(client);
+                eventLog.Write("GameServer::Accept no room: a connection from " +
+                                   DottedAddress(peer) + " was closed without a reply",
+                               now);
+                continue;
+            }
+            connections.emplace(client, Connection(now, m_options.timing, peer));
+            epoll_event event{};
+            event.events = EPOLLIN | EPOLLRDHUP;
+            event.data.fd = client;
+            epoll_ctl(m_epollFd, EPOLL_CTL_ADD, client, &event);
+        }
     };
 
     while (!m_stopping.load()) {
@@ -231,71 +361,32 @@ void GameServer::IoLoop() {
         std::int64_t now = NowMicros();
         std::int64_t nearest = now + 1000000;
         for (const auto& [fd, connection] : connections) {
-            nearest = std::min(nearest, connection.deadlineMicros);
-            if (connection.quietUntilMicros != 0) {
-                nearest = std::min(nearest, connection.quietUntilMicros);
-            }
+            nearest = std::min(nearest, connection.request.NextDeadlineMicros());
+        }
+        if (acceptPausedUntil != 0) {
+            nearest = std::min(nearest, acceptPausedUntil);
         }
         const int timeoutMs =
             static_cast<int>(std::max<std::int64_t>(0, (nearest - now + 999) / 1000));
         const int ready =
             epoll_wait(m_epollFd, events.data(), static_cast<int>(events.size()), timeoutMs);
         now = NowMicros();
+        eventLog.Tick(now);
+        if (acceptPausedUntil != 0 && acceptPausedUntil <= now) {
+            acceptPausedUntil = 0;
+            epoll_event event{};
+            event.events = EPOLLIN;
+            event.data.fd = m_listenFd;
+            epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_listenFd, &event);
+        }
         for (int i = 0; i < ready; ++i) {
             const int fd = events[static_cast<std::size_t>(i)].data.fd;
             if (fd == m_wakeFd) {
                 continue;
             }
             if (fd == m_listenFd) {
-                while (true) {
-                    const int client =
-                        accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-                    if (client < 0 && (errno == EMFILE || errno == ENFILE) && spareFd >= 0) {
-                        // Out of descriptors: the waiting connection would keep the listener
-                        // readable for ever. Free the spare, take the connection, close it.
-                        close(spareFd);
-                        const int shed = accept(m_listenFd, nullptr, nullptr);
-                        if (shed >= 0) {
-                            close(shed);
-                        }
-                        spareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
-                        game::QLog(
-                            "GameServer::Accept out of descriptors: a connection was closed");
-                        continue;
-                    }
-                    if (client < 0) {
-                        break;
-                    }
-                    if (m_open.load() >= m_options.maxConnections) {
-                        // The result code alone: the request is not read, so its code is
-                        // unknown, and a "0" in field 1 would read as "update required" to
-                        // a version check; a busy server must fail like a lost connection.
-                        SendAll(client, kResultBusy);
-                        shutdown(client, SHUT_WR);
-                        game::QLog("GameServer::Accept refused: %d connections open",
-                                   m_open.load());
-                        if (refusedLingering >= kMaxRefusedLingering) {
-                            close(client);
-                            continue;
-                        }
-                        ++refusedLingering;
-                        Connection& lingering = connections[client];
-                        lingering.refused = true;
-                        lingering.deadlineMicros = now + kRefusedLingerMicros;
-                        epoll_event event{};
-                        event.events = EPOLLIN | EPOLLRDHUP;
-                        event.data.fd = client;
-                        epoll_ctl(m_epollFd, EPOLL_CTL_ADD, client, &event);
-                        continue;
-                    }
-                    m_open.fetch_add(1);
-                    Connection& connection = connections[client];
-                    connection.deadlineMicros =
-                        now + static_cast<std::int64_t>(m_options.receiveTimeoutMs) * 1000;
-                    epoll_event event{};
-                    event.events = EPOLLIN | EPOLLRDHUP;
-                    event.data.fd = client;
-                    epoll_ctl(m_epollFd, EPOLL_CTL_ADD, client, &event);
+                if (acceptPausedUntil == 0) {
+                    acceptWaiting(now);
                 }
                 continue;
             }
@@ -303,91 +394,43 @@ void GameServer::IoLoop() {
             if (found == connections.end()) {
                 continue;
             }
-            Connection& connection = found->second;
-            if (connection.refused) {
-                // Bounded per wake-up, so that a peer that keeps sending cannot hold the loop.
-                ssize_t n = 1;
-                for (int reads = 0; reads < 16 && n > 0; ++reads) {
-                    n = recv(fd, chunk, sizeof chunk, 0);
-                }
-                if (n == 0 ||
-                    (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-                    release(fd);
-                }
-                continue;
-            }
+            IncomingRequest& request = found->second.request;
             bool peerClosed = false;
-            while (connection.bytes.size() <= kMaxRequestBytes) {
-                const std::size_t room = kMaxRequestBytes + 1 - connection.bytes.size();
-                const ssize_t n = recv(fd, chunk, std::min(room, sizeof chunk), 0);
+            while (request.Room() > 0) {
+                const ssize_t n = recv(fd, chunk, std::min(request.Room(), sizeof chunk), 0);
                 if (n > 0) {
-                    connection.bytes.append(chunk, static_cast<std::size_t>(n));
+                    request.Append(std::string_view(chunk, static_cast<std::size_t>(n)));
                     continue;
-                }
-                if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-                    peerClosed = true;
                 }
                 if (n < 0 && errno == EINTR) {
                     continue;
                 }
+                if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                    peerClosed = true;
+                }
                 break;
             }
-            if (connection.bytes.size() > kMaxRequestBytes) {
-                finish(fd, true);
-                continue;
-            }
-            const Framing framing = decoder.Assess(connection.bytes);
-            if (framing == Framing::Complete) {
-                finish(fd, false);
-            } else if (framing == Framing::Malformed) {
-                finish(fd, true);
-            } else if (peerClosed) {
-                // Nothing more can come: answer what there is, or just close.
-                if (connection.bytes.empty()) {
-                    drop(fd);
-                } else {
-                    finish(fd, framing == Framing::NeedMore);
-                }
-            } else if (framing == Framing::CompleteWhenQuiet) {
-                connection.quietUntilMicros =
-                    now + static_cast<std::int64_t>(m_options.quietMs) * 1000;
-            } else {
-                connection.quietUntilMicros = 0;
-            }
+            act(fd, request.AfterReceive(now, peerClosed, decoder));
         }
-        // Deadlines: a quiet open field is whole; a request not whole in time is refused.
-        std::vector<std::pair<int, bool>> due;
-        std::vector<int> refusedDue;
+        // Deadlines: a quiet open field is whole; a request not whole in time is refused; a
+        // connection that sent nothing is closed.
+        std::vector<std::pair<int, RequestVerdict>> due;
         for (const auto& [fd, connection] : connections) {
-            if (connection.refused) {
-                if (connection.deadlineMicros <= now) {
-                    refusedDue.push_back(fd);
-                }
-            } else if (connection.quietUntilMicros != 0 && connection.quietUntilMicros <= now) {
-                due.emplace_back(fd, false);
-            } else if (connection.deadlineMicros <= now) {
-                due.emplace_back(fd, true);
+            const RequestVerdict verdict = connection.request.AtTime(now);
+            if (verdict != RequestVerdict::Wait) {
+                due.emplace_back(fd, verdict);
             }
         }
-        for (int fd : refusedDue) {
-            release(fd);
-        }
-        for (const auto& [fd, malformed] : due) {
-            if (malformed && connections[fd].bytes.empty()) {
-                drop(fd);
-            } else {
-                finish(fd, malformed);
-            }
+        for (const auto& [fd, verdict] : due) {
+            act(fd, verdict);
         }
     }
+    eventLog.Flush();
     if (spareFd >= 0) {
         close(spareFd);
     }
     for (const auto& [fd, connection] : connections) {
-        close(fd);
-        if (!connection.refused) {
-            m_open.fetch_sub(1);
-        }
+        Release(fd, connection.peer);
     }
 }
 
@@ -395,24 +438,27 @@ void GameServer::Answer(const Job& job, RequestDecoder& decoder) {
     HandlerContext context{m_store, m_clock, m_catalogue};
     const DispatchOutcome outcome = job.malformed ? RejectRequest(job.bytes, kResultMalformed)
                                                   : DispatchRequest(job.bytes, decoder, context);
-    // The reply is small and the socket fresh, so it fits the send buffer at once; the
-    // blocking send with a time-out only covers a peer that stopped reading.
-    const int flags = fcntl(job.fd, F_GETFL);
-    fcntl(job.fd, F_SETFL, flags & ~O_NONBLOCK);
-    timeval timeout{};
-    timeout.tv_sec = m_options.receiveTimeoutMs / 1000;
-    timeout.tv_usec = (m_options.receiveTimeoutMs % 1000) * 1000;
-    setsockopt(job.fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    SendAll(job.fd, outcome.reply);
-    shutdown(job.fd, SHUT_WR);
-    if (job.bytes.size() > kMaxRequestBytes) {
-        DiscardPendingInput(job.fd);
+    if (outcome.replied) {
+        const int flags = fcntl(job.fd, F_GETFL);
+        fcntl(job.fd, F_SETFL, flags & ~O_NONBLOCK);
+        timeval timeout{};
+        timeout.tv_usec = kReplySendTimeoutMs * 1000;
+        setsockopt(job.fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        SendAll(job.fd, outcome.reply);
+        shutdown(job.fd, SHUT_WR);
+        if (job.bytes.size() > kMaxRequestBytes) {
+            DiscardPendingInput(job.fd);
+        }
+        m_answered.fetch_add(1);
+        game::QLog("GameServer request code(%s) result(%s) duration(%lldus)", outcome.code.c_str(),
+                   outcome.result.c_str(), static_cast<long long>(NowMicros() - job.startMicros));
+    } else {
+        game::QLog(
+            "GameServer request code(%s) closed without a reply: the storage failed "
+            "duration(%lldus)",
+            outcome.code.c_str(), static_cast<long long>(NowMicros() - job.startMicros));
     }
-    close(job.fd);
-    m_open.fetch_sub(1);
-    m_answered.fetch_add(1);
-    game::QLog("GameServer request code(%s) result(%s) duration(%lldus)", outcome.code.c_str(),
-               outcome.result.c_str(), static_cast<long long>(NowMicros() - job.startMicros));
+    Release(job.fd, job.peer);
 }
 
 void GameServer::WorkerLoop() {

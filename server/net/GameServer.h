@@ -9,8 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include <unordered_map>
+
 #include "server/Catalogue.h"
 #include "server/Clock.h"
+#include "server/net/IncomingRequest.h"
 #include "server/store/Store.h"
 
 namespace server {
@@ -19,10 +22,11 @@ struct ServerOptions {
     std::string address = "127.0.0.1";  // dotted IPv4
     int port = 7101;                    // 0 picks a free port (read it back with Port())
     int workerThreads = 8;
+    // Open connections at most; lowered at start to what the descriptor limit allows.
     int maxConnections = 512;
-    int receiveTimeoutMs = 5000;  // a request must be whole within this time
-    // How long an open last field must stay quiet before the request counts as whole.
-    int quietMs = 10;
+    // Open connections from one address at most; 0 for an eighth of the bound.
+    int maxConnectionsPerAddress = 0;
+    server::RequestTiming timing;
     std::int64_t statisticsRetention = 100000;
 };
 
@@ -31,6 +35,8 @@ struct ServerOptions {
 // statistics. One I/O thread reads all connections (non-blocking, bounded in size and
 // time), a pool of workers runs the handlers and writes the replies, and one thread takes
 // the datagrams. Whatever arrives, a connection gets a reply or a close; nothing blocks.
+// A connection the server has no room for (the bound, or its address's share of it) and a
+// request whose storage fails are closed without a reply: only decisions are answered.
 class GameServer {
 public:
     GameServer(ServerOptions options, Store& store, const Clock& clock, const Catalogue& catalogue,
@@ -44,6 +50,9 @@ public:
     // Stops accepting, answers nothing more, joins every thread and flushes the statistics.
     void Stop();
     int Port() const { return m_port; }
+    // The connection bound in force (after the descriptor limit) and one address's share.
+    int ConnectionBound() const { return m_options.maxConnections; }
+    int AddressShare() const { return m_options.maxConnectionsPerAddress; }
 
     // Counters for tests and the log.
     std::uint64_t RequestsAnswered() const { return m_answered.load(); }
@@ -53,6 +62,7 @@ public:
 private:
     struct Job {
         int fd;
+        std::uint32_t peer;  // the IPv4 address in network order
         std::string bytes;
         bool malformed;
         std::int64_t startMicros;
@@ -65,6 +75,10 @@ private:
     void UdpLoop();
     void Hand(int fd, Connection& connection, bool malformed);
     void Answer(const Job& job, class RequestDecoder& decoder);
+    // Counts a connection from peer in; false when the bound or the peer's share is full.
+    bool Admit(std::uint32_t peer);
+    // Closes an admitted connection and counts it out.
+    void Release(int fd, std::uint32_t peer);
     void FlushStatistics(std::vector<StatisticRecord>& pending, std::int64_t& malformed);
 
     ServerOptions m_options;
@@ -80,7 +94,9 @@ private:
     int m_port = 0;
 
     std::atomic<bool> m_stopping{false};
-    std::atomic<int> m_open{0};
+    std::mutex m_openMutex;  // m_open and m_openPerAddress: the I/O thread and the workers
+    int m_open = 0;
+    std::unordered_map<std::uint32_t, int> m_openPerAddress;
     std::atomic<std::uint64_t> m_answered{0};
     std::atomic<std::uint64_t> m_datagramsStored{0};
     std::atomic<std::uint64_t> m_datagramsMalformed{0};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <string>
@@ -60,6 +61,23 @@ inline std::string Hex(const std::string& text) {
         hex += digits[c & 15];
     }
     return hex;
+}
+
+// Drops the tables of the database at path behind the back of a store that has it open, so
+// that every later statement of that store fails the way a broken disk makes it fail.
+inline void BreakTheStore(const std::string& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db,
+                           "DROP TABLE players; DROP TABLE week_scores; DROP TABLE versions; "
+                           "DROP TABLE settings; DROP TABLE notices; DROP TABLE rewards; "
+                           "DROP TABLE achievements; DROP TABLE counters;",
+                           nullptr, nullptr, &error),
+              SQLITE_OK)
+        << (error != nullptr ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
 }
 
 // A store in a fresh directory, the shipped catalogue, a manual clock and the dispatcher:
@@ -153,6 +171,25 @@ inline std::optional<std::string> Exchange(int port, const std::vector<std::stri
     }
     close(fd);
     return reply;
+}
+
+// A connection to 127.0.0.1:port from the loopback address source ("127.0.0.2": another
+// host as far as the server can tell); -1 when it fails.
+inline int ConnectFrom(const char* source, int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, source, &local.sin_addr);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 inline std::optional<std::string> ExchangeOne(int port, const std::string& request) {

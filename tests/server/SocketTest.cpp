@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -251,7 +252,7 @@ class SlowClientTest : public SocketTest {
 protected:
     void SetUp() override {
         ServerOptions options;
-        options.receiveTimeoutMs = 300;
+        options.timing.receiveMs = 300;
         StartServer(options);
     }
 };
@@ -269,7 +270,7 @@ class PatientServerTest : public SocketTest {
 protected:
     void SetUp() override {
         ServerOptions options;
-        options.receiveTimeoutMs = 60000;
+        options.timing.receiveMs = 60000;
         StartServer(options);
     }
 };
@@ -294,25 +295,104 @@ protected:
     }
 };
 
-TEST_F(ConnectionCapTest, ConnectionsBeyondTheCapAreRefusedAtOnce) {
-    int idle[2];
-    for (int& fd : idle) {
-        fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(server->Port()));
-        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+TEST_F(ConnectionCapTest, ConnectionsBeyondTheCapAreClosedWithoutAReply) {
+    std::vector<int> idle;
+    for (int i = 0; i < 2; ++i) {
+        idle.push_back(ConnectFrom("127.0.0.1", server->Port()));
+        ASSERT_GE(idle.back(), 0);
     }
-    // The listener accepts in arrival order: the two idle connections hold the cap.
-    EXPECT_EQ(ExchangeOne(server->Port(), "0299&0000&P1&"), std::optional<std::string>("9910"));
-    // A refused version check carries no verdict: the version flag (field 1) is not "0", so
-    // a busy server never tells the player to update.
-    EXPECT_EQ(ExchangeOne(server->Port(), "0001&0000&20140926.1"),
-              std::optional<std::string>("9910"));
+    // The listener accepts in arrival order: the two idle connections hold the cap. A full
+    // server decides nothing: the client sees a lost connection, so a sign-in never takes
+    // "full" for "no account" and a version check never for "update required".
+    CAccountProcess account;
+    EXPECT_FALSE(account.UserQuery("P1"));
+    EXPECT_EQ(account.GetErrorText().rfind("NetWork ", 0), 0u) << account.GetErrorText();
+    CVersionProcess version;
+    EXPECT_FALSE(version.GetVersionInfo("20140926.1"));
+    EXPECT_EQ(version.GetVersionFlag(), "");
     for (int fd : idle) {
         close(fd);
     }
+}
+
+// One host dripping a byte a second into as many connections as it can open; a player on
+// another address must still be served.
+class AddressShareTest : public SocketTest {
+protected:
+    void SetUp() override {
+        ServerOptions options;
+        options.maxConnections = 16;  // a share of 2 per address
+        StartServer(options);
+    }
+};
+
+TEST_F(AddressShareTest, ASlowDripHostCannotStopAnotherHostBeingServed) {
+    ASSERT_EQ(server->AddressShare(), 2);
+    std::vector<int> drips;
+    for (int i = 0; i < 40; ++i) {
+        const int fd = ConnectFrom("127.0.0.2", server->Port());
+        ASSERT_GE(fd, 0);
+        send(fd, "0", 1, MSG_NOSIGNAL);  // a first byte: past the silent deadline's reach
+        drips.push_back(fd);
+    }
+    CAccountProcess account;
+    ASSERT_TRUE(account.UserInsert("P1", Hex("Kim"))) << account.GetErrorText();
+    EXPECT_EQ(account.GetResultCode(), "0000");
+    ASSERT_TRUE(account.UserQuery("P1")) << account.GetErrorText();
+    EXPECT_EQ(account.GetResultCode(), "0000");
+    // All but its share of the dripping connections were closed at once, unanswered.
+    int closedUnanswered = 0;
+    for (int fd : drips) {
+        pollfd waiting{fd, POLLIN, 0};
+        char byte = 0;
+        if (poll(&waiting, 1, 0) == 1 && recv(fd, &byte, 1, MSG_DONTWAIT) <= 0) {
+            ++closedUnanswered;
+        }
+        close(fd);
+    }
+    EXPECT_EQ(closedUnanswered, 38);
+}
+
+// The storage fails under a running server: every request that needs it is closed without
+// a reply (a lost connection to the client), never answered with a decision.
+TEST_F(SocketTest, AFailingStoreClosesTheConnectionWithoutAReply) {
+    CAccountProcess account;
+    ASSERT_TRUE(account.UserInsert("P1", Hex("Kim")));
+    BreakTheStore(dir.Path() + "/server.db");
+    EXPECT_FALSE(account.UserQuery("P1"));
+    EXPECT_EQ(account.GetErrorText().rfind("NetWork Recv Error", 0), 0u) << account.GetErrorText();
+    CVersionProcess version;
+    EXPECT_FALSE(version.GetVersionInfo("20140926.1"));
+    EXPECT_EQ(version.GetVersionFlag(), "");
+    // What needs no storage is still answered.
+    ASSERT_TRUE(account.QueryTime("P1"));
+    EXPECT_EQ(account.GetResultCode(), "0000");
+}
+
+// The one test that lets the server's real clock run: it shows that the running server (not
+// only its reading rules, tested on a virtual clock) waits out a 200 ms gap before the last
+// segment of an open field. The waits are polls for a reply that must not come yet.
+TEST_F(SocketTest, AnOpenLastFieldSplit200MsIsReadWholeByTheRunningServer) {
+    const int fd = ConnectFrom("127.0.0.1", server->Port());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(send(fd, "0404&0000&SPL&ACH_", 18, MSG_NOSIGNAL), 18);
+    pollfd waiting{fd, POLLIN, 0};
+    EXPECT_EQ(poll(&waiting, 1, 200), 0) << "answered before the last segment came";
+    ASSERT_EQ(send(fd, "SPLIT", 5, MSG_NOSIGNAL), 5);
+    std::string reply;
+    char buffer[256];
+    for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+        reply.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    EXPECT_EQ(reply, "9904&0");  // no such player: the request was read
+    CAccountProcess account;
+    ASSERT_TRUE(account.UserInsert("SPL", Hex("Kim")));
+    ASSERT_EQ(ExchangeOne(server->Port(), "0404&0000&SPL&ACH_SPLIT"),
+              std::optional<std::string>("0000&0"));
+    CArchieveProcess achievements;
+    ASSERT_TRUE(achievements.Query("SPL"));
+    EXPECT_EQ(achievements.GetArchieveList(), std::vector<std::string>{"ACH_SPLIT"});
 }
 
 }  // namespace
