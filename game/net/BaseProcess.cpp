@@ -1,5 +1,6 @@
 #include "net/BaseProcess.h"
 
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 
@@ -28,6 +29,13 @@ std::string Encipher(const std::string& payload) {
         throw std::runtime_error("no field cipher");
     }
     return cipher->Encrypt(payload.c_str());
+}
+
+// True when reply is a success ("0000") with fewer fields than successFields.
+bool IsCutSuccess(const char* reply, std::size_t successFields) {
+    CBasicInfo parsed;
+    parsed.DoParse(reply);
+    return parsed.GetFirstField() == "0000" && parsed.GetFieldCount() < successFields;
 }
 
 }  // namespace
@@ -69,6 +77,13 @@ bool CBaseProcess::Exchange(CBasicInfo& info) {
     const std::string request = SerializeResult();
     if (!transport.SendAndRecv(reply, request.c_str())) {
         m_strErrorText = transport.GetErrorText();
+        return false;
+    }
+    if (m_request && IsCutSuccess(reply, GetRequestCodeRow(*m_request).successFields)) {
+        // A success with fields missing was cut on its way: taken as it stands, its missing
+        // values would read as empty ones (a profile of zeros written back over the real one).
+        m_strErrorText = kCutReplyError;
+        QLog("%s::Exchange cut reply len(%d)", m_className, static_cast<int>(std::strlen(reply)));
         return false;
     }
     info.CBasicInfo::DoParse(reply);

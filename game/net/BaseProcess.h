@@ -23,6 +23,9 @@ public:
     static constexpr const char* kHeaderField = "0000";
     // The reply buffer handed to the transport (at most 8,191 bytes and a NUL).
     static constexpr std::size_t kReplyBufferSize = 8192;
+    // The error text of a success reply with fewer fields than its family reads ("0000" and
+    // then a close mid-reply): a failed exchange like a lost connection (EPROTO, 71).
+    static constexpr const char* kCutReplyError = "NetWork Recv Error code(71)";
 
     virtual ~CBaseProcess() = default;
 
@@ -54,9 +57,10 @@ protected:
 
     // The exchange shared by every family: a fresh transport and a zeroed reply buffer,
     // SendAndRecv(reply, SerializeResult()); on failure the transport's error text is kept
-    // and the result is false with the reply fields untouched; otherwise the reply is split
-    // into info and DoParse() takes it, and the result is true (a reply arrived; whether the
-    // server accepted the request is the result code's business).
+    // and the result is false with the reply fields untouched. A "0000" reply with fewer
+    // fields than the request's row says is a failure too (kCutReplyError). Otherwise the
+    // reply is split into info and DoParse() takes it, and the result is true (a reply
+    // arrived; whether the server accepted the request is the result code's business).
     bool Exchange(CBasicInfo& info);
 
     // Result code from field 0 and second status from secondStatusField (1 for every family

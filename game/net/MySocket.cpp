@@ -187,6 +187,7 @@ bool CMySocket::Recv(char* buffer, int size) {
     const auto deadline = DeadlineAfter(m_nRecvTimeoutMs);
     int received = 0;
     m_nRecvCount = 0;
+    m_bPeerClosed = false;
     while (received < size) {
         if (!WaitUntilReady(POLLIN, deadline)) {
             // What arrived before the time-out is the reply; nothing at all is a failure.
@@ -195,7 +196,8 @@ bool CMySocket::Recv(char* buffer, int size) {
         const ssize_t n = ::recv(m_nSocket, buffer + received, static_cast<size_t>(size - received),
                                  MSG_DONTWAIT);
         if (n == 0) {
-            break;  // the peer closed: everything it sent has been read
+            m_bPeerClosed = true;  // everything the peer sent has been read
+            break;
         }
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {

@@ -41,6 +41,9 @@ public:
     // before the time-out); false with the error code when a call fails or nothing arrived
     // before the time-out (EAGAIN). Does not NUL-terminate.
     bool Recv(char* buffer, int size);
+    // True when the last Recv ended because the peer closed the connection (so what it
+    // received is everything the peer sent), false when it ended full or by its time-out.
+    bool HasPeerClosed() const { return m_bPeerClosed; }
     // Bytes waiting to be read; -1 with the error code on failure.
     int GetPendingDataCount();
     void CloseSocket();
@@ -62,6 +65,7 @@ private:
     int m_nSocket = -1;
     int m_nErrorCode = 0;
     int m_nRecvCount = 0;
+    bool m_bPeerClosed = false;
     char m_szMessage[kMessageBytes] = {};
     sockaddr_in m_peer = {};
     int m_nSendTimeoutMs = 0;  // 0: no time-out, as for SO_SNDTIMEO

@@ -43,6 +43,10 @@ struct RequestCodeRow {
     const char* operation;  // its method
     RequestForm form;
     bool endsWithSeparator;  // plain form only: a closing "&" after the last field
+    // The fields of a whole "0000" reply: one with fewer was cut on its way (the server
+    // always sends them all), and is a failure of the exchange, never a success with empty
+    // values.
+    std::size_t successFields;
 };
 
 // The whole table, in code order.

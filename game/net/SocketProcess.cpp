@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -52,6 +53,19 @@ bool CSocketProcess::SendAndRecv(char* reply, const char* request) {
     if (!m_socket.Recv(received, kMaxReplyBytes)) {
         std::snprintf(m_szError, sizeof(m_szError), "NetWork Recv Error code(%d)",
                       m_socket.GetErrorCode());
+        return false;
+    }
+    // The reply has no framing: it is whole only when the server closed after it (or it
+    // filled the buffer). A reply still arriving at the time-out was cut, and a close
+    // without a byte is how the server says it could not answer (full, or its storage
+    // failed); neither is a reply, so neither may read as one.
+    const bool full = m_socket.GetRecvCount() >= kMaxReplyBytes;
+    if (!full && !m_socket.HasPeerClosed()) {
+        std::snprintf(m_szError, sizeof(m_szError), "NetWork Recv Error code(%d)", EAGAIN);
+        return false;
+    }
+    if (m_socket.GetRecvCount() == 0) {
+        std::snprintf(m_szError, sizeof(m_szError), "NetWork Recv Error code(%d)", ECONNRESET);
         return false;
     }
     // The buffer was cleared and at most kMaxReplyBytes were written: it ends with a NUL.

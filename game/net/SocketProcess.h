@@ -25,6 +25,9 @@ public:
     // hold kReplyBufferBytes; it receives the reply text and a NUL. False with the error text
     // ("NetWork Create Error", "NetWork Connect Error code(%d)", "NetWork Send Error code(%d)",
     // "NetWork Recv Error code(%d)") when the exchange failed; reply is then an empty text.
+    // A reply counts only when the server closed after it: a close without a byte is
+    // "NetWork Recv Error code(104)" and a reply still arriving at the receive time-out
+    // "NetWork Recv Error code(11)", like a server that never answers.
     bool SendAndRecv(char* reply, const char* request);
 
     // Sends the text's bytes (without the NUL) as one UDP datagram to address:port. The

@@ -14,7 +14,9 @@ namespace quorvane::test {
 // server thread answers.
 class SettableReplyServer {
 public:
-    static constexpr const char* kFirstReply = "0000&0";
+    // A success with the field count of the longest reply (the profile's 34 fields), so it
+    // is a whole reply to any request; the client takes a shorter success for a cut one.
+    static constexpr const char* kFirstReply = "0000&0&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&";
 
     explicit SettableReplyServer(LoopbackServer::RequestComplete complete = {});
 

@@ -188,7 +188,7 @@ TEST_F(FamilyAccount, AProfileOfThirtyFourFieldsFillsEveryValueByItsReplyField) 
     EXPECT_EQ(m_account.GetProfileValue(ProfileKey::AddLv3), "v33");
 }
 
-TEST_F(FamilyAccount, AShortProfileReplyReadsItsMissingFieldsAsEmpty) {
+TEST_F(FamilyAccount, AShortRefusalReadsItsMissingFieldsAsEmptyAndAShortSuccessIsACutReply) {
     Answer(ProfileReply({}));
     ASSERT_TRUE(m_account.UserQuery("P"));
     // The reply for a player who has no profile yet carries the status fields only.
@@ -202,16 +202,22 @@ TEST_F(FamilyAccount, AShortProfileReplyReadsItsMissingFieldsAsEmpty) {
             EXPECT_EQ(m_account.GetProfileValue(row.key), "") << row.name;
         }
     }
-    // Twenty fields: the values up to field 19 arrive, the rest read as empty.
+    // Twenty fields of a success: the reply was cut on its way, and taking it would read the
+    // missing values as empty ones. It fails like a lost connection and changes nothing.
+    Answer(ProfileReply({}));
+    ASSERT_TRUE(m_account.UserQuery("P"));
     std::string partial = "0000&s&t&n";
     for (int n = 4; n <= 19; ++n) {
         partial += "&" + std::to_string(n);
     }
     Answer(partial);
-    ASSERT_TRUE(m_account.UserQuery("P"));
-    EXPECT_EQ(m_account.GetProfileValue(ProfileKey::Item1), "19");
-    EXPECT_EQ(m_account.GetProfileValue(ProfileKey::Item2), "");
-    EXPECT_EQ(m_account.GetProfileValue(ProfileKey::AddLv3), "");
+    EXPECT_FALSE(m_account.UserQuery("P"));
+    EXPECT_EQ(m_account.GetErrorText(), CBaseProcess::kCutReplyError);
+    EXPECT_EQ(m_account.GetResultCode(), "0000");
+    EXPECT_EQ(m_account.GetSecondStatus(), "status");
+    EXPECT_EQ(m_account.GetProfileValue(ProfileKey::Item1), "v19");
+    EXPECT_EQ(m_account.GetProfileValue(ProfileKey::Item2), "v20");
+    EXPECT_EQ(m_account.GetProfileValue(ProfileKey::AddLv3), "v33");
 }
 
 TEST_F(FamilyAccount, TheTimeReplyFillsOnlyTheServerTime) {

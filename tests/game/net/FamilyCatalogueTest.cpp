@@ -58,8 +58,8 @@ TEST_F(FamilyCatalogue, TheVersionFlagZeroAloneAsksForAnUpdate) {
     // The second case shows that the result code is not consulted.
     const Case cases[] = {
         {"0000&0&st", true, "0", "st"},  {"9999& 0 &st", true, "0", "st"},
-        {"0000&1&st", false, "1", "st"}, {"0000&00", false, "00", ""},
-        {"0000", false, "", ""},
+        {"0000&1&st", false, "1", "st"}, {"0000&00&", false, "00", ""},
+        {"0000&&", false, "", ""},
     };
     CVersionProcess version;
     for (const Case& c : cases) {
@@ -70,6 +70,14 @@ TEST_F(FamilyCatalogue, TheVersionFlagZeroAloneAsksForAnUpdate) {
         EXPECT_EQ(version.GetSecondStatus(), c.secondStatus) << c.reply;
     }
     EXPECT_EQ(version.GetVersionInfo().GetVersion(), "20140926.1");
+    // A success cut before its last field is no verdict: "0000&0" and a close would read as
+    // "update required" and end the game.
+    for (const char* cut : {"0000&0", "0000"}) {
+        Answer(cut, "0001&0000&20140926.1");
+        EXPECT_FALSE(version.GetVersionInfo("20140926.1")) << cut;
+        EXPECT_EQ(version.GetErrorText(), CBaseProcess::kCutReplyError);
+        EXPECT_EQ(version.GetVersionFlag(), "") << "the last whole reply's flag stays";
+    }
 }
 
 TEST_F(FamilyCatalogue, ItemEntriesAroundAnEmptyFieldGiveTwoItemsAndEachReplyRefillsTheList) {
@@ -196,7 +204,7 @@ TEST_F(FamilyCatalogue, AchievementsAreTheNonEmptyPiecesOfFieldTwo) {
     EXPECT_EQ(achievements.GetSecondStatus(), "added");
     EXPECT_EQ(achievements.GetArchieveList(), std::vector<std::string>({"A1", "B2", "C3"}));
 
-    Answer("0000&s", "0401&0000&P");
+    Answer("0000&s&", "0401&0000&P");
     ASSERT_TRUE(achievements.Query("P"));
     EXPECT_TRUE(achievements.GetArchieveList().empty());
 }

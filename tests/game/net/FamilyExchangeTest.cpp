@@ -37,14 +37,15 @@ TEST(FamilyExchange, TheRequestGoesOutAsItStandsAndTheReplyIsParsed) {
     EXPECT_TRUE(items.GetItemList().empty());
 }
 
-TEST(FamilyExchange, AnEmptyReplyArrivesAsOneEmptyField) {
+TEST(FamilyExchange, AConnectionClosedWithoutAReplyIsATransportFailure) {
+    // How a full server or one whose storage failed answers: with no reply at all. Taken
+    // as an empty reply, a profile query would read it as "no account yet".
     LoopbackServer server(LoopbackServer::AnswerText(""), EndsWithAmpersand);
     g_SrvEnv.SetServerTable("127.0.0.1", server.Port());
     CAccountProcess account;
-    ASSERT_TRUE(account.UserQuery("P"));
+    EXPECT_FALSE(account.UserQuery("P"));
+    EXPECT_EQ(account.GetErrorText(), "NetWork Recv Error code(104)");
     EXPECT_EQ(account.GetResultCode(), "");
-    EXPECT_EQ(account.GetAccountInfo().GetFieldCount(), 1u);
-    EXPECT_EQ(account.GetAccountInfo().GetFirstField(), "");
 }
 
 TEST(FamilyExchange, AReplyLongerThanTheBufferIsCutAndStillParsed) {
@@ -74,7 +75,7 @@ TEST(FamilyExchange, ATransportFailureKeepsTheLastReplyAndTellsWhy) {
         LoopbackServer server(
             [](const std::string& request) -> std::string {
                 if (request.rfind("0204", 0) == 0) {
-                    return "0000&p&t&4B696D&100&200";
+                    return "0000&p&t&4B696D&100&200" + std::string(28, '&');
                 }
                 return "0000&s&20141001093000&A^1^9";
             },
@@ -123,7 +124,7 @@ TEST(FamilyExchange, TheErrorTextStaysAfterALaterSuccessForDiagnosis) {
 }
 
 TEST(FamilyExchange, EachRequestTravelsOverItsOwnConnection) {
-    LoopbackServer server(LoopbackServer::AnswerText("0000&s"), EndsWithAmpersand);
+    LoopbackServer server(LoopbackServer::AnswerText("0000&s&&&&"), EndsWithAmpersand);
     g_SrvEnv.SetServerTable("127.0.0.1", server.Port());
     auto ranking = std::make_unique<CRankingProcess>();
     ASSERT_TRUE(ranking->QueryAll("P"));

@@ -117,16 +117,19 @@ TEST_F(FamilyRanking, EachViewFillsItsOwnListAndLeavesTheOtherAlone) {
     }
 }
 
-TEST_F(FamilyRanking, ShortEntriesAndShortRepliesReadAsEmpty) {
+TEST_F(FamilyRanking, ShortEntriesReadAsEmptyAndAShortSuccessIsACutReply) {
     Answer("0000&s&20141001093000&4B696D&^2^&A^1^2^extra");
     ASSERT_TRUE(m_ranking.QueryMy("P"));
     ExpectEntries(m_ranking.GetMyRankingList(),
                   {{"4B696D", "", ""}, {"", "2", ""}, {"A", "1", "2"}});
-    Answer("0000");
-    ASSERT_TRUE(m_ranking.QueryMy("P"));
-    EXPECT_EQ(m_ranking.GetSecondStatus(), "");
-    EXPECT_EQ(m_ranking.GetStamp(), "");
-    EXPECT_TRUE(m_ranking.GetMyRankingList().empty());
+    // A success without the stamp and the own entry was cut: a failure that keeps the list.
+    for (const char* cut : {"0000", "0000&s&20141002000000"}) {
+        Answer(cut);
+        EXPECT_FALSE(m_ranking.QueryMy("P")) << cut;
+        EXPECT_EQ(m_ranking.GetErrorText(), CBaseProcess::kCutReplyError);
+        EXPECT_EQ(m_ranking.GetStamp(), "20141001093000");
+        EXPECT_EQ(m_ranking.GetMyRankingList().size(), 3u);
+    }
 }
 
 TEST_F(FamilyRanking, TheUpdateReplySetsTheStampAndKeepsTheLists) {

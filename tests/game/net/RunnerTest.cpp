@@ -81,7 +81,8 @@ std::string ReplyFor(const std::string& request) {
     if (code == "0601") {
         return "0000&s&0001^0^100^k^e^kx^ex&&0002^0^200^k^e^kx^ex";
     }
-    return "0000&s";
+    // Fields enough for any family's success (the profile reply's 34).
+    return "0000&s" + std::string(32, '&');
 }
 
 // What went over the wire: plain requests as they stand, enciphered ones as their code, "&"
@@ -251,20 +252,25 @@ TEST_F(RunnerTest, TimeQueryFollowsOnlyAnAcceptedProfileQueryOrInsert) {
     } cases[] = {
         {"query accepted", GetUserInfo, "0000", {"0204&0000&P1&", "0299&0000&P1&"}},
         {"query: no profile yet", GetUserInfo, "9999", {"0204&0000&P1&"}},
-        {"query: empty reply", GetUserInfo, "", {"0204&0000&P1&"}},
+        // Closed without a reply (a full server, a failed store): a transport failure.
+        {"query: no reply", GetUserInfo, "", {"0204&0000&P1&"}},
         {"insert accepted", InsertUserInfo, "0000", {"0202&0000&P1&4B696D&ko&&", "0299&0000&P1&"}},
         {"insert: duplicate", InsertUserInfo, "9001", {"0202&0000&P1&4B696D&ko&&"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LoopbackServer server(LoopbackServer::AnswerText(c.resultCode));
+        // A whole reply: the result code and as many fields as a profile reply has.
+        const std::string reply = *c.resultCode == '\0' ? "" : c.resultCode + std::string(33, '&');
+        LoopbackServer server(LoopbackServer::AnswerText(reply));
         PointAt(server.Port());
 
         RunToCompletion(c.fn);
 
         // A reply that arrived is no transport failure, whatever its code.
-        EXPECT_FALSE(g_bCheckError);
-        EXPECT_EQ(g_accountProcess->GetResultCode(), c.resultCode);
+        EXPECT_EQ(g_bCheckError, reply.empty());
+        if (!reply.empty()) {
+            EXPECT_EQ(g_accountProcess->GetResultCode(), c.resultCode);
+        }
         // The thread has done all its work: a time request would already have been served.
         EXPECT_EQ(Readable(server.Requests()), c.expected);
     }

@@ -50,7 +50,6 @@ TEST_F(TransportExchangeTest, RepliesAreCopiedWholeUpToTheBufferLimit) {
         const char* expectedRecvLog;
     };
     const Case cases[] = {
-        {"empty reply", 0, 0, "CSocketProcess::SendAndRecv Recv len(0) pending(0)"},
         {"short reply", 6, 6, "CSocketProcess::SendAndRecv Recv len(6) pending(0)"},
         {"exactly the limit", 8191, 8191, "CSocketProcess::SendAndRecv Recv len(8191) pending(0)"},
         // One write of 10,000 bytes arrives as one segment on loopback: the 1,809 bytes beyond
@@ -78,6 +77,20 @@ TEST_F(TransportExchangeTest, RepliesAreCopiedWholeUpToTheBufferLimit) {
         EXPECT_EQ(lines[linesBefore], "CSocketProcess::SendAndRecv Send len(7)");
         EXPECT_EQ(lines[linesBefore + 1], c.expectedRecvLog);
     }
+}
+
+TEST_F(TransportExchangeTest, AConnectionClosedWithoutAByteIsARecvError) {
+    // The server closes without a reply when it cannot decide (full, or its storage failed):
+    // that must read as a lost connection, never as an empty reply.
+    LoopbackServer server(LoopbackServer::AnswerText(""));
+    PointAt(server.Port());
+    GuardedReply buffer;
+    CSocketProcess process;
+
+    EXPECT_FALSE(process.SendAndRecv(buffer.bytes, "1000&x&"));
+
+    EXPECT_STREQ(process.GetErrorText(), "NetWork Recv Error code(104)");  // ECONNRESET
+    EXPECT_STREQ(buffer.bytes, "");
 }
 
 TEST_F(TransportExchangeTest, ResultCodeReplyHoldsExactlyItsSixBytesAndANul) {

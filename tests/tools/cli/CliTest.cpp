@@ -290,13 +290,6 @@ std::vector<ExchangeCase> ExchangeCases() {
          R"({"command":"version","request":"0001&0000&1.0","result_code":"9001",)"
          R"("second_status":"s","reply":{"version_flag":"1","update_required":false}})",
          4},
-        {"empty reply",
-         {"achievement-add", "--player", "P1", "--id", "A3"},
-         "",
-         "0404&0000&P1&A3",
-         R"({"command":"achievement-add","request":"0404&0000&P1&A3","result_code":"",)"
-         R"("second_status":"","reply":{}})",
-         4},
     };
 }
 
@@ -403,6 +396,15 @@ TEST_F(CliTest, TransportFailureExitsThreeWithTheErrorText) {
         EXPECT_NE(run.out.find("\"error\":\"NetWork Connect Error code(111)\""), std::string::npos)
             << run.out;
     }
+}
+
+TEST_F(CliTest, AServerThatClosesWithoutAReplyIsATransportFailure) {
+    LoopbackServer server(LoopbackServer::AnswerText(""));
+    const CliRun run =
+        RunAgainst(server.Port(), {"achievement-add", "--player", "P1", "--id", "A3"});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err, "quorvane-cli: achievement-add: NetWork Recv Error code(104)\n");
+    EXPECT_EQ(server.Requests(), std::vector<std::string>{"0404&0000&P1&A3"});
 }
 
 TEST_F(CliTest, BadUsageExitsTwoAndSendsNothing) {
