@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +21,7 @@ int ExitStatusOf(int status) {
 }  // namespace
 
 ServerProcess::ServerProcess(const std::string& databasePath, const std::string& key,
-                             const std::vector<std::string>& extraArguments)
+                             const std::vector<std::string>& extraArguments, long descriptorLimit)
     : m_logPath(databasePath + ".log") {
     const std::string binary = BuiltProgramPath("quorvane-server");
     std::vector<std::string> words = {binary,  "--listen", "127.0.0.1:0", "--db", databasePath,
@@ -45,6 +46,11 @@ ServerProcess::ServerProcess(const std::string& databasePath, const std::string&
         dup2(log >= 0 ? log : open("/dev/null", O_WRONLY), STDERR_FILENO);
         close(out[0]);
         close(out[1]);
+        if (descriptorLimit > 0) {
+            const rlimit limit{static_cast<rlim_t>(descriptorLimit),
+                               static_cast<rlim_t>(descriptorLimit)};
+            setrlimit(RLIMIT_NOFILE, &limit);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }

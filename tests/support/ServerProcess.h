@@ -15,8 +15,10 @@ public:
     // Starts `<build>/bin/quorvane-server --listen 127.0.0.1:0 --db DATABASE --key KEY`,
     // followed by the extra arguments (for example {"--catalogue", path}), and waits for the
     // line that names its port. Port() is 0 when it did not start.
+    // descriptorLimit above 0 starts the server with its descriptor limit (RLIMIT_NOFILE,
+    // soft and hard) lowered to that many, as `ulimit -n` would.
     ServerProcess(const std::string& databasePath, const std::string& key,
-                  const std::vector<std::string>& extraArguments = {});
+                  const std::vector<std::string>& extraArguments = {}, long descriptorLimit = 0);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
