@@ -19,7 +19,8 @@ const char* kAdminUsage =
     "usage: quorvane-server admin [--db PATH] COMMAND\n"
     "  notice set --id ID --ko TEXT --en TEXT [--type 01|02|11|12|99] [--amount N]\n"
     "             [--item 1-9] [--lang LANG] [--from YYYYMMDD] [--until YYYYMMDD]\n"
-    "  notice clear [--lang LANG]\n"
+    "  notice clear [--lang LANG]   (without --lang: the notices of every language;\n"
+    "                                --lang '*': only the one for every language)\n"
     "  notice show\n"
     "  reward grant PLAYER --money N [--message TEXT]\n"
     "  reward grant PLAYER --item 1-9 --count N [--message TEXT]\n"
@@ -151,7 +152,20 @@ int NoticeSet(Store& store, const Arguments& a, std::ostream& out, std::ostream&
 
 int NoticeClear(Store& store, const Arguments& a, std::ostream& out, std::ostream& err) {
     a.AllowOnly({"lang"});
-    const std::string language = a.Option("lang").value_or("");
+    const std::optional<std::string> lang = a.Option("lang");
+    if (!lang) {
+        int cleared = 0;
+        if (store.ClearAllNotices(&cleared) != StoreStatus::Ok) {
+            return Fail(err, "cannot clear the notices");
+        }
+        if (cleared == 0) {
+            return Fail(err, "there is no notice");
+        }
+        out << cleared << (cleared == 1 ? " notice" : " notices") << " cleared\n";
+        return 0;
+    }
+    // "*" names the notice for every language, as notice show prints it.
+    const std::string language = *lang == "*" ? std::string() : *lang;
     const StoreStatus status = store.ClearNotice(language);
     if (status == StoreStatus::NotFound) {
         return Fail(err, "there is no notice for " +

@@ -736,6 +736,15 @@ StoreStatus SqliteStore::ClearNotice(const std::string& language) {
     });
 }
 
+StoreStatus SqliteStore::ClearAllNotices(int* cleared) {
+    return RunInTransaction("ClearAllNotices", [&]() {
+        Statement remove = Prepare("DELETE FROM notices");
+        remove.Run();
+        *cleared = sqlite3_changes(m_db);
+        return StoreStatus::Ok;
+    });
+}
+
 StoreStatus SqliteStore::ListNotices(std::vector<Notice>* out) {
     return RunRead("ListNotices", [&]() {
         out->clear();

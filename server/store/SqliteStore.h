@@ -56,6 +56,7 @@ public:
                               std::optional<Notice>* out) override;
     StoreStatus SetNotice(const Notice& notice) override;
     StoreStatus ClearNotice(const std::string& language) override;
+    StoreStatus ClearAllNotices(int* cleared) override;
     StoreStatus ListNotices(std::vector<Notice>* out) override;
     StoreStatus PendingRewards(const std::string& id, std::vector<Reward>* out) override;
     StoreStatus GrantReward(const std::string& id, const Reward& reward,

@@ -132,6 +132,8 @@ public:
     virtual StoreStatus SetNotice(const Notice& notice) = 0;
     // Removes the notice of one language scope; NotFound when there was none.
     virtual StoreStatus ClearNotice(const std::string& language) = 0;
+    // Removes the notices of every language scope; *cleared their count (0 when none).
+    virtual StoreStatus ClearAllNotices(int* cleared) = 0;
     virtual StoreStatus ListNotices(std::vector<Notice>* out) = 0;
 
     // Pending rewards of a player, oldest first.

@@ -60,6 +60,38 @@ TEST_F(AdminTest, NoticeSetShowAndClear) {
     EXPECT_EQ(Admin({"notice", "clear"}), 1);
 }
 
+TEST_F(AdminTest, NoticeClearWithoutALanguageClearsTheNoticesOfEveryLanguage) {
+    for (const char* lang : {"ko", "en"}) {
+        ASSERT_EQ(Admin({"notice", "set", "--id", std::string("7") + lang, "--lang", lang, "--ko",
+                         "공지", "--en", "Notice"}),
+                  0)
+            << err.str();
+    }
+    ASSERT_EQ(Admin({"notice", "set", "--id", "8", "--ko", "공지", "--en", "Notice"}), 0);
+    // One language scope alone, and the every-language notice alone by its "*".
+    ASSERT_EQ(Admin({"notice", "clear", "--lang", "en"}), 0) << err.str();
+    ASSERT_EQ(Admin({"notice", "clear", "--lang", "*"}), 0) << err.str();
+    std::vector<Notice> notices;
+    ASSERT_EQ(Open()->ListNotices(&notices), StoreStatus::Ok);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].language, "ko");
+
+    ASSERT_EQ(Admin({"notice", "set", "--id", "9", "--lang", "en", "--ko", "a", "--en", "b"}), 0);
+    ASSERT_EQ(Admin({"notice", "clear"}), 0) << err.str();
+    EXPECT_EQ(out.str(), "2 notices cleared\n");
+    ASSERT_EQ(Open()->ListNotices(&notices), StoreStatus::Ok);
+    EXPECT_TRUE(notices.empty());
+    for (const char* lang : {"ko", "en"}) {
+        std::optional<Notice> notice;
+        ASSERT_EQ(Open()->CurrentNotice(lang, 20141001, &notice), StoreStatus::Ok);
+        EXPECT_FALSE(notice) << lang;
+    }
+    EXPECT_EQ(Admin({"notice", "clear"}), 1);
+    EXPECT_EQ(err.str(), "quorvane-server admin: there is no notice\n");
+    ASSERT_EQ(Admin({"help"}), 0);
+    EXPECT_NE(out.str().find("without --lang: the notices of every language"), std::string::npos);
+}
+
 TEST_F(AdminTest, RewardGrantReachesThePlayersPendingRewards) {
     ASSERT_EQ(Open()->InsertPlayer(NewPlayer{"P1", "4B696D", "ko", ""}, 20141001), StoreStatus::Ok);
     ASSERT_EQ(Admin({"reward", "grant", "P1", "--money", "1000", "--message", "보상"}), 0)
