@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "engine/particles/PlistReader.h"
 #include "engine/platform/FileUtils.h"
@@ -27,6 +28,9 @@ constexpr float degreesToRadians(float degrees) {
 float clamp01(float value) {
     return std::clamp(value, 0.0f, 1.0f);
 }
+
+// Blend factors are OpenGL enumerants, all below this.
+constexpr int64_t kMaxBlendFactor = 0xFFFF;
 
 // Different systems get different default sequences; a test fixes one with setRandomSeed.
 uint64_t nextDefaultSeed() {
@@ -57,6 +61,24 @@ public:
             return fallback;
         }
         return static_cast<float>(number);
+    }
+
+    // A whole number from minimum to maximum (fallback when the key is absent); nothing when
+    // the value is of another kind, not whole, not finite or out of range, where converting
+    // it to an integer would be undefined or meaningless.
+    std::optional<int64_t> whole(const char* key, int64_t fallback, int64_t minimum,
+                                 int64_t maximum) {
+        const PlistValue* value = _dictionary.find(key);
+        if (!value) {
+            return fallback;
+        }
+        double number = 0.0;
+        if (!value->toNumber(number) ||
+            !(number >= static_cast<double>(minimum) && number <= static_cast<double>(maximum)) ||
+            number != std::floor(number)) {
+            return std::nullopt;
+        }
+        return static_cast<int64_t>(number);
     }
 
     Color4F color(const char* prefix) {
@@ -188,9 +210,17 @@ bool ParticleSystem::readDictionary(const PlistValue& dictionary, const std::str
     _lifeVarSeconds = read.number("particleLifespanVariance");
     _angle = read.number("angle");
     _angleVar = read.number("angleVariance");
-    _blendFunc.src = static_cast<uint32_t>(read.number("blendFuncSource", BlendFunc::SRC_ALPHA));
-    _blendFunc.dst =
-        static_cast<uint32_t>(read.number("blendFuncDestination", BlendFunc::ONE_MINUS_SRC_ALPHA));
+    const std::optional<int64_t> blendSource =
+        read.whole("blendFuncSource", BlendFunc::SRC_ALPHA, 0, kMaxBlendFactor);
+    const std::optional<int64_t> blendDestination =
+        read.whole("blendFuncDestination", BlendFunc::ONE_MINUS_SRC_ALPHA, 0, kMaxBlendFactor);
+    if (!blendSource || !blendDestination) {
+        error = std::string(!blendSource ? "blendFuncSource" : "blendFuncDestination") +
+                " must be a blend factor: a whole number 0 to " + std::to_string(kMaxBlendFactor);
+        return false;
+    }
+    _blendFunc.src = static_cast<uint32_t>(*blendSource);
+    _blendFunc.dst = static_cast<uint32_t>(*blendDestination);
 
     _startColor = read.color("startColor");
     _startColorVar = read.color("startColorVariance");
@@ -210,18 +240,18 @@ bool ParticleSystem::readDictionary(const PlistValue& dictionary, const std::str
     setPosition(Vec2(read.number("sourcePositionx"), read.number("sourcePositiony")));
     _posVar = Vec2(read.number("sourcePositionVariancex"), read.number("sourcePositionVariancey"));
 
-    const int emitterType = static_cast<int>(read.number("emitterType"));
-    if (emitterType != 0 && emitterType != 1) {
+    const std::optional<int64_t> emitterType = read.whole("emitterType", 0, 0, 1);
+    if (!emitterType) {
         error = "emitterType must be 0 (gravity) or 1 (radius)";
         return false;
     }
-    _mode = emitterType == 0 ? Mode::GRAVITY : Mode::RADIUS;
-    const int positionType = static_cast<int>(read.number("positionType"));
-    if (positionType < 0 || positionType > 2) {
+    _mode = *emitterType == 0 ? Mode::GRAVITY : Mode::RADIUS;
+    const std::optional<int64_t> positionType = read.whole("positionType", 0, 0, 2);
+    if (!positionType) {
         error = "positionType must be 0 (free), 1 (relative) or 2 (grouped)";
         return false;
     }
-    _positionType = static_cast<PositionType>(positionType);
+    _positionType = static_cast<PositionType>(*positionType);
 
     _gravity = Vec2(read.number("gravityx"), read.number("gravityy"));
     _speed = read.number("speed");

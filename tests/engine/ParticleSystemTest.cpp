@@ -289,6 +289,7 @@ TEST_F(ParticleSystemTest, BadFilesGiveNullAndALogLineWithThePath) {
         {"particles/missing.plist", "not found"},
         {"particles/broken.plist", "line 6"},
         {"particles/wrong_type.plist", "angle"},
+        {"particles/out_of_range.plist", "blendFuncSource must be a blend factor"},
     };
     for (const auto& c : cases) {
         logLines.clear();
@@ -308,6 +309,14 @@ TEST_F(ParticleSystemTest, OutOfRangeDefinitionsAreRefused) {
         {"<key>maxParticles</key><string>many</string>", "maxParticles"},
         {"<key>emitterType</key><integer>2</integer>", "emitterType"},
         {"<key>positionType</key><integer>5</integer>", "positionType"},
+        // Beyond what an integer holds, negative, not whole: never converted.
+        {"<key>emitterType</key><real>1e300</real>", "emitterType"},
+        {"<key>emitterType</key><real>0.5</real>", "emitterType"},
+        {"<key>positionType</key><real>-1e20</real>", "positionType"},
+        {"<key>blendFuncSource</key><real>1e30</real>", "blendFuncSource"},
+        {"<key>blendFuncSource</key><integer>-1</integer>", "blendFuncSource"},
+        {"<key>blendFuncDestination</key><integer>4294967297</integer>", "blendFuncDestination"},
+        {"<key>blendFuncDestination</key><string>one</string>", "blendFuncDestination"},
         {"<key>textureFileName</key><real>1</real>", "textureFileName"},
     };
     for (const auto& c : cases) {
