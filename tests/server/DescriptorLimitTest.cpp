@@ -10,6 +10,8 @@
 #include "server/ProfileKeys.h"
 #include "support/ServerProcess.h"
 
+using namespace game;
+using namespace server;
 using namespace server_test;
 using quorvane::test::ServerProcess;
 

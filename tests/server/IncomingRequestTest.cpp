@@ -3,6 +3,8 @@
 #include "ServerTestSupport.h"
 #include "server/net/IncomingRequest.h"
 
+using namespace game;
+using namespace server;
 using namespace server_test;
 using server::IncomingRequest;
 using server::RequestTiming;

@@ -2,6 +2,8 @@
 
 #include "ServerTestSupport.h"
 
+using namespace game;
+using namespace server;
 using namespace server_test;
 
 namespace {
