@@ -346,8 +346,9 @@ TEST_F(TitleFlowTest, ASignInThatFailsTwiceOrAnswersTooLateOpensTheNetworkPopup)
     }
 }
 
-// A server that refuses for load answers the profile query with its busy code. That is no
-// "new player": the stored profile is never created over nor changed.
+// A server that is full closes the connection without a reply: the game meets a lost
+// connection (its network popup), never a "new player", and the stored profile is neither
+// created over nor changed.
 TEST_F(TitleFlowTest, AServerRefusingForLoadNeverOverwritesTheStoredProfile) {
     StartServer({"--max-connections", "1"});
     ScopedEnv key("QUORVANE_FIELD_KEY", std::string(kFieldKey));
@@ -366,15 +367,15 @@ TEST_F(TitleFlowTest, AServerRefusingForLoadNeverOverwritesTheStoredProfile) {
     address.sin_port = htons(static_cast<uint16_t>(m_server->Port()));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(::connect(hold, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const ScriptResult run = Run(kFirstStartToFailure);
+    // The version check, the first request, already finds the server full.
+    const ScriptResult run = Run("until PopupClass 30\nstate\ntapw bt_ok\nwait 2\nstate\n");
     ::close(hold);
 
     EXPECT_EQ(run.exitCode, 4);
     ASSERT_EQ(run.StateLines().size(), 1u) << run.err;
     EXPECT_TRUE(Has(run.StateLines()[0], "\"kind\":4}")) << run.StateLines()[0];
     EXPECT_TRUE(Has(run.err, kEnded)) << run.err;
-    // The profile query itself was refused: the game read the busy code and stopped there.
-    EXPECT_TRUE(Has(run.err, "TitleScene::CheckUserInfo result 9910")) << run.err;
+    EXPECT_TRUE(Has(run.err, "CheckVersion failed: network popup")) << run.err;
     const std::string profile = Profile();
     EXPECT_EQ(JsonText(profile, "FREE_MONEY"), "50000") << profile;
     EXPECT_EQ(Requests("0202"), 1);  // the test's own creation only
