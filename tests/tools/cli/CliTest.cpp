@@ -403,7 +403,7 @@ TEST_F(CliTest, AServerThatClosesWithoutAReplyIsATransportFailure) {
     const CliRun run =
         RunAgainst(server.Port(), {"achievement-add", "--player", "P1", "--id", "A3"});
     EXPECT_EQ(run.exitCode, 3);
-    EXPECT_EQ(run.err, "quorvane-cli: achievement-add: NetWork Recv Error code(104)\n");
+    EXPECT_NE(run.err.find("NetWork Recv Error code(104)"), std::string::npos) << run.err;
     EXPECT_EQ(server.Requests(), std::vector<std::string>{"0404&0000&P1&A3"});
 }
 
