@@ -6,6 +6,7 @@
 
 #include "app/Globals.h"
 #include "engine/scene/Director.h"
+#include "host/HostNotice.h"
 #include "host/HostScreens.h"
 #include "net/ServerEnv.h"
 #include "net/StatisProcess.h"
@@ -112,6 +113,10 @@ void SendReceiptNumber(const char* receipt) {
 
 void SendViewAdUDP() {
     OnFrameLoop([] { g_statisSrv.SendViewAdUDP(); });
+}
+
+void ShowNotice(const char* text) {
+    OnFrameLoop([notice = std::string(text != nullptr ? text : "")] { HostNotice::Show(notice); });
 }
 
 }  // namespace HostCallbacks

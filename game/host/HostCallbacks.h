@@ -44,6 +44,9 @@ void SendReceiptNumber(const char* receipt);
 // Reports one advertisement view through the statistics sender.
 void SendViewAdUDP();
 
+// The desktop host's notice over the game (host/HostNotice.h), shown at the next frame.
+void ShowNotice(const char* text);
+
 // The player id and name of a sign-in text.
 struct SignInName {
     std::string id;

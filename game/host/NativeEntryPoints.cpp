@@ -54,6 +54,11 @@ void JNICALL NativeSendViewAdUDP(JNIEnv*, jclass) {
     HostCallbacks::SendViewAdUDP();
 }
 
+void JNICALL NativeShowNotice(JNIEnv* env, jclass, jbyteArray text) {
+    const std::string notice = CopyByteArrayText(env, text);
+    HostCallbacks::ShowNotice(notice.c_str());
+}
+
 }  // namespace
 
 bool RegisterHostNatives(JNIEnv* env, jclass hostClass) {
@@ -78,6 +83,13 @@ bool RegisterHostNatives(JNIEnv* env, jclass hostClass) {
     if (env->RegisterNatives(hostClass, methods, sizeof(methods) / sizeof(methods[0])) != JNI_OK) {
         env->ExceptionClear();  // NoSuchMethodError
         return false;
+    }
+    // The notice is the desktop host's own, not one of the device's entry points: a host
+    // class without it is whole.
+    const JNINativeMethod notice = {const_cast<char*>("ShowNotice"), const_cast<char*>("([B)V"),
+                                    reinterpret_cast<void*>(&NativeShowNotice)};
+    if (env->RegisterNatives(hostClass, &notice, 1) != JNI_OK) {
+        env->ExceptionClear();
     }
     return true;
 }

@@ -14,6 +14,8 @@ namespace game {
 //   SendResult         "(Z)V"
 //   SendReceiptNumber  "([B)V"
 //   SendViewAdUDP      "()V"
+// and, when the class declares it, the desktop host's own
+//   ShowNotice         "([B)V"
 // Texts arrive as byte arrays of UTF-8 without a terminating zero; each is copied into a
 // buffer one byte longer with the zero appended, and the array's elements are released with
 // JNI_ABORT (nothing to copy back). A null array counts as an empty text.

@@ -8,6 +8,9 @@
 #include "HostTestSupport.h"
 #include "app/Globals.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/text/Label.h"
+#include "host/HostNotice.h"
 #include "host/HostSettings.h"
 #include "host/JniBridge.h"
 #include "net/ServerEnv.h"
@@ -49,6 +52,24 @@ std::string ReadFile(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// A running scene for the host's notices to show over.
+void RunningScene() {
+    engine::Director::getInstance()->runWithScene(engine::Scene::create());
+    TickFrame();
+}
+
+// The text of the notice showing over the running scene; empty when none shows.
+std::string NoticeText() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    engine::Node* notice =
+        scene != nullptr ? scene->getChildByName(HostNotice::kNodeName) : nullptr;
+    if (notice == nullptr || notice->getChildren().empty()) {
+        return std::string();
+    }
+    auto* label = dynamic_cast<engine::Label*>(notice->getChildren().front());
+    return label != nullptr ? label->getString() : std::string();
 }
 
 class DesktopHostTest : public ::testing::Test {
@@ -189,11 +210,58 @@ TEST_F(DesktopHostTest, TheReviewFlowEndsWithTheButtonsOfTheReadyScreenRestored)
     EXPECT_EQ(ready.lastThread, std::this_thread::get_id());
 }
 
-TEST_F(DesktopHostTest, ShareGoesToStandardOutput) {
+// The share goes to standard output, shows its notice, and its end is reported (10000) so
+// the result screen that asked gets its buttons back on the frame loop.
+TEST_F(DesktopHostTest, ShareGoesToStandardOutputAndGivesTheButtonsBack) {
+    host_test::CountingButtonScreen result;
+    g_pGameResult = &result;
+    RunningScene();
     ::testing::internal::CaptureStdout();
     JniBridge::shareSendMsg("Score 12,340 \xEC\xA0\x90");
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "Score 12,340 \xEC\xA0\x90\n");
+    Settle();
+    EXPECT_EQ(result.setButtonCalls, 1);
+    EXPECT_EQ(NoticeText(), "Shared: Score 12,340 \xEC\xA0\x90");
+}
+
+// Scores and achievements are kept in the config folder as a Play Games account keeps them:
+// the best score of each leaderboard, an achievement unlocked once, the steps so far; each
+// change that counts shows its notice.
+TEST_F(DesktopHostTest, PlayGamesKeepsTheBestScoresAndTheAchievementsInTheConfigFolder) {
+    RunningScene();
+    const std::string leaderboards = host_test::ConfigFolder() + "/leaderboards.properties";
+    const std::string achievements = host_test::ConfigFolder() + "/achievements.properties";
+    std::remove(leaderboards.c_str());
+    std::remove(achievements.c_str());
+
+    JniBridge::submitScore("LB_WEEK", 5000);
+    Settle();
+    EXPECT_EQ(NoticeText(), "New best score 5000 on leaderboard LB_WEEK");
+    JniBridge::submitScore("LB_WEEK", 3000);
+    Settle();
+    EXPECT_EQ(NoticeText(), "Score 3000 submitted to leaderboard LB_WEEK (best 5000)");
+    JniBridge::submitScore("LB_WEEK", 9000);
+    JniBridge::unlockAchievement("ACH_A");
+    JniBridge::unlockAchievement("ACH_A");
+    JniBridge::incrementAchievement("ACH_B", 2);
+    JniBridge::incrementAchievement("ACH_B", 3);
+    Settle();
+    EXPECT_EQ(NoticeText(), "Achievement ACH_B: 5 steps");
+
+    const std::string kept = ReadFile(leaderboards);
+    EXPECT_NE(kept.find("LB_WEEK=9000"), std::string::npos) << kept;
+    const std::string unlocked = ReadFile(achievements);
+    EXPECT_NE(unlocked.find("ACH_A=unlocked"), std::string::npos) << unlocked;
+    EXPECT_NE(unlocked.find("ACH_B=5"), std::string::npos) << unlocked;
+
+    // The pages list what was kept.
+    JniBridge::showLeaderboards();
+    Settle();
+    EXPECT_EQ(NoticeText(), "Leaderboards: LB_WEEK 9000;");
+    JniBridge::showAchievements();
+    Settle();
+    EXPECT_EQ(NoticeText(), "Achievements: ACH_A unlocked; ACH_B 5;");
 }
 
 }  // namespace

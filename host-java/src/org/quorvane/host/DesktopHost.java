@@ -29,6 +29,10 @@ public final class DesktopHost {
     static native void SendResult(boolean ok);
     static native void SendReceiptNumber(byte[] receipt);
     static native void SendViewAdUDP();
+    // The desktop's own: a short notice over the game (what the device's Play Games shows
+    // over it). Registered by the native side when it has it; without it only the log line
+    // tells.
+    static native void ShowNotice(byte[] text);
 
     /** Separates the player id and the player name in the sign-in text. */
     static final String SIGN_IN_SEPARATOR = "#@!";
@@ -43,6 +47,7 @@ public final class DesktopHost {
     // Answers that come late on purpose (QUORVANE_SIGNIN=slow); cancelled by stop().
     private static ScheduledExecutorService delayed = newDelayed();
     private static volatile boolean signedIn;
+    private static final DesktopPlayGames PLAY_GAMES = new DesktopPlayGames(ConfigFolder.path());
 
     private DesktopHost() {}
 
@@ -132,28 +137,30 @@ public final class DesktopHost {
         return signedIn;
     }
 
+    // Scores and achievements are kept in the config folder and shown as the device shows
+    // them: a notice over the game and a log line, which a normal run shows too.
     public static void submitScore(String leaderboardId, int score) {
-        logCall("submitScore " + leaderboardId + " " + score);
+        playGames(() -> PLAY_GAMES.submitScore(leaderboardId, score));
     }
 
     public static void unlockAchievement(String achievementId) {
-        logCall("unlockAchievement " + achievementId);
+        playGames(() -> PLAY_GAMES.unlockAchievement(achievementId));
     }
 
     public static void incrementAchievement(String achievementId, int steps) {
-        logCall("incrementAchievement " + achievementId + " " + steps);
+        playGames(() -> PLAY_GAMES.incrementAchievement(achievementId, steps));
     }
 
     public static void showLeaderboards() {
-        logCall("showLeaderboards");
+        playGames(() -> PLAY_GAMES.leaderboards(null));
     }
 
     public static void showLeaderboard(String leaderboardId) {
-        logCall("showLeaderboard " + leaderboardId);
+        playGames(() -> PLAY_GAMES.leaderboards(leaderboardId));
     }
 
     public static void showAchievements() {
-        logCall("showAchievements");
+        playGames(PLAY_GAMES::achievements);
     }
 
     // --- billing ----------------------------------------------------------------------
@@ -189,6 +196,10 @@ public final class DesktopHost {
         byte[] line = utf8(text + "\n");
         System.out.write(line, 0, line.length);
         System.out.flush();
+        notice("Shared: " + text);
+        // The share sheet has closed: the device's host gives the result screen its buttons
+        // back with this code.
+        submit(() -> SetButtonEnable(10000));
     }
 
     public static void KeepScreen(boolean on) {
@@ -304,6 +315,32 @@ public final class DesktopHost {
             log("host.properties unreadable: " + e.getMessage());
         }
         return settings;
+    }
+
+    /** A Play Games step whose notice (null for none) is shown and logged. */
+    private interface PlayGamesStep {
+        String run() throws IOException;
+    }
+
+    private static void playGames(PlayGamesStep step) {
+        try {
+            String text = step.run();
+            if (text != null) {
+                notice(text);
+            }
+        } catch (IOException e) {
+            log("Play Games record unwritable: " + e.getMessage());
+        }
+    }
+
+    /** The line in the log, and the notice over the game when the native side shows one. */
+    private static void notice(String text) {
+        log(text);
+        try {
+            ShowNotice(utf8(text));
+        } catch (UnsatisfiedLinkError e) {
+            // A native side without notices: the log line is the notice.
+        }
     }
 
     private static void deliver(String key, String value) {
