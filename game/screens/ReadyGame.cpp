@@ -22,9 +22,7 @@
 #include "host/JniBridge.h"
 #include "screens/PopupClass.h"
 #include "screens/PopupNotifications.h"
-#if QUORVANE_HAS_RANKINGSCENE
 #include "screens/RankingScene.h"
-#endif
 #include "util/Log.h"
 
 namespace game {
@@ -459,12 +457,10 @@ void ReadyGame::OnBackKey() {
     if (m_overlayOpen) {
         return;
     }
-#if QUORVANE_HAS_RANKINGSCENE
     RemoveKeyboard();
     // Nothing is saved: the working copies are dropped and the next visit copies the real
     // values again.
     g_pDirector->replaceScene(LoadingScene<RankingScene>::scene());
-#endif
 }
 
 bool ReadyGame::IsSlotUsed(int slot) const {

@@ -117,9 +117,10 @@ TEST_F(ReadyGameStart, TheBackKeyAfterBuyingItemsLeavesTheServersMoneyUntouched)
     TapTag(ReadyGame::kItemTagBase + 7);
     ASSERT_EQ(g_UserData.GetTempMoney() + g_UserData.GetTempBuyMoney(), 0);
     BackKey();
-    for (int frame = 0; frame < 120; ++frame) {
+    for (int frame = 0; frame < 120 && ReadyGameIsShowing(); ++frame) {
         Frames();
     }
+    EXPECT_FALSE(ReadyGameIsShowing());
     EXPECT_EQ(OnServer(ProfileKey::FreeMoney), "1000");
     EXPECT_EQ(OnServer(ProfileKey::PaidMoney), "300");
     EXPECT_EQ(OnServer(ProfileKey::Item2), "1");
@@ -144,6 +145,7 @@ TEST_F(ReadyGameStart, AnUpgradeAndThenTheBackKeyLeaveOnlyTheUpgradesPriceSpentO
     ASSERT_TRUE(WaitForRequest());
     m_backend.advanceSeconds(1.2);
     BackKey();
+    EXPECT_FALSE(ReadyGameIsShowing());
     EXPECT_EQ(OnServer(ProfileKey::FreeMoney), "700");
     EXPECT_EQ(OnServer(ProfileKey::PaidMoney), "300");
     EXPECT_EQ(OnServer(ProfileKey::AddLv2), "1");
