@@ -107,7 +107,7 @@ TEST_F(ReadyFlowTest, ItemsBoughtOnTheReadyScreenAreSavedByTheStartAndUsedInTheG
             "state\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(run.StateLines().size(), 3u);
-    const std::string& ready = run.StateLines()[0];
+    const std::string ready = run.StateLines()[0];
     EXPECT_TRUE(Has(ready, "\"scene\":\"ReadyGame\"")) << ready;
     EXPECT_TRUE(Has(ready, "\"slots\":[-1,-1,-1],\"workingMoney\":1000,\"abilities\":[0,0,0]"))
         << ready;
@@ -124,7 +124,7 @@ TEST_F(ReadyFlowTest, ItemsBoughtOnTheReadyScreenAreSavedByTheStartAndUsedInTheG
 TEST_F(ReadyFlowTest, TheBackKeyDropsWhatWasBoughtAndLeavesTheServersMoneyUntouched) {
     const ScriptResult run =
         Run("tapw bt_item_0\n"
-            "tapw bt_item_7\n"
+            "tapw bt_item_1\n"
             "state\n"
             "back\n"
             "until RankingScene 20\n"
