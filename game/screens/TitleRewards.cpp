@@ -1,6 +1,7 @@
 // The title screen from the notice to the touch prompt: the grants of this start (daily
 // attendance, the notice's event reward, the pending rewards), the one change request that
 // stores them, the acknowledgement of each pending reward, and the popups that show them.
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -33,6 +34,16 @@ bool IsNoticeItems(const std::string& type) {
 }
 
 constexpr const char* kNoReward = "99";
+
+// A stored value plus a grant, held at the largest stored value rather than wrapped past it
+// (a grant of the server's largest amount, in tenfold units, is beyond an int).
+int SaturatingAdd(int stored, long long grant) {
+    const long long sum = static_cast<long long>(stored) + grant;
+    if (sum > INT_MAX) {
+        return INT_MAX;
+    }
+    return sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
 
 std::string Decimal(int value) {
     return std::to_string(value);
@@ -67,8 +78,8 @@ void TitleScene::CheckNotifyInfo(float) {
     StartAndPoll(GetCompensateInfo, &TitleScene::CheckCompensateInfo);
 }
 
-void TitleScene::AddMoney(int tenfold) {
-    g_UserData.SetMoney(g_UserData.GetMoney() + tenfold);
+void TitleScene::AddMoney(long long tenfold) {
+    g_UserData.SetMoney(SaturatingAdd(g_UserData.GetMoney(), tenfold));
     g_accountProcess->SetProfileValue(ProfileKey::FreeMoney, Decimal(g_UserData.GetMoney() / 10));
 }
 
@@ -79,8 +90,9 @@ void TitleScene::AddItems(const std::string& itemNumber, const std::string& coun
         QLog("TitleScene::AddItems item number %s is not in the catalogue", itemNumber.c_str());
         return;
     }
-    g_UserData.ChangeItemCount(index,
-                               g_UserData.GetItemCount(index) + ReadDecimal(count) * kTenfold);
+    g_UserData.ChangeItemCount(
+        index, SaturatingAdd(g_UserData.GetItemCount(index),
+                             static_cast<long long>(ReadDecimal(count)) * kTenfold));
     SetAccountItemAndMoney();
 }
 
@@ -118,7 +130,7 @@ void TitleScene::CheckCompensateInfo(float) {
         g_accountProcess->SetProfileValue(ProfileKey::EventCompensateId, g_notifiInfo.noticeId);
         changed = true;
         if (IsNoticeMoney(g_notifiInfo.rewardType)) {
-            AddMoney(ReadDecimal(g_notifiInfo.amount) * kTenfold);
+            AddMoney(static_cast<long long>(ReadDecimal(g_notifiInfo.amount)) * kTenfold);
         } else if (IsNoticeItems(g_notifiInfo.rewardType)) {
             AddItems(g_notifiInfo.itemNumber, g_notifiInfo.amount);
         }
@@ -129,7 +141,7 @@ void TitleScene::CheckCompensateInfo(float) {
         for (const CCompensate& reward : g_compensateProcess->GetCompensateList()) {
             g_compensateInfo.push_back(CopyReward(reward));
             if (reward.GetType() == "01") {
-                AddMoney(ReadDecimal(reward.GetAmount()) * kTenfold);
+                AddMoney(static_cast<long long>(ReadDecimal(reward.GetAmount())) * kTenfold);
             } else if (reward.GetType() == "02") {
                 AddItems(reward.GetItemNumber(), reward.GetAmount());
             }

@@ -429,6 +429,11 @@ void TitleScene::SetReadyTouch() {
         m_progressLine->removeFromParent();
         m_progressLine = nullptr;
     }
+    // Nothing is awaited any more: the spinner of the terms step goes with the waiting.
+    if (m_spinner) {
+        m_spinner->removeFromParent();
+        m_spinner = nullptr;
+    }
     m_messageLine->setScale(0.75f);
     m_messageLine->runAction(engine::RepeatForever::create(
         engine::Sequence::create(engine::FadeOut::create(0.5f), engine::FadeIn::create(0.5f))));

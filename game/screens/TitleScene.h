@@ -140,7 +140,7 @@ private:
     void CloseLoadWait();
 
     // Grants (TitleRewards.cpp).
-    void AddMoney(int tenfold);
+    void AddMoney(long long tenfold);
     void AddItems(const std::string& itemNumber, const std::string& count);
     void OpenRewardPopup();
     void SendRewardTransaction(std::size_t index);

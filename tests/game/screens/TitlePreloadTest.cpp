@@ -8,6 +8,7 @@
 
 #include "ScreenFixture.h"
 #include "app/Globals.h"
+#include "engine/platform/Language.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 #include "net/OutsideWait.h"
@@ -23,6 +24,8 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         m_savedList = g_strImgFiles;
+        m_savedLanguage = g_CurrentLanguage;
+        g_CurrentLanguage = static_cast<int>(engine::LanguageType::ENGLISH);
         m_title = game::TitleScene::create();
         ASSERT_NE(m_title, nullptr);
         m_host->addChild(m_title);
@@ -30,6 +33,7 @@ protected:
 
     void TearDown() override {
         g_strImgFiles = m_savedList;
+        g_CurrentLanguage = m_savedLanguage;
         ScreenFixture::TearDown();
     }
 
@@ -47,6 +51,7 @@ protected:
 
     game::TitleScene* m_title = nullptr;
     std::vector<std::string> m_savedList;
+    int m_savedLanguage = 0;
 };
 
 TEST_F(TitlePreloadTest, TheProgressLineCountsTo279AndOnlyTheLastCompletionGoesOn) {
