@@ -1,9 +1,11 @@
 #include "app/UiHelpers.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/Globals.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 
@@ -52,6 +54,12 @@ const char* AddComma(int n) {
         grouped.insert(0, 1, '-');
     }
     return grouped.c_str();
+}
+
+void PostPopupCode(const char* name, int code) {
+    engine::NotificationCenter* centre =
+        g_pNoti ? g_pNoti : engine::NotificationCenter::getInstance();
+    centre->postNotification(name, std::to_string(code));
 }
 
 void ClickSound() {

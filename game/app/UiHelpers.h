@@ -33,6 +33,10 @@ const char* GetOnlyNumber(const char* text);
 // which this function uses and so overwrites) until its next call.
 const char* AddComma(int n);
 
+// Posts the notification `name` (an overlay's class name) with the code as "%d" text, through
+// the notification centre start-up stored (the engine's own when there is none yet).
+void PostPopupCode(const char* name, int code);
+
 // The button click effect, once, at pitch 1, centred, full gain.
 void ClickSound();
 

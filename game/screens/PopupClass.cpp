@@ -8,7 +8,6 @@
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Ref.h"
-#include "engine/events/NotificationCenter.h"
 #include "engine/platform/Language.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
@@ -41,10 +40,6 @@ const engine::Vec2 kGone(720.0f, 0.0f);
 
 // A level before a level-up, set by the screen that settled the game (stored, tenfold).
 int g_levelBeforeLevelUp = -1;
-
-engine::NotificationCenter* Notifications() {
-    return g_pNoti ? g_pNoti : engine::NotificationCenter::getInstance();
-}
 
 engine::AudioEngine* Audio() {
     return g_pAudio ? g_pAudio : engine::AudioEngine::getInstance();
@@ -389,7 +384,7 @@ void PopupClass::EndPopupAction(int code) {
 
 void PopupClass::CallbackEndPopup(int code) {
     engine::RefPtr<PopupClass> keepAlive(this);
-    Notifications()->postNotification(popup_notification::kPopupClass, std::to_string(code));
+    PostPopupCode(popup_notification::kPopupClass, code);
     engine::Node* top = m_holder ? m_holder : this;
     top->removeFromParentAndCleanup(true);
 }

@@ -5,7 +5,6 @@
 #include "app/Globals.h"
 #include "app/UiHelpers.h"
 #include "engine/base/Ref.h"
-#include "engine/events/NotificationCenter.h"
 #include "engine/platform/Language.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UI.h"
@@ -20,12 +19,8 @@ constexpr int kTouchOnForAll = 1;
 
 constexpr const char* kQuestionEnglish = "Back to the main screen?\nThe game in progress ends.";
 
-engine::NotificationCenter* Notifications() {
-    return g_pNoti ? g_pNoti : engine::NotificationCenter::getInstance();
-}
-
 void Post(int code) {
-    Notifications()->postNotification(PopupPause::kNotificationName, std::to_string(code));
+    PostPopupCode(PopupPause::kNotificationName, code);
 }
 
 void ShowGroup(engine::ui::Widget* group) {
