@@ -1,28 +1,33 @@
 #!/usr/bin/env bash
 # What `make run` starts: the local game server on its embedded SQLite database, then the
-# game against it. Until the start screens exist the game opens in practice mode: with a
-# display, the game screen in a window, played with the mouse, game after game; without
-# one, the bot plays one whole game offscreen and screenshots land under the build folder.
-# The server stops with the game.
+# game against it from its first screen, the logo. With a display, the game opens in a window
+# and is played with the mouse. Without one (no DISPLAY, or a DISPLAY that names no reachable
+# display), the script driver plays a new player's first start offscreen: the logo, the title
+# with its terms, the attendance popup, the notice, the touch prompt and the ranking screen, writing a
+# screenshot of every screen it passes into <build>/run/screenshots/. The server stops with
+# the game. Practice mode (the game screen alone) is `quorvane --play`.
 #
-# Settings: QUORVANE_RUN_PORT (default 7101) is the port of the local server;
-# QUORVANE_RUN_DB (default <build>/run/server.db) its database.
+# Settings: QUORVANE_RUN_PORT (default: a free port) is the port of the local server;
+# QUORVANE_RUN_DB (default <build>/run/server.db) its database; QUORVANE_RUN_LANG (ko or en,
+# default the locale's) the language of the offscreen run.
 set -euo pipefail
 
 build=${1:-build}
-port=${QUORVANE_RUN_PORT:-7101}
 rundir="$build/run"
 db=${QUORVANE_RUN_DB:-$rundir/server.db}
 mkdir -p "$rundir"
 
 server_log="$rundir/server.log"
-"$build/bin/quorvane-server" --listen "127.0.0.1:$port" --db "$db" >"$server_log" 2>&1 &
+"$build/bin/quorvane-server" --listen "127.0.0.1:${QUORVANE_RUN_PORT:-0}" --db "$db" \
+    >"$server_log" 2>&1 &
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true' EXIT
 
-# The server prints one "listening" line once its socket is open.
+# The server prints one "listening on HOST:PORT" line once its socket is open.
+address=""
 for _ in $(seq 1 100); do
-    if grep -q "listening on" "$server_log" 2>/dev/null; then
+    address=$(sed -n 's/^quorvane-server listening on \([0-9.]*:[0-9]*\).*/\1/p' "$server_log")
+    if [ -n "$address" ]; then
         break
     fi
     if ! kill -0 "$server_pid" 2>/dev/null; then
@@ -32,18 +37,77 @@ for _ in $(seq 1 100); do
     fi
     sleep 0.1
 done
-echo "run: quorvane-server on 127.0.0.1:$port (database $db, log $server_log)"
-
-game=("$build/bin/quorvane" --server "127.0.0.1:$port")
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    echo "run: practice mode in a window (the mouse is the finger; close the window to stop)"
-    "${game[@]}" --play
-else
-    shots="$rundir/screenshots"
-    rm -rf "$shots"
-    mkdir -p "$shots"
-    echo "run: no display; the bot plays one game offscreen, screenshots in $shots"
-    SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "${game[@]}" --play --bot --offscreen --games 1 \
-        --shots "$shots"
-    echo "run: $(ls "$shots" | wc -l) screenshots in $shots"
+if [ -z "$address" ]; then
+    echo "run: the server did not report its port; its log is $server_log" >&2
+    exit 1
 fi
+echo "run: quorvane-server on $address (database $db, log $server_log)"
+
+game=("$build/bin/quorvane" --server "$address")
+no_display=5  # quorvane --window: no display could show the window
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "run: the game in a window (the mouse is the finger; close the window to stop)"
+    status=0
+    "${game[@]}" --window || status=$?
+    if [ "$status" -ne "$no_display" ]; then
+        exit "$status"
+    fi
+    echo "run: the display ${DISPLAY:-$WAYLAND_DISPLAY} cannot be reached; running offscreen"
+fi
+
+# Offscreen: a new device each time (its own settings folder), so the run is a first start.
+shots="$rundir/screenshots"
+home="$rundir/offscreen-home"
+rm -rf "$shots" "$home"
+mkdir -p "$shots" "$home"
+language=${QUORVANE_RUN_LANG:-}
+if [ -z "$language" ]; then
+    case "${LC_ALL:-${LC_MESSAGES:-${LANG:-}}}" in
+        ko*) language=ko ;;
+        *) language=en ;;
+    esac
+fi
+if [ "$language" = ko ]; then
+    prompt="화면을 터치해 주세요."
+else
+    prompt="Screen to touch."
+fi
+script="$rundir/first-start.script"
+cat >"$script" <<EOF
+# A new player's first start, one screenshot per screen: the attendance popup of the first
+# day, then the notice of the local server's catalogue (its welcome gift).
+until LogoScene 10
+wait 0.5
+shot $shots/01-logo.png
+until TitleScene 20
+wait 3
+shot $shots/02-title-terms.png
+tapw cb_personal
+until PopupClass 30
+wait 1
+shot $shots/03-attendance.png
+tapw bt_ok
+wait 1
+until PopupClass 30
+wait 1
+shot $shots/04-notice.png
+tapw bt_ok
+until-text 30 $prompt
+shot $shots/05-touch-prompt.png
+tap 360 640
+until RankingScene 30
+wait 1
+shot $shots/06-ranking.png
+state
+EOF
+echo "run: no display; the script $script plays a first start offscreen ($language)"
+status=0
+QUORVANE_HOME="$home" SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
+    "${game[@]}" --offscreen --lang "$language" --script "$script" >"$rundir/state.txt" ||
+    status=$?
+echo "run: $(find "$shots" -name '*.png' | wc -l) screenshots in $shots"
+if [ "$status" -ne 0 ]; then
+    echo "run: the script stopped (exit status $status)" >&2
+    exit "$status"
+fi
+echo "run: reached the ranking screen; its last state is in $rundir/state.txt"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/GameApplication.h"
+#include "net/LinkSettings.h"
 
 using namespace game;
 
@@ -88,6 +89,8 @@ QuorvaneOptions ParseQuorvaneOptions(const std::vector<std::string>& arguments) 
             options.headless = true;
         } else if (option == "--offscreen") {
             options.offscreen = true;
+        } else if (option == "--window") {
+            options.windowOnly = true;
         } else if (option == "--server") {
             options.server = reader.ValueOf(option);
         } else if (option == "--lang") {
@@ -130,8 +133,8 @@ QuorvaneOptions ParseQuorvaneOptions(const std::vector<std::string>& arguments) 
             throw UsageError("unknown option \"" + option + "\"");
         }
     }
-    if (options.headless && options.offscreen) {
-        throw UsageError("--headless and --offscreen exclude each other");
+    if (options.headless + options.offscreen + options.windowOnly > 1) {
+        throw UsageError("--headless, --offscreen and --window exclude each other");
     }
     if (options.screenshotAfterSeconds && !options.screenshotPath) {
         throw UsageError("--after needs --screenshot");
@@ -158,7 +161,8 @@ std::string QuorvaneUsage() {
     // Only the scenes this build has are offered.
     const std::string scenes = IsLogoSceneBuilt() ? "logo|shell-check" : "shell-check";
     const std::string firstScene = IsLogoSceneBuilt() ? "logo" : "shell-check";
-    return "usage: quorvane [--headless | --offscreen] [--server HOST:PORT] [--lang ko|en]\n"
+    return "usage: quorvane [--headless | --offscreen | --window] [--server HOST:PORT]\n"
+           "                [--lang ko|en]\n"
            "                [--scene " +
            scenes +
            "] [--frames N | --seconds S]\n"
@@ -168,8 +172,12 @@ std::string QuorvaneUsage() {
            "  --headless          no window, nothing drawn; fixed 1/60 s frames\n"
            "                      (default: a window, or offscreen when there is no display)\n"
            "  --offscreen         render into an offscreen frame (no display needed)\n"
+           "  --window            a window or nothing: exit status 5 when no display can\n"
+           "                      show one (a DISPLAY naming no reachable display)\n"
            "  --server HOST:PORT  the game server (default: the QUORVANE_SERVER setting, else\n"
-           "                      127.0.0.1:7101)\n"
+           "                      " +
+           std::string(kDefaultServer) +
+           ")\n"
            "  --lang ko|en        the language (default: the locale's; Korean for ko_*)\n"
            "  --scene NAME        the first scene (default: " +
            firstScene +
@@ -180,8 +188,8 @@ std::string QuorvaneUsage() {
            "                      PNG and exit\n"
            "  --no-host           start without the Java host activity (no JVM)\n"
            "  --verbose           also print the host's per-call lines and the engine's\n"
-           "                      messages (default: the few lines a player needs; the\n"
-           "                      QUORVANE_LOG setting, quiet or verbose, does the same)\n"
+           "                      detail (default: the few lines a player needs; the\n"
+           "                      QUORVANE_LOG_LEVEL setting \"verbose\" does the same)\n"
            "  --script FILE|-     drive the application by the commands of FILE (- for\n"
            "                      standard input) on fixed 1/60 s frames, one per line:\n"
            "                        wait S | until NAME [S (default 30)] | until-text S TEXT\n"

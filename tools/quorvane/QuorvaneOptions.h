@@ -10,6 +10,7 @@
 // The command line of `quorvane`:
 //   --headless            no window: fixed 1/60 s frames, nothing drawn to pixels
 //   --offscreen           the desktop renderer on an offscreen frame (no display needed)
+//   --window              a window or nothing: exit 5 when no display can show one
 //   --server HOST:PORT    the game server (default: the server setting)
 //   --lang ko|en          the language instead of the locale's
 //   --scene NAME          the first scene: "logo" (the game's start), "shell-check"
@@ -28,6 +29,7 @@
 struct QuorvaneOptions {
     bool headless = false;
     bool offscreen = false;
+    bool windowOnly = false;
     std::optional<std::string> server;
     std::optional<std::string> language;
     std::string scene;

@@ -35,6 +35,7 @@ namespace {
 
 constexpr int kExitUsage = 2;
 constexpr int kExitNoScreenshot = 3;
+constexpr int kExitNoDisplay = 5;
 constexpr double kDefaultScreenshotAfterSeconds = 3.0;
 
 // The first scene by name; empty (the application's default: the logo screen) for "logo".
@@ -156,6 +157,11 @@ public:
 #endif
     }
 
+    // --window found no display to open its window on.
+    bool NoDisplay() const {
+        return m_noDisplay;
+    }
+
     // True unless a screenshot was asked for and not written.
     bool ScreenshotDone() const {
         if (!m_options.screenshotPath) {
@@ -194,6 +200,11 @@ private:
         sdlOptions.windowTitle = title;
         std::string error;
         m_sdl = engine::SdlBackend::create(sdlOptions, &error);
+        if (!m_sdl && m_options.windowOnly) {
+            std::fprintf(stderr, "quorvane: no display to open a window on (%s)\n", error.c_str());
+            m_noDisplay = true;
+            return nullptr;
+        }
         if (!m_sdl && !sdlOptions.offscreen) {
             QLog("quorvane: no window (%s); rendering offscreen", error.c_str());
             sdlOptions.offscreen = true;
@@ -222,6 +233,7 @@ private:
     const QuorvaneOptions& m_options;
     std::unique_ptr<engine::HeadlessBackend> m_headless;
     std::unique_ptr<InjectedInputBackend> m_injected;
+    bool m_noDisplay = false;
 };
 
 PracticeOptions PracticeOptionsOf(const QuorvaneOptions& options) {
@@ -265,9 +277,9 @@ int RunGame(const QuorvaneOptions& options) {
     ApplyVerbosity(options);
     UseAssetRoot();
 #ifndef QUORVANE_WITH_SDL
-    if (options.offscreen || options.screenshotPath) {
+    if (options.offscreen || options.screenshotPath || options.windowOnly) {
         throw UsageError(
-            "--offscreen and --screenshot need the SDL backend, which this build lacks");
+            "--offscreen, --window and --screenshot need the SDL backend, which this build lacks");
     }
 #endif
 
@@ -288,6 +300,9 @@ int RunGame(const QuorvaneOptions& options) {
             return surfaces.Make(title, framePixels, practice.get(), script.get());
         },
         options.maxFrames.value_or(UINT64_MAX));
+    if (surfaces.NoDisplay()) {
+        return kExitNoDisplay;
+    }
     if (status != 0) {
         return status;
     }

@@ -139,7 +139,8 @@ TEST_F(ProgramTest, UsageErrorsExitWithTwoAndOneLineOfReason) {
         {"--headless --server nosuchhost.invalid:7101",
          "quorvane: --server \"nosuchhost.invalid:7101\": the host name \"nosuchhost.invalid\" "
          "does not resolve to an IPv4 address\n"},
-        {"--headless --offscreen", "quorvane: --headless and --offscreen exclude each other\n"},
+        {"--headless --offscreen",
+         "quorvane: --headless, --offscreen and --window exclude each other\n"},
         {"--after 2", "quorvane: --after needs --screenshot\n"},
     };
     for (const auto& c : cases) {
