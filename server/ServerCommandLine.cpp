@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <set>
 
 #include "net/LinkSettings.h"
+#include "server/Catalogue.h"
 
 namespace server {
 
@@ -49,32 +51,66 @@ bool MakeParentDirectories(const std::string& filePath) {
 }
 
 std::string ServerUsage() {
+    const ServerConfig defaults;
+    const std::string port = std::to_string(defaults.port);
     return "usage: quorvane-server [--listen HOST:PORT] [--db PATH] [--key KEY] "
            "[--catalogue FILE] [--workers N] [--max-connections N]\n"
            "                       [--max-per-address N] [--quiet-ms N]\n"
-           "       quorvane-server admin [--db PATH] COMMAND ... (quorvane-server admin help)\n";
+           "       quorvane-server admin [--db PATH] COMMAND ... (quorvane-server admin help)\n"
+           "Answers the game's requests (TCP) and takes its statistics (UDP) on one port.\n"
+           "  --listen HOST:PORT     where to listen; port 0 takes a free port (default " +
+           defaults.address + ":" + port +
+           ")\n"
+           "  --db PATH              the SQLite database, made when missing (default " +
+           DefaultDatabasePath() +
+           ")\n"
+           "  --key KEY              the 16-character field key (default: the "
+           "QUORVANE_FIELD_KEY\n"
+           "                         setting, else the built-in key)\n"
+           "  --catalogue FILE       the catalogue seeded into a new database (default " +
+           DefaultCataloguePath() +
+           ")\n"
+           "  --workers N            request worker threads, 1 to 256 (default " +
+           std::to_string(defaults.workers) +
+           ")\n"
+           "  --max-connections N    open connections at once, 1 to 100000 (default " +
+           std::to_string(defaults.maxConnections) +
+           ")\n"
+           "  --max-per-address N    open connections of one address (default: an eighth of\n"
+           "                         --max-connections)\n"
+           "  --quiet-ms N           how long an open last field may stay quiet, 1 to 2000 ms\n"
+           "                         (default " +
+           std::to_string(defaults.quietMs) + ")\n";
 }
 
 std::optional<ServerConfig> ParseServerCommandLine(const std::vector<std::string>& args,
                                                    std::string* error) {
+    static const std::set<std::string> kOptions = {
+        "--listen",          "--db",      "--key", "--catalogue", "--workers", "--max-connections",
+        "--max-per-address", "--quiet-ms"};
     ServerConfig config;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
+        if (kOptions.count(option) == 0) {
+            *error = "unknown option \"" + option + "\"";
+            return std::nullopt;
+        }
         if (i + 1 >= args.size()) {
-            *error = "missing value after " + option;
+            *error = option + " needs a value";
             return std::nullopt;
         }
         const std::string& value = args[++i];
         if (option == "--listen") {
             // Port 0 asks for a free port; the server prints the one it got.
             const bool anyPort = value.size() > 2 && value.compare(value.size() - 2, 2, ":0") == 0;
+            std::string why;
             std::optional<game::ServerEndpoint> endpoint = game::ParseServerEndpoint(
-                anyPort ? value.substr(0, value.size() - 1) + "1" : value);
+                anyPort ? value.substr(0, value.size() - 1) + "1" : value, &why);
             if (endpoint && anyPort) {
                 endpoint->port = 0;
             }
             if (!endpoint) {
-                *error = "--listen needs HOST:PORT with an IPv4 host and a port 0-65535";
+                *error = "--listen \"" + value + "\": " + why;
                 return std::nullopt;
             }
             config.address = endpoint->address;
@@ -105,9 +141,6 @@ std::optional<ServerConfig> ParseServerCommandLine(const std::vector<std::string
                           : option == "--quiet-ms"        ? config.quietMs
                                                           : config.maxConnectionsPerAddress;
             target = *n;
-        } else {
-            *error = "unknown option " + option;
-            return std::nullopt;
         }
     }
     return config;

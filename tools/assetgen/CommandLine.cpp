@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "tools/assetgen/AssetCheck.h"
 #include "tools/assetgen/ContactSheet.h"
@@ -21,18 +23,44 @@ struct Options {
     std::vector<fs::path> layouts;
 };
 
-int Usage(std::ostream& err) {
-    err << "usage: quorvane-assetgen --out DIR [--assets DIR] [--fonts DIR]\n"
+std::string UsageText() {
+    const Options defaults;
+    return "usage: quorvane-assetgen --out DIR [--assets DIR] [--fonts DIR]\n"
            "       quorvane-assetgen --check DIR [--layouts DIR]... [--assets DIR]\n"
-           "       quorvane-assetgen --contact-sheet OUT.png --tree DIR [--fonts DIR]\n";
+           "       quorvane-assetgen --contact-sheet OUT.png --tree DIR [--fonts DIR]\n"
+           "Makes the game's asset tree from its recipes, checks a tree for missing files, or\n"
+           "draws a contact sheet of a tree.\n"
+           "  --out DIR            make every picture, font, sound and particle file into DIR\n"
+           "  --check DIR          list the files the layouts and the preload list name that\n"
+           "                       DIR lacks (exit 1 when any)\n"
+           "  --layouts DIR        where the layouts are read for --check (default: --assets)\n"
+           "  --contact-sheet PNG  one sheet of every picture of --tree DIR\n"
+           "  --assets DIR         the recipes and layouts (default " +
+           defaults.assets +
+           ")\n"
+           "  --fonts DIR          the font files (default " +
+           defaults.fonts + ")\n";
+}
+
+int Usage(std::ostream& err, const std::string& why) {
+    err << "quorvane-assetgen: " << why << "\n" << UsageText();
     return 2;
 }
 
-bool Parse(const std::vector<std::string>& args, Options& options) {
+const std::set<std::string>& KnownOptions() {
+    static const std::set<std::string> known = {
+        "--out", "--check", "--layouts", "--assets", "--fonts", "--contact-sheet", "--tree"};
+    return known;
+}
+
+// Empty when the arguments make one action; otherwise what is wrong with them.
+std::string Parse(const std::vector<std::string>& args, Options& options) {
     for (size_t i = 0; i < args.size(); i += 2) {
-        if (i + 1 >= args.size())
-            return false;
         const std::string& option = args[i];
+        if (KnownOptions().count(option) == 0)
+            return "unknown option \"" + option + "\"";
+        if (i + 1 >= args.size())
+            return option + " needs a value";
         const std::string& value = args[i + 1];
         if (option == "--out") {
             options.out = value;
@@ -48,13 +76,13 @@ bool Parse(const std::vector<std::string>& args, Options& options) {
             options.sheet = value;
         } else if (option == "--tree") {
             options.tree = value;
-        } else {
-            return false;
         }
     }
-    // exactly one action
-    return (!options.out.empty()) + (!options.check.empty()) + (!options.sheet.empty()) == 1 &&
-           (options.sheet.empty() || !options.tree.empty());
+    if ((!options.out.empty()) + (!options.check.empty()) + (!options.sheet.empty()) != 1)
+        return "give exactly one of --out, --check and --contact-sheet";
+    if (!options.sheet.empty() && options.tree.empty())
+        return "--contact-sheet needs --tree DIR";
+    return {};
 }
 
 int RunGenerate(const Options& options, std::ostream& out) {
@@ -92,9 +120,13 @@ int RunCheck(Options options, std::ostream& out) {
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out << UsageText();
+        return 0;
+    }
     Options options;
-    if (!Parse(args, options))
-        return Usage(err);
+    if (const std::string why = Parse(args, options); !why.empty())
+        return Usage(err, why);
     try {
         if (!options.out.empty())
             return RunGenerate(options, out);

@@ -46,7 +46,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             const std::size_t equals = arg.find('=');
             const std::string option = arg.substr(0, equals);
             if (!TakesValue(option)) {
-                throw UsageError("unknown option " + option);
+                throw UsageError("unknown option \"" + option + "\"");
             }
             if (equals != std::string::npos) {
                 StoreOption(line, option, arg.substr(equals + 1));

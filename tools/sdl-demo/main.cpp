@@ -61,16 +61,54 @@ std::string assetRootArgument(int argc, char** argv) {
     return "";
 }
 
+constexpr const char* kUsage =
+    "usage: quorvane-sdl-demo [--offscreen] [--screenshot PATH [--after S]] [--assets DIR]\n"
+    "Shows the engine's demo scene in a window until it is closed.\n"
+    "  --offscreen        render into an offscreen frame (no display needed)\n"
+    "  --screenshot PATH  write the frame shown after --after S seconds (default 3) as PNG\n"
+    "                     and end\n"
+    "  --assets DIR       show the game's generated art found under DIR instead (default:\n"
+    "                     the demo scene)\n";
+
+// The first argument the demo does not know (the screenshot options and --assets it does),
+// or "".
+std::string unknownArgument(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool withValue =
+            argument == "--screenshot" || argument == "--after" || argument == "--assets";
+        if (withValue) {
+            ++i;
+            continue;
+        }
+        const bool joined = argument.rfind("--screenshot=", 0) == 0 ||
+                            argument.rfind("--after=", 0) == 0 ||
+                            argument.rfind("--assets=", 0) == 0;
+        if (argument != "--offscreen" && !joined) {
+            return argument;
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
     engine::ScreenshotOptions options;
     std::string error;
-    if (!engine::parseScreenshotOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "quorvane-sdl-demo: %s\n", error.c_str());
-        std::fprintf(stderr,
-                     "usage: quorvane-sdl-demo [--offscreen] [--screenshot PATH [--after S]] "
-                     "[--assets DIR]\n");
+    const std::string unknown = unknownArgument(argc, argv);
+    if (!unknown.empty()) {
+        error = "unknown option \"" + unknown + "\"";
+    }
+    // The screenshot options' own check fills `error` when it refuses them.
+    if (!error.empty() || !engine::parseScreenshotOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "quorvane-sdl-demo: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
     DemoApplication application(assetRootArgument(argc, argv));

@@ -95,12 +95,18 @@ const char* SimUsage() {
     return "usage: quorvane-sim [FILE | -]\n"
            "       quorvane-sim --bot [--games N] [--seed N] [--items A,B,C] [--levels T,S,C]\n"
            "Drives the game screen headless on fixed 1/60 s frames. A script holds one command\n"
-           "per line (from FILE, or standard input):\n"
+           "per line (from FILE, or standard input when FILE is - or missing):\n"
            "  seed N | items A B C | levels T S C | start\n"
            "  down C R | move C R | up | press C R | tap N | menu | back | tapw NAME\n"
            "  wait S | settle | finish | state\n"
            "state prints one JSON line at once; a refused line prints \"error: ...\" on\n"
            "standard error and the script goes on. With --bot the bot plays N games (default\n"
            "1) and prints each game's counters as one JSON line. Exit status: 0 when every line\n"
-           "ran and every game ended, 1 otherwise, 2 for a usage error.\n";
+           "ran and every game ended, 1 otherwise, 2 for a usage error.\n"
+           "  --games N       games the bot plays (default 1)\n"
+           "  --seed N        the clock the bot's games are seeded with, in seconds (default:\n"
+           "                  the current time)\n"
+           "  --items A,B,C   the items in the three slots, 0 to 8 or -1 (default -1,-1,-1)\n"
+           "  --levels T,S,C  the time, score and combo upgrade levels, 0 to 30 (default\n"
+           "                  0,0,0)\n";
 }
