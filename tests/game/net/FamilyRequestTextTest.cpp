@@ -137,6 +137,32 @@ TEST_F(FamilyRequestText, EveryRequestCodeSendsItsTextByteForByte) {
     }
 }
 
+// A success of n fields: "0000" and n - 1 empty ones.
+std::string SuccessOfFields(std::size_t n) {
+    return "0000" + std::string(n - 1, '&');
+}
+
+TEST_F(FamilyRequestText, EveryFamilyTakesASuccessOneFieldShortForACutReply) {
+    for (const RequestCase& c : RequestCases()) {
+        SCOPED_TRACE(c.code);
+        const std::size_t whole = FindRequestCode(c.code)->successFields;
+        ASSERT_GE(whole, 2u);
+        ExpectRequestBytes(IsEnciphered(c.code) ? EncipheredLength(c.code, c.expected)
+                                                : c.expected.size());
+        bool sent = true;
+        Answer(SuccessOfFields(whole - 1));
+        c.send(sent);
+        EXPECT_FALSE(sent) << "a cut success read as a reply";
+        Answer(SuccessOfFields(whole));
+        c.send(sent);
+        EXPECT_TRUE(sent);
+        // A refusal carries no payload: short is whole for it.
+        Answer("9901&0");
+        c.send(sent);
+        EXPECT_TRUE(sent);
+    }
+}
+
 TEST_F(FamilyRequestText, TheCasesCoverEveryRowOfTheRequestCodeTable) {
     std::set<std::string> covered;
     for (const RequestCase& c : RequestCases()) {

@@ -1,7 +1,13 @@
 // The request/reply exchange over real loopback connections: what reaches the wire, what the
 // caller's reply buffer holds, and the error text of each failure.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +199,39 @@ TEST_F(TransportExchangeTest, ServerThatNeverAnswersIsARecvErrorAfterTheTimeout)
     // Dropping the process closed the connection; the request had arrived whole.
     ASSERT_TRUE(server.WaitForServed(1));
     EXPECT_EQ(server.Requests(), std::vector<std::string>{"0100&A1&"});
+}
+
+// The other test that waits out the real receive time-out: a reply still arriving then (a
+// byte now and then, never the close) is cut, however much of it came.
+TEST_F(TransportExchangeTest, AReplyStillArrivingAtTheTimeoutIsARecvError) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    PointAt(ntohs(address.sin_port));
+    // Half a profile reply, then the connection held open until the client leaves.
+    std::thread server([listener] {
+        const int connection = ::accept(listener, nullptr, nullptr);
+        const char half[] = "0000&0&20141001093000&4B696D&0&50000";
+        ::send(connection, half, sizeof half - 1, MSG_NOSIGNAL);
+        char sink[256];
+        while (::recv(connection, sink, sizeof sink, 0) > 0) {
+        }
+        ::close(connection);
+    });
+    GuardedReply buffer;
+    {
+        CSocketProcess process;
+        EXPECT_FALSE(process.SendAndRecv(buffer.bytes, "0204&0000&P1&"));
+        EXPECT_STREQ(process.GetErrorText(), "NetWork Recv Error code(11)");  // EAGAIN
+        EXPECT_STREQ(buffer.bytes, "");
+    }
+    server.join();
+    ::close(listener);
 }
 
 TEST(TransportUdpTest, DatagramArrivesByteExactWithoutItsNul) {
