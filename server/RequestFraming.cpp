@@ -96,8 +96,9 @@ Framing RequestDecoder::Assess(std::string_view bytes) {
         if (separators < required) {
             return Framing::NeedMore;
         }
-        return row->openLastField && separators == required ? Framing::CompleteWhenQuiet
-                                                            : Framing::Complete;
+        return row->lastField == LastField::Open && separators == required
+                   ? Framing::CompleteWhenQuiet
+                   : Framing::Complete;
     }
     const std::string_view hex = bytes.substr(5);
     if (!std::all_of(hex.begin(), hex.end(), IsUpperHex)) {
@@ -165,7 +166,8 @@ std::optional<ServerRequest> RequestDecoder::Decode(std::string_view bytes, cons
     if (HasVariableFields(*row) ? separators < required : separators != required) {
         return std::nullopt;
     }
-    const bool closed = row->form == ServerRequestForm::Enciphered || !row->openLastField;
+    const bool closed =
+        row->form == ServerRequestForm::Enciphered || row->lastField == LastField::Closed;
     if (closed) {
         if (!pieces.back().empty()) {
             return std::nullopt;
@@ -181,7 +183,7 @@ std::optional<ServerRequest> RequestDecoder::Decode(std::string_view bytes, cons
 }
 
 std::string FailureReply(const RequestRow* row, const char* result) {
-    if (row != nullptr && row->versionLayout) {
+    if (row != nullptr && row->replyLayout == ReplyLayout::Version) {
         // Field 1 is the version flag: a refused check never says "accepted".
         return std::string(result) + "&0&" + kSecondStatus;
     }

@@ -7,35 +7,39 @@ namespace server {
 namespace {
 
 using F = ServerRequestForm;
+constexpr LastField kClosed = LastField::Closed;
+constexpr LastField kOpen = LastField::Open;
+constexpr ReplyLayout kStatus = ReplyLayout::Status;
+constexpr ReplyLayout kVersion = ReplyLayout::Version;
 
 // The protocol's requests, in code order:
-//   code    name    form    fields    open last field    version layout    handler
+//   code    name    form    fields    last field    failure reply layout    handler
 const RequestRow kRequestTable[] = {
-    {"0001", "VersionCheck", F::Plain, "version", true, true, HandleVersionCheck},
-    {"0101", "RankingAll", F::Plain, "player name fixed score", false, false, HandleRankingAll},
-    {"0103", "RankingMy", F::Plain, "player name fixed score", false, false, HandleRankingMy},
-    {"0181", "RankingLastAll", F::Plain, "player name fixed score", false, false,
+    {"0001", "VersionCheck", F::Plain, "version", kOpen, kVersion, HandleVersionCheck},
+    {"0101", "RankingAll", F::Plain, "player name fixed score", kClosed, kStatus, HandleRankingAll},
+    {"0103", "RankingMy", F::Plain, "player name fixed score", kClosed, kStatus, HandleRankingMy},
+    {"0181", "RankingLastAll", F::Plain, "player name fixed score", kClosed, kStatus,
      HandleRankingLastAll},
-    {"0183", "RankingLastMy", F::Plain, "player name fixed score", false, false,
+    {"0183", "RankingLastMy", F::Plain, "player name fixed score", kClosed, kStatus,
      HandleRankingLastMy},
-    {"0199", "RankingUpdate", F::Enciphered, "player name fixed score", false, false,
+    {"0199", "RankingUpdate", F::Enciphered, "player name fixed score", kClosed, kStatus,
      HandleRankingUpdate},
-    {"0202", "AccountInsert", F::Enciphered, "player name language pushId", false, false,
+    {"0202", "AccountInsert", F::Enciphered, "player name language pushId", kClosed, kStatus,
      HandleAccountInsert},
-    {"0203", "AccountChange", F::Enciphered, "player ...", false, false, HandleAccountChange},
-    {"0204", "AccountQuery", F::Plain, "player", false, false, HandleAccountQuery},
-    {"0299", "AccountTime", F::Plain, "player", false, false, HandleAccountTime},
-    {"0301", "NoticeQuery", F::Plain, "player language", true, false, HandleNoticeQuery},
-    {"0401", "AchievementQuery", F::Plain, "player", true, false, HandleAchievementQuery},
-    {"0404", "AchievementInsert", F::Plain, "player achievement", true, false,
+    {"0203", "AccountChange", F::Enciphered, "player ...", kClosed, kStatus, HandleAccountChange},
+    {"0204", "AccountQuery", F::Plain, "player", kClosed, kStatus, HandleAccountQuery},
+    {"0299", "AccountTime", F::Plain, "player", kClosed, kStatus, HandleAccountTime},
+    {"0301", "NoticeQuery", F::Plain, "player language", kOpen, kStatus, HandleNoticeQuery},
+    {"0401", "AchievementQuery", F::Plain, "player", kOpen, kStatus, HandleAchievementQuery},
+    {"0404", "AchievementInsert", F::Plain, "player achievement", kOpen, kStatus,
      HandleAchievementInsert},
-    {"0501", "RewardQuery", F::Plain, "player", true, false, HandleRewardQuery},
-    {"0504", "RewardAcknowledge", F::Enciphered, "player sequence", false, false,
+    {"0501", "RewardQuery", F::Plain, "player", kOpen, kStatus, HandleRewardQuery},
+    {"0504", "RewardAcknowledge", F::Enciphered, "player sequence", kClosed, kStatus,
      HandleRewardAcknowledge},
     // The catalogue queries end in the "&" before a field the client never sets.
-    {"0601", "ItemCatalogue", F::Plain, "", false, false, HandleItemCatalogue},
-    {"0701", "LevelTable", F::Plain, "", false, false, HandleLevelTable},
-    {"0801", "PayItems", F::Plain, "", false, false, HandlePayItems},
+    {"0601", "ItemCatalogue", F::Plain, "", kClosed, kStatus, HandleItemCatalogue},
+    {"0701", "LevelTable", F::Plain, "", kClosed, kStatus, HandleLevelTable},
+    {"0801", "PayItems", F::Plain, "", kClosed, kStatus, HandlePayItems},
 };
 
 }  // namespace
@@ -79,7 +83,7 @@ int RequiredSeparators(const RequestRow& row) {
         return fields + 1;  // "0000" and each field, each followed by "&"
     }
     // code "&" "0000", then "&" before each field, and the closing "&" unless open.
-    return 1 + fields + (row.openLastField ? 0 : 1);
+    return 1 + fields + (row.lastField == LastField::Open ? 0 : 1);
 }
 
 }  // namespace server

@@ -35,6 +35,15 @@ enum class ServerRequestForm {
     Enciphered,  // code "&" upper-case hexadecimal of "0000" "&" fields... "&"
 };
 
+// Plain form: whether the text ends with a closing "&" after the last field's value or
+// with the value itself (the client sends no terminator, so only a quiet line tells that an
+// open value is whole). Enciphered payloads are always closed.
+enum class LastField { Closed, Open };
+
+// The failure reply's layout: the status fields, or the version check's, whose field 1 is
+// its flag.
+enum class ReplyLayout { Status, Version };
+
 // One row per request code: its form, its fields, and its handler. The fields decide when a
 // request that came in pieces is complete and how many pieces a whole one has.
 struct RequestRow {
@@ -45,11 +54,8 @@ struct RequestRow {
     // word "..." stands for any number of further fields (a change carries only the keys
     // it changes).
     const char* fields;
-    // Plain form: true when the text ends after the last field's value with no closing "&"
-    // (the client sends no terminator, so only a quiet line tells that value is whole).
-    bool openLastField;
-    // The failure reply's layout: the version check's field 1 is its flag.
-    bool versionLayout;
+    LastField lastField;
+    ReplyLayout replyLayout;
     RequestHandler handler;
 };
 

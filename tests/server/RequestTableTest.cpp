@@ -27,7 +27,7 @@ TEST(RequestTableTest, ServerAndClientTablesAgreeOnCodesAndForms) {
         EXPECT_EQ(row->form == ServerRequestForm::Enciphered, enciphered) << row->code;
         // A plain request that the client closes with "&" has no open last field.
         if (!enciphered && client[i].endsWithSeparator) {
-            EXPECT_FALSE(row->openLastField) << row->code;
+            EXPECT_EQ(row->lastField, LastField::Closed) << row->code;
         }
         EXPECT_NE(row->handler, nullptr) << row->code;
     }
