@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "AnchorReporter.h"
 #include "net/AESEncrypt.h"
 #include "net/Rijndael.h"
 
@@ -143,4 +144,11 @@ BENCHMARK(BM_SameDigitsCheck)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return quorvane_bench::RunWithAnchors(
+        argc, argv,
+        {{"BM_FieldCipherEncrypt/64", "BM_OpenSslAes128CbcHex/64"},
+         {"BM_FieldCipherEncrypt/992", "BM_OpenSslAes128CbcHex/992"},
+         {"BM_RijndaelCbcInstructions/64", "BM_RijndaelCbcTables/64"},
+         {"BM_RijndaelCbcInstructions/992", "BM_RijndaelCbcTables/992"}});
+}

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "AnchorReporter.h"
 #include "engine/actions/Actions.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
@@ -96,4 +97,8 @@ BENCHMARK(BM_EngineFrameNodes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return quorvane_bench::RunWithAnchors(argc, argv, {},
+                                          {{"BM_EngineFrameSprites", 1.0 / 60.0, "the 60 Hz frame"},
+                                           {"BM_EngineFrameNodes", 1.0 / 60.0, "the 60 Hz frame"}});
+}

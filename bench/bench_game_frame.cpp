@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "AnchorReporter.h"
 #include "app/GameApplication.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -23,6 +24,7 @@ using namespace game;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
 
 // Runs the game screen on a backend made with `options` and times whole frames.
 void RunGameScreenFrames(benchmark::State& state, engine::SdlBackendOptions options) {
@@ -80,4 +82,9 @@ BENCHMARK(BM_GameScreenFrameWindowSoftware)->Unit(benchmark::kMillisecond)->UseR
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return quorvane_bench::RunWithAnchors(
+        argc, argv, {},
+        {{"BM_GameScreenFrameOffscreen", kFrameBudgetSeconds, "the 60 Hz frame"},
+         {"BM_GameScreenFrameWindowSoftware/real_time", kFrameBudgetSeconds, "the 60 Hz frame"}});
+}
