@@ -164,19 +164,44 @@ TEST_F(PopupClassTest, APopupKeepsItsKindWhenAnotherOpensOverIt) {
     EXPECT_TRUE(IsOpen(network));
 }
 
-TEST_F(PopupClassTest, APressOnOneButtonOfTheMoneyPopupGuardsTheOtherUntilCancelled) {
-    PopupClass* popup = Open(5);
-    engine::ui::Button* store = popup->GetButton(500);
-    engine::ui::Button* stay = popup->GetButton(501);
-    m_backend.touchDown(CentreOf(store));
-    Frames();
-    EXPECT_FALSE(stay->isTouchEnabled());
-    m_backend.touchMove(engine::Vec2(20.0f, 20.0f));
-    m_backend.touchUp(engine::Vec2(20.0f, 20.0f));
-    Frames();
-    EXPECT_TRUE(stay->isTouchEnabled());
-    EXPECT_TRUE(store->isTouchEnabled());
-    EXPECT_TRUE(m_popupClassCodes.empty());
+TEST_F(PopupClassTest, APressOnOneButtonGuardsTheOthersOfItsPopupUntilCancelled) {
+    const struct {
+        int kind;
+        int pressed;
+        std::vector<int> others;
+    } cases[] = {
+        {5, 500, {501}},
+        {5, 501, {500}},
+        {7, 702, {700, 701}},
+        {12, 1200, {1201, 1202}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + " button " + std::to_string(c.pressed));
+        PopupClass* popup = Open(c.kind);
+        ASSERT_NE(popup, nullptr);
+        if (c.kind == 7) {
+            // Page 1, so that the previous page is on the screen and touchable too.
+            Tap(popup->GetButton(702));
+            Frames(15);
+        }
+        engine::ui::Button* pressed = popup->GetButton(c.pressed);
+        m_backend.touchDown(CentreOf(pressed));
+        Frames();
+        EXPECT_TRUE(pressed->isTouchEnabled());
+        for (int tag : c.others) {
+            EXPECT_FALSE(popup->GetButton(tag)->isTouchEnabled()) << tag;
+        }
+        // Lifted away from the button: cancelled, and every button is touchable again.
+        m_backend.touchMove(engine::Vec2(20.0f, 20.0f));
+        m_backend.touchUp(engine::Vec2(20.0f, 20.0f));
+        Frames();
+        for (int tag : c.others) {
+            EXPECT_TRUE(popup->GetButton(tag)->isTouchEnabled()) << tag;
+        }
+        EXPECT_TRUE(m_popupClassCodes.empty());
+        EXPECT_TRUE(IsOpen(popup));
+        m_host->removeChild(popup);
+    }
 }
 
 TEST_F(PopupClassTest, ThePagedKindsTurnEveryPageAndBackWithTheirButtonsShownAsFits) {
