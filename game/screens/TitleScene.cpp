@@ -82,6 +82,18 @@ engine::NotificationCenter* Notifications() {
     return g_pNoti ? g_pNoti : engine::NotificationCenter::getInstance();
 }
 
+// The global stops pointing at this screen's object (a newer screen's object stays); the
+// object is deleted unless a request may still read it.
+template <class Process>
+void ReleaseRequestObject(Process*& global, Process* own, bool inFlight) {
+    if (global == own) {
+        global = nullptr;
+    }
+    if (!inFlight) {
+        delete own;
+    }
+}
+
 bool IsKorean() {
     return g_CurrentLanguage == static_cast<int>(engine::LanguageType::KOREAN);
 }
@@ -113,20 +125,15 @@ TitleScene::~TitleScene() {
     }
     // A request still running reads its family object: such an object is left to the
     // thread rather than deleted under it (only when the application ends mid-request).
-    if (m_bRequestRunning && !IsRequestFinished()) {
+    const bool inFlight = m_bRequestRunning && !IsRequestFinished();
+    if (inFlight) {
         QLog("TitleScene::~TitleScene a request is still running; its objects are kept");
-    } else {
-        delete g_versionProcess;
-        delete g_itemProcess;
-        delete g_levelProcess;
-        delete g_notifiProcess;
-        delete g_compensateProcess;
     }
-    g_versionProcess = nullptr;
-    g_itemProcess = nullptr;
-    g_levelProcess = nullptr;
-    g_notifiProcess = nullptr;
-    g_compensateProcess = nullptr;
+    ReleaseRequestObject(g_versionProcess, m_versionProcess, inFlight);
+    ReleaseRequestObject(g_itemProcess, m_itemProcess, inFlight);
+    ReleaseRequestObject(g_levelProcess, m_levelProcess, inFlight);
+    ReleaseRequestObject(g_notifiProcess, m_notifiProcess, inFlight);
+    ReleaseRequestObject(g_compensateProcess, m_compensateProcess, inFlight);
 }
 
 bool TitleScene::init() {
@@ -143,11 +150,11 @@ bool TitleScene::init() {
     g_compensateInfo.clear();
     g_notifiInfo = NOTIFYINFO();
 
-    g_versionProcess = new CVersionProcess();
-    g_itemProcess = new CItemProcess();
-    g_levelProcess = new CLevelProcess();
-    g_notifiProcess = new CNotifyProcess();
-    g_compensateProcess = new CCompensateProcess();
+    g_versionProcess = m_versionProcess = new CVersionProcess();
+    g_itemProcess = m_itemProcess = new CItemProcess();
+    g_levelProcess = m_levelProcess = new CLevelProcess();
+    g_notifiProcess = m_notifiProcess = new CNotifyProcess();
+    g_compensateProcess = m_compensateProcess = new CCompensateProcess();
     srand48(static_cast<long>(CurrentTimeSeconds()));
 
     PlayBGM(kMenuMusic, true);

@@ -21,6 +21,12 @@ class Widget;
 
 namespace game {
 
+class CCompensateProcess;
+class CItemProcess;
+class CLevelProcess;
+class CNotifyProcess;
+class CVersionProcess;
+
 // The screen after the logo. Behind an animated title it brings the player from a cold start
 // to a ready state, one step at a time, each step named on the message line:
 //   version check -> [terms, first use only] -> sign-in through the host (two attempts, 10 s
@@ -172,6 +178,14 @@ private:
     engine::Label* m_progressLine = nullptr;
     engine::Sprite* m_spinner = nullptr;
     engine::EventListenerTouchOneByOne* m_touchListener = nullptr;
+
+    // The request objects this screen made (and deletes); the globals point to them while
+    // the screen lives.
+    CVersionProcess* m_versionProcess = nullptr;
+    CItemProcess* m_itemProcess = nullptr;
+    CLevelProcess* m_levelProcess = nullptr;
+    CNotifyProcess* m_notifiProcess = nullptr;
+    CCompensateProcess* m_compensateProcess = nullptr;
 
     // Shared with the texture cache's completions, which may arrive after the screen is gone.
     std::shared_ptr<bool> m_alive;

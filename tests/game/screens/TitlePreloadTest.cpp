@@ -32,6 +32,9 @@ protected:
     }
 
     void TearDown() override {
+        if (m_title) {
+            m_host->removeChild(m_title);
+        }
         g_strImgFiles = m_savedList;
         g_CurrentLanguage = m_savedLanguage;
         ScreenFixture::TearDown();
@@ -92,6 +95,28 @@ TEST_F(TitlePreloadTest, AnEmptyListGoesOnAtOnce) {
     EXPECT_EQ(Progress(), "100%");
     EXPECT_EQ(OpenPopups(), 1);
     EXPECT_FALSE(IsOutsideWaitOpen());
+}
+
+}  // namespace
+
+namespace {
+
+// A title screen built before the one it replaces is gone (a replacement without the scene
+// loader) keeps its request objects when the old one is destroyed.
+TEST_F(TitlePreloadTest, AnOlderTitleScreenLeavesTheNewerOnesRequestObjects) {
+    TitleScene* newer = TitleScene::create();
+    ASSERT_NE(newer, nullptr);
+    newer->retain();
+    CVersionProcess* const newerVersion = g_versionProcess;
+    ASSERT_NE(newerVersion, nullptr);
+    m_host->removeChild(m_title);  // the older screen is destroyed now
+    m_title = nullptr;
+    Frames();
+    EXPECT_EQ(g_versionProcess, newerVersion);
+    EXPECT_NE(g_compensateProcess, nullptr);
+    newer->release();
+    EXPECT_EQ(g_versionProcess, nullptr);
+    EXPECT_EQ(g_compensateProcess, nullptr);
 }
 
 }  // namespace
