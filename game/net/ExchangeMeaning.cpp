@@ -25,8 +25,6 @@ constexpr CodeMeaning kMeanings[] = {
     {"9906", "no such reward"},
     {"9907", "nothing to report (no notice, no pending reward)"},
     {"9908", "the change names a key the server does not know"},
-    {"9909", "the server's storage failed"},
-    {"9910", "the server is busy (too many open connections); try again"},
 };
 
 // The number in "... code(N)"; 0 when there is none.
@@ -74,8 +72,16 @@ std::string TransportErrorMeaning(std::string_view errorText, std::string_view a
         return "the connection to " + at + " failed while sending the request" + cause;
     }
     if (Contains(errorText, "Recv")) {
-        return number == EAGAIN ? "the server at " + at + " sent no reply within the time limit"
-                                : "no reply from the server at " + at + cause;
+        switch (number) {
+            case EAGAIN:
+                return "no whole reply from the server at " + at + " within the time limit";
+            case ECONNRESET:
+                // How the server says it could not answer: full, or its storage failed.
+                return "the server at " + at +
+                       " closed the connection without a reply (busy or failing; try again)";
+            default:
+                return "no reply from the server at " + at + cause;
+        }
     }
     if (Contains(errorText, "Create")) {
         return "no socket could be made for " + at;

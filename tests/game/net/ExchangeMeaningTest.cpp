@@ -15,7 +15,7 @@ TEST(ExchangeMeaningTest, EachResultCodeHasItsMeaning) {
         {"0000", "success"},
         {"9904", "no profile for this player id"},
         {"9907", "nothing to report (no notice, no pending reward)"},
-        {"9910", "the server is busy (too many open connections); try again"},
+        {"9910", "a code this client does not know"},
         {"1234", "a code this client does not know"},
         {"", "a code this client does not know"},
     };
@@ -34,9 +34,12 @@ TEST(ExchangeMeaningTest, TransportErrorsSayWhatHappenedAtWhichAddress) {
         {"NetWork Send Error code(32)",
          "the connection to 10.0.0.5:7101 failed while sending the request (Broken pipe)"},
         {"NetWork Recv Error code(11)",
-         "the server at 10.0.0.5:7101 sent no reply within the time limit"},
+         "no whole reply from the server at 10.0.0.5:7101 within the time limit"},
         {"NetWork Recv Error code(104)",
-         "no reply from the server at 10.0.0.5:7101 (Connection reset by peer)"},
+         "the server at 10.0.0.5:7101 closed the connection without a reply (busy or failing; "
+         "try again)"},
+        {"NetWork Recv Error code(5)",
+         "no reply from the server at 10.0.0.5:7101 (Input/output error)"},
         {"NetWork Create Error", "no socket could be made for 10.0.0.5:7101"},
     };
     for (const auto& [text, meaning] : errors) {
