@@ -4,8 +4,10 @@
 #include <string>
 
 #include "app/Globals.h"
+#include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 
@@ -103,6 +105,17 @@ engine::Label* SetDefaultFont(const std::string& text, const std::string& fontNa
                               engine::TextVAlignment verticalAlignment) {
     return engine::Label::createWithSystemFont(text, fontName, fontSize, dimensions,
                                                horizontalAlignment, verticalAlignment);
+}
+
+engine::Sprite* AddWaitingSpinner(engine::Node* parent, const engine::Vec2& position, int zOrder) {
+    engine::Sprite* spinner = engine::Sprite::create("android/textures/circle_progress.png");
+    if (!spinner || !parent) {
+        return nullptr;
+    }
+    spinner->setPosition(position);
+    spinner->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 360.0f)));
+    parent->addChild(spinner, zOrder);
+    return spinner;
 }
 
 }  // namespace game

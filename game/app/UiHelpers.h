@@ -8,6 +8,7 @@
 
 namespace engine {
 class Node;
+class Sprite;
 }  // namespace engine
 namespace engine::ui {
 class Button;
@@ -52,6 +53,11 @@ void PlayBGM(const char* path, bool loop);
 // The sender may be null.
 void BlockMultiTouchButton(const std::vector<engine::ui::Button*>& buttons,
                            engine::ui::Button* sender, int mode);
+
+// The waiting spinner of every screen that waits for the server: "android/textures/
+// circle_progress.png" at `position`, one turn per second for ever, added to `parent` at
+// `zOrder`. Null (nothing added) when the picture cannot be loaded.
+engine::Sprite* AddWaitingSpinner(engine::Node* parent, const engine::Vec2& position, int zOrder);
 
 // A label in the named system font and size, wrapped to `dimensions` and placed in them by
 // the two alignments.

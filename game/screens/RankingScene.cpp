@@ -36,7 +36,6 @@ namespace {
 constexpr const char* kResultOk = "0000";
 constexpr const char* kRemainFont = "android/fonts/rank_font.fnt";
 constexpr const char* kStatusFont = "android/fonts/out_statis_font.fnt";
-constexpr const char* kSpinnerPicture = "android/textures/circle_progress.png";
 constexpr float kLetterSpacing = 3.0f;
 constexpr int kNetworkPopupKind = 4;
 constexpr int kHelpPopupKind = 12;
@@ -318,13 +317,7 @@ void RankingScene::SetCircleProgress() {
     if (m_spinner) {
         return;
     }
-    m_spinner = engine::Sprite::create(kSpinnerPicture);
-    if (!m_spinner) {
-        return;
-    }
-    m_spinner->setPosition(g_halfScreen);
-    m_spinner->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 360.0f)));
-    addChild(m_spinner, kOverlayZOrder);
+    m_spinner = AddWaitingSpinner(this, g_halfScreen, kOverlayZOrder);
 }
 
 void RankingScene::RemoveSpinner() {

@@ -5,6 +5,7 @@
 #include "app/AppClock.h"
 #include "app/Globals.h"
 #include "app/LoadingScene.h"
+#include "app/UiHelpers.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/nodes/Sprite.h"
@@ -20,7 +21,6 @@ namespace game {
 
 namespace {
 
-constexpr const char* kSpinnerPicture = "android/textures/circle_progress.png";
 constexpr float kPollSeconds = 0.1f;
 
 std::string Shown(int tenfold) {
@@ -125,13 +125,7 @@ void ReadyGame::SetCircleProgress() {
     if (m_spinner) {
         return;
     }
-    m_spinner = engine::Sprite::create(kSpinnerPicture);
-    if (!m_spinner) {
-        return;
-    }
-    m_spinner->setPosition(g_halfScreen);
-    m_spinner->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 360.0f)));
-    addChild(m_spinner, kOverlayZ);
+    m_spinner = AddWaitingSpinner(this, g_halfScreen, kOverlayZ);
 }
 
 }  // namespace game
