@@ -531,6 +531,8 @@ void RankingScene::ChangeRank(bool showLast) {
     SetVisible(ChildOf(title, 1), showLast);
     SetVisible(ChildOf(title, 0), !showLast);
     SetVisible(m_remainLabel, !showLast);
+    // The countdown's frame goes with it: last week has no countdown.
+    SetVisible(Seek(m_root, "img_time"), !showLast);
 }
 
 // --- buttons and keys -----------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "screens/RankingScene.h"
 #include "server/Clock.h"
 #include "server/store/SqliteStore.h"
+#include "support/ProgramRun.h"
 #include "support/RefusingPort.h"
 #include "support/ServerProcess.h"
 #include "support/SettableReplyServer.h"
@@ -370,10 +372,10 @@ TEST_F(RankingSceneTest, TheSwitchShowsLastWeekAndBackAgain) {
         EXPECT_EQ(m_screen->GetList(true)->isTouchEnabled(), step.last);
         EXPECT_EQ(m_screen->GetList(false)->isVisible(), !step.last);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(OwnRow(true, i)->isVisible(), step.last);
-            EXPECT_EQ(OwnRow(false, i)->isVisible(), !step.last);
+            EXPECT_EQ(OwnRow(true, i)->isVisibleInHierarchy(), step.last);
+            EXPECT_EQ(OwnRow(false, i)->isVisibleInHierarchy(), !step.last);
         }
-        EXPECT_EQ(m_screen->GetRemainLabel()->isVisible(), !step.last);
+        EXPECT_EQ(m_screen->GetRemainLabel()->isVisibleInHierarchy(), !step.last);
         EXPECT_EQ(switchButton->getChildByTag(0)->isVisible(), step.last);
         EXPECT_EQ(switchButton->getChildByTag(1)->isVisible(), !step.last);
         // Every button answers again after the switch.
@@ -687,6 +689,24 @@ TEST_F(RankingSceneTest, TheShownListScrollsByDragAndByTheMouseWheel) {
     m_backend.mouseWheel(centre, -1.0f);
     Frames();
     EXPECT_FLOAT_EQ(last->getScrollOffset(), engine::ui::ListView::kWheelLinePoints);
+}
+
+TEST_F(RankingSceneTest, EveryPictureTheLayoutsNameIsBuilt) {
+    const std::string assets = AssetSearchPaths().front();
+    for (const char* layout : {RankingScene::kLayoutFile, PopupExit::kLayoutFile}) {
+        SCOPED_TRACE(layout);
+        const std::string text = quorvane::test::ReadFileText(assets + "/" + layout);
+        ASSERT_FALSE(text.empty());
+        const std::regex picture("\"([^\"]+\\.png)\"");
+        int pictures = 0;
+        for (std::sregex_iterator it(text.begin(), text.end(), picture), end; it != end; ++it) {
+            // Looked up beside the layout file, as the layout reader does.
+            const std::string path = assets + "/android/json/" + (*it)[1].str();
+            EXPECT_FALSE(quorvane::test::ReadFileText(path).empty()) << path;
+            ++pictures;
+        }
+        EXPECT_GT(pictures, 3);
+    }
 }
 
 TEST_F(RankingSceneTest, ButtonsOfLaterScreensOnlyClick) {
