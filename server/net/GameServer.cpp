@@ -240,14 +240,11 @@ bool GameServer::Admit(std::uint32_t peer) {
     if (m_open >= m_options.maxConnections) {
         return false;
     }
-    int& fromPeer = m_openPerAddress[peer];
-    if (fromPeer >= m_options.maxConnectionsPerAddress) {
-        if (fromPeer == 0) {
-            m_openPerAddress.erase(peer);
-        }
+    const auto found = m_openPerAddress.find(peer);
+    if (found != m_openPerAddress.end() && found->second >= m_options.maxConnectionsPerAddress) {
         return false;
     }
-    ++fromPeer;
+    ++m_openPerAddress[peer];
     ++m_open;
     return true;
 }
