@@ -342,7 +342,8 @@ void PopupClass::NextPage(engine::ui::Button* button) {
     }
     GetPageWidget(m_page)->runAction(engine::Sequence::create(
         engine::MoveTo::create(kPageSlideSeconds, engine::Vec2(3.0f * m_pageHome.x, m_pageHome.y)),
-        engine::CallFunc::create([this] { EnableButtons(); })));
+        engine::CallFunc::create([this] { CallbackPageSlide(); })));
+    m_pageSliding = true;
     ++m_page;
     ShowPageButtons();
 }
@@ -357,7 +358,8 @@ void PopupClass::PreviousPage(engine::ui::Button* button) {
     GetPageWidget(m_page - 1)
         ->runAction(
             engine::Sequence::create(engine::MoveTo::create(kPageSlideSeconds, m_pageHome),
-                                     engine::CallFunc::create([this] { EnableButtons(); })));
+                                     engine::CallFunc::create([this] { CallbackPageSlide(); })));
+    m_pageSliding = true;
     --m_page;
     ShowPageButtons();
 }
@@ -365,6 +367,11 @@ void PopupClass::PreviousPage(engine::ui::Button* button) {
 void PopupClass::ShowPageButtons() {
     GetButton(SecondButtonTag(m_kind))->setVisible(m_page > 0);
     GetButton(NextPageTag(m_kind))->setVisible(m_page < m_info->pages - 1);
+}
+
+void PopupClass::CallbackPageSlide() {
+    m_pageSliding = false;
+    EnableButtons();
 }
 
 void PopupClass::EnableButtons() {

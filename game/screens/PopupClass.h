@@ -51,8 +51,9 @@ public:
     void onEnterTransitionDidFinish() override;
 
     int GetKind() const override { return m_kind; }
-    // The entry slide has finished and no exit has begun: the buttons answer.
-    bool IsReady() const override { return m_state == State::kReady; }
+    // The entry slide has finished, no page is sliding and no exit has begun: the buttons
+    // answer.
+    bool IsReady() const override { return m_state == State::kReady && !m_pageSliding; }
     // The page on top, for the paged kinds.
     int GetPage() const { return m_page; }
 
@@ -90,6 +91,7 @@ private:
     void PreviousPage(engine::ui::Button* button);
     void ShowPageButtons();
     void EnableButtons();
+    void CallbackPageSlide();
     void EndPopupAction(int code);
     void CallbackEndPopup(int code);
 
@@ -101,6 +103,7 @@ private:
     engine::ui::Button* m_mainButton = nullptr;
     std::vector<engine::ui::Button*> m_buttons;  // the main button first
     int m_page = 0;
+    bool m_pageSliding = false;
     engine::Vec2 m_pageHome;           // where page 0 lay when the popup became ready
     engine::Node* m_holder = nullptr;  // the scene createScene made around the popup
 };

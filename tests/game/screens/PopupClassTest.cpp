@@ -225,7 +225,9 @@ TEST_F(PopupClassTest, ThePagedKindsTurnEveryPageAndBackWithTheirButtonsShownAsF
         for (int page = 1; page < c.pages; ++page) {
             Tap(next);
             EXPECT_FALSE(next->isTouchEnabled()) << "during the slide to " << page;
+            EXPECT_FALSE(popup->IsReady()) << "during the slide to " << page;
             Frames(15);  // the 0.2 s slide
+            EXPECT_TRUE(popup->IsReady());
             EXPECT_EQ(popup->GetPage(), page);
             EXPECT_EQ(popup->GetPageWidget(page - 1)->getPosition(),
                       engine::Vec2(3.0f * home.x, home.y));
