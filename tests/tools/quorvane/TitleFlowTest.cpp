@@ -232,6 +232,23 @@ TEST_F(TitleFlowTest, AFirstStartAgreesSignsInCreatesTheProfileAndStoresTheAtten
         << quorvane::test::ReadFileText(m_dir.Path() + "/home/settings.json");
 }
 
+// The terms button opens the terms popup over the terms step; its close gives the step back,
+// and the agreement then goes on as usual. Nothing reaches the server before the agreement.
+TEST_F(TitleFlowTest, TheTermsPopupOpensFromTheTermsStepAndItsCloseGivesTheStepBack) {
+    StartServer();
+    const ScriptResult run =
+        Run("until TitleScene 10\nwait 3\ntapw bt_view_personal\nuntil PopupClass 10\nstate\n"
+            "tapw bt_ok\nwait 1\nstate\ntapw cb_personal\nuntil PopupClass 20\nstate\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.StateLines().size(), 3u);
+    EXPECT_TRUE(Has(run.StateLines()[0], "{\"name\":\"PopupClass\",\"kind\":7}"))
+        << run.StateLines()[0];
+    EXPECT_TRUE(Has(run.StateLines()[1], "\"popups\":[],\"texts\":[],\"player\":\"\""))
+        << run.StateLines()[1];
+    EXPECT_TRUE(Has(run.StateLines()[2], "\"kind\":10}")) << run.StateLines()[2];
+    EXPECT_EQ(Requests("0202"), 1);
+}
+
 TEST_F(TitleFlowTest, AReturningPlayerTheSameDayGoesStraightToThePromptWithNoChange) {
     StartServer();
     const ScriptResult first = Run(kFirstStart);
