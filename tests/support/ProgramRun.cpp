@@ -46,4 +46,14 @@ std::string ReadFileText(const std::string& path) {
     return text.str();
 }
 
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 }  // namespace quorvane::test

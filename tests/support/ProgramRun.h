@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Running one of the project's own programs from a test, the way a shell user would.
 namespace quorvane::test {
@@ -23,5 +24,8 @@ ProgramRun RunProgram(const std::string& programPath, const std::string& argumen
 
 // The whole content of a file; empty when it cannot be read.
 std::string ReadFileText(const std::string& path);
+
+// The lines of a program's output, without their line ends.
+std::vector<std::string> LinesOf(const std::string& text);
 
 }  // namespace quorvane::test

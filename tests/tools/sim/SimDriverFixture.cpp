@@ -3,22 +3,9 @@
 #include "app/AppClock.h"
 #include "app/Globals.h"
 #include "base/JsonReader.h"
+#include "support/ProgramRun.h"
 
 using namespace game;
-
-namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-}  // namespace
 
 void SimDriverFixture::SetUp() {
     m_driver = std::make_unique<GameDriver>();
@@ -49,7 +36,7 @@ int SimDriverFixture::Run(const std::vector<std::string>& lines) {
 
 std::vector<base::JsonValue> SimDriverFixture::States() const {
     std::vector<base::JsonValue> states;
-    for (const std::string& line : Lines(m_out.str())) {
+    for (const std::string& line : quorvane::test::LinesOf(m_out.str())) {
         base::JsonError error;
         const std::optional<base::JsonValue> state = base::readJson(line, &error);
         if (!state) {
@@ -62,7 +49,7 @@ std::vector<base::JsonValue> SimDriverFixture::States() const {
 }
 
 std::vector<std::string> SimDriverFixture::ErrorLines() const {
-    return Lines(m_err.str());
+    return quorvane::test::LinesOf(m_err.str());
 }
 
 std::vector<std::int64_t> SimDriverFixture::Cell(const base::JsonValue& state, int column,
