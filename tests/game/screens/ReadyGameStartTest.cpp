@@ -169,6 +169,11 @@ TEST_F(ReadyGameStart, AFailedStartSaveCommitsNothing) {
     EXPECT_EQ(g_UserData.GetItemCount(2), 10);
     EXPECT_FALSE(m_ready->IsKeyboardOn());
     EXPECT_FALSE(ByName("bt_start")->isTouchEnabled());
+    // The network popup is up: a late end of the host's review flow gives nothing back.
+    m_ready->AddTouchKeyEvent();
+    EXPECT_FALSE(m_ready->IsKeyboardOn());
+    EXPECT_FALSE(ByName("bt_start")->isTouchEnabled());
+    EXPECT_NE(m_ready->getChildByTag(ReadyGame::kOverlayTag), nullptr);
 }
 
 }  // namespace

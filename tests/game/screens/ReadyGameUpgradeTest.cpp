@@ -151,6 +151,40 @@ TEST_F(ReadyGameUpgrade, ALevelIsSavedBehindAPanelShownAtLeastOneSecond) {
     EXPECT_EQ(Plays("android/sound/effect_upgrade.ogg"), 1u);
 }
 
+TEST_F(ReadyGameUpgrade, TheTimeLevelsAroundTheTensAreBoughtAtTheirPriceAndDescribedAfter) {
+    struct Case {
+        int level;
+        int priceShown;  // of level + 1
+        const char* payload;
+        const char* textAfter;
+        const char* nextPrice;
+    };
+    const Case cases[] = {
+        {9, 2600, "0000&ready-player&PAID_MONEY=0&FREE_MONEY=7400&ADD_LV_1=10&",
+         "시간이 1.1초 증가해요.", "3,000"},
+        {10, 3000, "0000&ready-player&PAID_MONEY=0&FREE_MONEY=7000&ADD_LV_1=11&",
+         "시간이 1.2초 증가해요.", "3,400"},
+        {29, 9000, "0000&ready-player&PAID_MONEY=0&FREE_MONEY=1000&ADD_LV_1=30&",
+         "시간이 3초 증가해요.", "(hidden)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        SetMoney(10000, 0);
+        g_UserData.SetUserLevelPlusTimeLevel(c.level * 10);
+        ASSERT_NE(Open(), nullptr);
+        OpenUpgradeWindow();
+        BuyLevel(kTime);
+        EXPECT_EQ(LastPayload(), c.payload);
+        m_backend.advanceSeconds(1.2);
+        EXPECT_FALSE(PanelShown());
+        EXPECT_EQ(g_UserData.GetUserLevelPlusTimeLevel(), (c.level + 1) * 10);
+        EXPECT_EQ(g_UserData.GetMoney(), (10000 - c.priceShown) * 10);
+        EXPECT_EQ(m_ready->GetTextBoxText(), c.textAfter);
+        EXPECT_EQ(BoxChild(0, 1)->isVisible() ? LabelText(BoxChild(0, 1)) : "(hidden)",
+                  c.nextPrice);
+    }
+}
+
 TEST_F(ReadyGameUpgrade, TheThirtiethLevelShowsMaxAndLeavesTheBoxWithoutTouch) {
     SetMoney(9000, 0);
     g_UserData.SetUserLevelPlusScoreLevel(290);
