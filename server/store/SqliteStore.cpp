@@ -102,6 +102,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
             }
         }
         store->Migrate();
+        store->LoadRankIndex();
     } catch (const SqliteError& e) {
         *error = "cannot prepare the database " + path + ": " + e.what();
         return nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "server/store/Store.h"
+#include "server/store/WeekRankIndex.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -87,11 +88,14 @@ private:
     bool PlayerExists(const std::string& id);
     void ReadProfile(const std::string& id, Profile* out, bool* found);
     std::int64_t NextCounter(const char* name);
+    // Fills the rank index from the table (at open, before anything is served).
+    void LoadRankIndex();
 
     sqlite3* m_db;  // the writer's
     std::unique_ptr<Connection> m_writer;
     std::vector<std::unique_ptr<Connection>> m_readers;
     std::atomic<unsigned> m_nextReader{0};
+    WeekRankIndex m_rankIndex;
 };
 
 }  // namespace server

@@ -20,15 +20,20 @@ std::int64_t SqliteStore::NextCounter(const char* name) {
 
 StoreStatus SqliteStore::SubmitScore(int weekKey, const std::string& id, const std::string& name,
                                      std::int64_t score) {
-    return RunInTransaction("SubmitScore", [&]() {
+    std::optional<WeekRankIndex::Entry> previous;
+    std::optional<WeekRankIndex::Entry> newBest;
+    const StoreStatus status = RunInTransaction("SubmitScore", [&]() {
         if (!PlayerExists(id)) {
             return StoreStatus::NotFound;
         }
-        Statement current =
-            Prepare("SELECT score FROM week_scores WHERE week = ?1 AND player_id = ?2");
+        Statement current = Prepare(
+            "SELECT score, reached_seq FROM week_scores WHERE week = ?1 AND player_id = ?2");
         current.Bind(1, static_cast<std::int64_t>(weekKey)).Bind(2, id);
         const bool entered = current.Step();
         const std::int64_t best = entered ? current.Int(0) : 0;
+        if (entered) {
+            previous = WeekRankIndex::Entry{best, current.Int(1)};
+        }
         if (entered && score <= best) {
             Statement rename =
                 Prepare("UPDATE week_scores SET name = ?3 WHERE week = ?1 AND player_id = ?2");
@@ -45,8 +50,24 @@ StoreStatus SqliteStore::SubmitScore(int weekKey, const std::string& id, const s
         upsert.Bind(1, static_cast<std::int64_t>(weekKey)).Bind(2, id).Bind(3, name);
         upsert.Bind(4, score).Bind(5, reached);
         upsert.Run();
+        newBest = WeekRankIndex::Entry{score, reached};
         return StoreStatus::Ok;
     });
+    // Only what was committed reaches the index.
+    if (status == StoreStatus::Ok && newBest) {
+        m_rankIndex.Replace(weekKey, previous, *newBest);
+    }
+    return status;
+}
+
+void SqliteStore::LoadRankIndex() {
+    Statement entries = Prepare(
+        "SELECT week, score, reached_seq FROM week_scores WHERE week IN "
+        "(SELECT DISTINCT week FROM week_scores ORDER BY week DESC LIMIT 2)");
+    while (entries.Step()) {
+        m_rankIndex.Add(static_cast<int>(entries.Int(0)),
+                        WeekRankIndex::Entry{entries.Int(1), entries.Int(2)});
+    }
 }
 
 StoreStatus SqliteStore::TopScores(int weekKey, int limit, std::vector<RankEntry>* out) {
@@ -78,11 +99,17 @@ StoreStatus SqliteStore::NeighbourhoodOf(int weekKey, const std::string& id, Nei
         const std::int64_t score = own.Int(1);
         const std::int64_t reached = own.Int(2);
 
-        Statement ahead = Prepare(
-            "SELECT COUNT(*) FROM week_scores WHERE week = ?1 AND "
-            "(score > ?2 OR (score = ?2 AND reached_seq < ?3))");
-        ahead.Bind(1, week).Bind(2, score).Bind(3, reached);
-        const std::int64_t rank = (ahead.Step() ? ahead.Int(0) : 0) + 1;
+        std::optional<std::int64_t> countAhead =
+            m_rankIndex.CountAhead(weekKey, WeekRankIndex::Entry{score, reached});
+        if (!countAhead) {
+            // A week older than the index keeps: counted in the table (linear in its size).
+            Statement ahead = Prepare(
+                "SELECT COUNT(*) FROM week_scores WHERE week = ?1 AND "
+                "(score > ?2 OR (score = ?2 AND reached_seq < ?3))");
+            ahead.Bind(1, week).Bind(2, score).Bind(3, reached);
+            countAhead = ahead.Step() ? ahead.Int(0) : 0;
+        }
+        const std::int64_t rank = *countAhead + 1;
         out->own = RankEntry{name, rank, score};
 
         Statement above = Prepare(
