@@ -29,7 +29,7 @@ std::string Shown(int tenfold) {
 
 // "0001" ... "0009" for the item indices 0 to 8.
 std::string ItemCode(int item) {
-    char code[8];
+    char code[12];  // room for any int, so the format can never be cut
     std::snprintf(code, sizeof code, "%04d", item + 1);
     return code;
 }
