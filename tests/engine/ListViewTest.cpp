@@ -247,5 +247,48 @@ TEST_F(ListViewTest, CloneKeepsTheItemsInOrder) {
     EXPECT_FLOAT_EQ(copy->getItemsMargin(), 4.0f);
 }
 
+TEST_F(ListViewTest, TheWheelScrollsTheListUnderThePointerOnly) {
+    for (int i = 0; i < 10; ++i) {
+        list->pushBackCustomItem(row(i));  // 500 points of rows in a 200-point list
+    }
+    ListView* other = ListView::create();
+    other->setContentSize(Size(300.0f, 200.0f));
+    other->setPosition(100.0f, 400.0f);
+    for (int i = 0; i < 10; ++i) {
+        other->pushBackCustomItem(row(i));
+    }
+    scene->addChild(other);
+    backend->runFrames(1);
+
+    const struct {
+        Vec2 at;
+        float lines;
+        float listOffset;
+        float otherOffset;
+    } steps[] = {
+        {{250, 200}, -2.0f, 120.0f, 0.0f},   // towards the user: down the list
+        {{250, 200}, 1.0f, 60.0f, 0.0f},     // away: back up
+        {{250, 200}, -10.0f, 300.0f, 0.0f},  // held at the last item
+        {{250, 200}, 9.0f, 0.0f, 0.0f},      // and at the first
+        {{250, 500}, -1.0f, 0.0f, 60.0f},    // over the other list
+        {{50, 200}, -1.0f, 0.0f, 60.0f},     // beside both
+    };
+    for (const auto& step : steps) {
+        backend->mouseWheel(step.at, step.lines);
+        backend->runFrames(1);
+        EXPECT_FLOAT_EQ(list->getScrollOffset(), step.listOffset) << step.lines;
+        EXPECT_FLOAT_EQ(other->getScrollOffset(), step.otherOffset) << step.lines;
+    }
+    // A list that takes no touches, or is hidden, is not scrolled by the wheel either.
+    list->setTouchEnabled(false);
+    backend->mouseWheel({250, 200}, -1.0f);
+    backend->runFrames(1);
+    EXPECT_FLOAT_EQ(list->getScrollOffset(), 0.0f);
+    other->setVisible(false);
+    backend->mouseWheel({250, 500}, -1.0f);
+    backend->runFrames(1);
+    EXPECT_FLOAT_EQ(other->getScrollOffset(), 60.0f);
+}
+
 }  // namespace
 }  // namespace engine::ui

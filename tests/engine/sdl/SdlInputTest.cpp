@@ -35,6 +35,14 @@ void pushMouseMotion(int x, int y) {
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
+void pushWheel(int lines, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.y = lines;
+    event.wheel.direction = direction;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
 void pushKey(Uint32 type, SDL_Keycode key, bool repeat = false) {
     SDL_Event event{};
     event.type = type;
@@ -127,6 +135,20 @@ TEST_F(InputTest, TheLeftButtonIsTheOneTouchInWindowPixels) {
         EXPECT_EQ(events[i].windowPixels, expected[i].pixels) << i;
         EXPECT_EQ(events[i].touchId, 0);
     }
+}
+
+TEST_F(InputTest, TheWheelTurnsOverThePointerInLinesAwayFromTheUser) {
+    pushMouseMotion(40, 60);  // no button held: the pointer moves all the same
+    pushWheel(2);
+    pushWheel(3, SDL_MOUSEWHEEL_FLIPPED);  // "natural" scrolling reports the other way
+    pushWheel(0);                          // a sideways turn only: nothing to scroll
+    const std::vector<BackendEvent> events = poll();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, Type::MOUSE_WHEEL);
+    EXPECT_EQ(events[0].windowPixels, Vec2(40, 60));
+    EXPECT_FLOAT_EQ(events[0].wheelLines, 2.0f);
+    EXPECT_EQ(events[1].type, Type::MOUSE_WHEEL);
+    EXPECT_FLOAT_EQ(events[1].wheelLines, -3.0f);
 }
 
 TEST_F(InputTest, TouchesReachListenersAtDesignPointsThroughTheLetterbox) {

@@ -709,6 +709,32 @@ TEST_F(RankingSceneTest, EveryPictureTheLayoutsNameIsBuilt) {
     }
 }
 
+// One reply answers all four requests here, so both own-place areas compare the same score:
+// last week's first, then this week's.
+TEST_F(RankingSceneTest, TheWeeksBestScoreFollowsBothComparisonsAndNeverOverflows) {
+    const struct {
+        int before;
+        const char* score;
+        int after;
+    } cases[] = {
+        {0, "12", 0},                   // 0 < 12 gives 120; 12 < 12 does not: 0
+        {1000, "12", 120},              // 100 < 12 does not: 0; then 0 < 12: 120
+        {0, "3000000000", 2147483647},  // ten times the score is held at the int range
+        {0, "", 0},                     // no score that week
+    };
+    SettableReplyServer server;
+    PointAt(server.Port());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.score);
+        server.Answer(std::string("0000&0&20260916100000&") + Hex(kPlayerName) + "^1^" + c.score +
+                      "&");
+        g_nRankScore = c.before;
+        OpenReady();
+        EXPECT_EQ(g_nRankScore, c.after);
+        Close();
+    }
+}
+
 TEST_F(RankingSceneTest, ButtonsOfLaterScreensOnlyClick) {
     SettableReplyServer server;
     PointAt(server.Port());
