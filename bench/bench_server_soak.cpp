@@ -377,6 +377,12 @@ double MedianLatencyMs(int port, const std::string& request, int count) {
     return Median(times);
 }
 
+// One request of each code whose last field has no closing "&": each waits out the window.
+std::vector<std::string> OpenFieldRequests() {
+    return {"0001&0000&20140926.1", "0301&0000&soak0&ko", "0401&0000&soak0",
+            "0404&0000&soak0&ACH_QUIET", "0501&0000&soak0"};
+}
+
 // Requests per second of `threads` good clients over `seconds`.
 double Throughput(int port, int threads, double seconds, int firstPlayer) {
     Availability availability;
@@ -422,11 +428,14 @@ int main(int argc, char** argv) {
                                               ("0000&" + PlayerId(p) + "&4B696D&ko&&").c_str())));
     }
 
-    // The cost of the quiet window: a code with an open last field against one without.
-    const double openMs = MedianLatencyMs(server.Port(), "0401&0000&soak0", 50);
-    const double closedMs = MedianLatencyMs(server.Port(), "0204&0000&soak0&", 50);
-    std::printf("quiet window 300 ms (default): median 0401 %.1f ms, 0204 %.1f ms\n", openMs,
-                closedMs);
+    // The cost of the quiet window: each code with an open last field against one without.
+    std::printf("quiet window 300 ms (default): median 0204 (closed) %.1f ms;",
+                MedianLatencyMs(server.Port(), "0204&0000&soak0&", 20));
+    for (const std::string& request : OpenFieldRequests()) {
+        std::printf(" %s %.1f ms", request.substr(0, 4).c_str(),
+                    MedianLatencyMs(server.Port(), request, 20));
+    }
+    std::printf("\n");
 
     // The rate it holds: a short ramp of closed-loop clients, then the best for the soak.
     int bestThreads = 4;
@@ -518,8 +527,12 @@ int main(int argc, char** argv) {
     // The same window at 10 ms, for the cost's comparison.
     Server narrow(binary, directory + "/narrow.db", directory + "/narrow.log", FreePort());
     if (narrow.Start({"--quiet-ms", "10"})) {
-        std::printf("quiet window 10 ms: median 0401 %.1f ms\n",
-                    MedianLatencyMs(narrow.Port(), "0401&0000&soak0", 50));
+        std::printf("quiet window 10 ms: median");
+        for (const std::string& request : OpenFieldRequests()) {
+            std::printf(" %s %.1f ms", request.substr(0, 4).c_str(),
+                        MedianLatencyMs(narrow.Port(), request, 20));
+        }
+        std::printf("\n");
         narrow.Terminate();
     }
     for (const char* file : {"/server.db", "/server.db-wal", "/server.db-shm", "/server.log",
