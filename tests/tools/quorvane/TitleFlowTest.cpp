@@ -172,9 +172,9 @@ protected:
         return Count(m_server->LogText(), "request code(" + code + ")");
     }
 
-    // The texts of the stored transactions ("8101"), in arrival order; the server is
+    // The texts of the stored statistics of one code, in arrival order; the server is
     // stopped first so that its last batch is written.
-    std::vector<std::string> StoredTransactions() {
+    std::vector<std::string> StoredStatistics(const std::string& code) {
         m_server->Terminate();
         std::vector<std::string> texts;
         sqlite3* db = nullptr;
@@ -184,8 +184,9 @@ protected:
             return texts;
         }
         sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT text FROM statistics WHERE code = '8101' ORDER BY id", -1,
+        sqlite3_prepare_v2(db, "SELECT text FROM statistics WHERE code = ? ORDER BY id", -1,
                            &statement, nullptr);
+        sqlite3_bind_text(statement, 1, code.c_str(), -1, SQLITE_TRANSIENT);
         while (statement && sqlite3_step(statement) == SQLITE_ROW) {
             texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
         }
@@ -226,6 +227,8 @@ TEST_F(TitleFlowTest, AFirstStartAgreesSignsInCreatesTheProfileAndStoresTheAtten
     EXPECT_EQ(JsonText(profile, "user_name"), "Tester");
     EXPECT_EQ(Requests("0202"), 1);
     EXPECT_EQ(Requests("0203"), 1);
+    // The sign-in's statistic, once.
+    EXPECT_EQ(StoredStatistics("8001").size(), 1u);
     // The agreement is remembered once the sign-in succeeded.
     EXPECT_TRUE(Has(quorvane::test::ReadFileText(m_dir.Path() + "/home/settings.json"),
                     "\"Used_App\": true"))
@@ -308,7 +311,7 @@ TEST_F(TitleFlowTest, ANoticeWithItemsAndThreeRewardsAreStoredOnceAcknowledgedAn
     EXPECT_EQ(JsonText(Profile(), "ITEM3"), "2");
     EXPECT_EQ(Requests("0203"), 2);
 
-    const std::vector<std::string> texts = StoredTransactions();
+    const std::vector<std::string> texts = StoredStatistics("8101");
     ASSERT_EQ(texts.size(), 4u);
     // Each stored text is the transaction's kind and its text.
     EXPECT_EQ(texts[0], "0001&Daily Compensate Complete SEQ(77)");
