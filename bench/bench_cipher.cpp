@@ -11,8 +11,8 @@
 #include <string>
 
 #include "AnchorReporter.h"
-#include "net/AESEncrypt.h"
-#include "net/Rijndael.h"
+#include "cipher/AESEncrypt.h"
+#include "cipher/Rijndael.h"
 
 using namespace game;
 

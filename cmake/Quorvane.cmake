@@ -31,3 +31,27 @@ function(quorvane_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "QUORVANE_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
+
+# quorvane_include_root(<target> <base-dir> <folder>...) gives the target an include root of
+# its own in the build tree, holding one link per folder (<root>/<folder> -> <base-dir>/<folder>).
+# Sources keep writing `#include "<folder>/X.h"`, but a header is found only by the targets
+# that link the library owning its folder: the one-way dependencies between the libraries
+# are checked by the compiler.
+function(quorvane_include_root target base)
+    set(root ${CMAKE_BINARY_DIR}/include/${target})
+    foreach(folder IN LISTS ARGN)
+        set(link ${root}/${folder})
+        set(destination ${base}/${folder})
+        if(IS_SYMLINK ${link})
+            file(READ_SYMLINK ${link} current)
+            if(current STREQUAL destination)
+                continue()
+            endif()
+            file(REMOVE ${link})
+        endif()
+        get_filename_component(parent ${link} DIRECTORY)
+        file(MAKE_DIRECTORY ${parent})
+        file(CREATE_LINK ${destination} ${link} SYMBOLIC)
+    endforeach()
+    target_include_directories(${target} PUBLIC ${root})
+endfunction()

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/AESEncrypt.h"
+#include "cipher/AESEncrypt.h"
 #include "server/RequestTable.h"
 
 namespace server {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <set>
 
-#include "net/LinkSettings.h"
 #include "server/Catalogue.h"
+#include "util/LinkSettings.h"
 
 namespace server {
 

@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "net/LinkSettings.h"
 #include "server/Admin.h"
 #include "server/Catalogue.h"
 #include "server/CatalogueSeed.h"
@@ -18,6 +17,7 @@
 #include "server/ServerCommandLine.h"
 #include "server/net/GameServer.h"
 #include "server/store/SqliteStore.h"
+#include "util/LinkSettings.h"
 
 namespace server {
 namespace {

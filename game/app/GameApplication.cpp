@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "app/AppClock.h"
-#include "app/Globals.h"
 #include "app/PreloadList.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/Backend.h"
@@ -15,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "net/AccountProcess.h"
 #include "net/StatisProcess.h"
+#include "state/Globals.h"
 #include "util/Log.h"
 
 // Defined by the build when the logo screen is part of the tree.

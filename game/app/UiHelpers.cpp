@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Globals.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
+#include "state/Globals.h"
 
 namespace game {
 

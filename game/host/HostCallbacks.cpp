@@ -4,12 +4,12 @@
 #include <string>
 #include <utility>
 
-#include "app/Globals.h"
 #include "engine/scene/Director.h"
 #include "host/HostNotice.h"
-#include "host/HostScreens.h"
 #include "net/ServerEnv.h"
 #include "net/StatisProcess.h"
+#include "state/Globals.h"
+#include "state/HostScreens.h"
 
 namespace game {
 

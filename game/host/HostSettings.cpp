@@ -5,7 +5,7 @@
 #include <optional>
 #include <variant>
 
-#include "net/LinkSettings.h"
+#include "util/LinkSettings.h"
 #include "util/Log.h"
 
 namespace game {

@@ -7,7 +7,7 @@
 namespace game {
 
 // Run-time settings of the host bridge, looked up like the server link's settings
-// (net/LinkSettings.h): the environment variable, else the key of the settings file, else the
+// (util/LinkSettings.h): the environment variable, else the key of the settings file, else the
 // built-in default. A present but invalid value is rejected with one log line and the
 // default is used; the next source is not consulted.
 

@@ -4,7 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "net/AESEncrypt.h"
+#include "cipher/AESEncrypt.h"
 #include "net/ServerEnv.h"
 #include "net/SocketProcess.h"
 #include "util/Log.h"

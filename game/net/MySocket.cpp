@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "net/LinkSettings.h"
+#include "util/LinkSettings.h"
 
 namespace game {
 

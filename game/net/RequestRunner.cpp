@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/Globals.h"
 #include "net/AccountProcess.h"
 #include "net/CompensateProcess.h"
 #include "net/ItemProcess.h"
@@ -17,6 +16,7 @@
 #include "net/RankingProcess.h"
 #include "net/ServerEnv.h"
 #include "net/VersionProcess.h"
+#include "state/Globals.h"
 #include "util/Log.h"
 #include "util/MyEncoding.h"
 

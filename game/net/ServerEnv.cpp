@@ -6,8 +6,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "net/AESEncrypt.h"
-#include "net/LinkSettings.h"
+#include "cipher/AESEncrypt.h"
+#include "util/LinkSettings.h"
 #include "util/Log.h"
 
 namespace game {

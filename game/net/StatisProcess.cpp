@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/Globals.h"
 #include "net/ServerEnv.h"
 #include "net/SocketProcess.h"
+#include "state/Globals.h"
 #include "util/MyFormat.h"
 #include "util/MyTime.h"
 

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/Globals.h"
 #include "engine/actions/Actions.h"
 #include "engine/particles/ParticleSystem.h"
 #include "play/BombTable.h"
 #include "play/GameLayer.h"
 #include "play/GameRandom.h"
 #include "play/ParticleCache.h"
+#include "state/Globals.h"
 
 namespace game {
 

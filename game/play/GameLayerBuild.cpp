@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "app/AppClock.h"
-#include "app/Globals.h"
 #include "app/UiHelpers.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/UI.h"
 #include "play/GameLayer.h"
 #include "play/ParticleCache.h"
+#include "state/Globals.h"
 
 namespace game {
 

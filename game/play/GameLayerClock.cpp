@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Globals.h"
 #include "app/UiHelpers.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -13,6 +12,7 @@
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
 #include "play/GameLayer.h"
+#include "state/Globals.h"
 
 namespace game {
 

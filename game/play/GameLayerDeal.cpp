@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "app/Globals.h"
 #include "engine/platform/Log.h"
 #include "engine/textures/TextureCache.h"
 #include "play/BombTable.h"
 #include "play/GameLayer.h"
 #include "play/GameRandom.h"
+#include "state/Globals.h"
 
 namespace game {
 

@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "app/Globals.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Log.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/UI.h"
 #include "play/GameLayer.h"
 #include "play/GameRandom.h"
+#include "state/Globals.h"
 
 namespace game {
 

@@ -1,12 +1,12 @@
 // The idle hint that blinks a possible move, and the shuffle item's black hole.
 
-#include "app/Globals.h"
 #include "engine/actions/Actions.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/ui/UI.h"
 #include "play/GameLayer.h"
 #include "play/GameRandom.h"
 #include "play/ParticleCache.h"
+#include "state/Globals.h"
 
 namespace game {
 

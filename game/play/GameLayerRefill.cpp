@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "app/Globals.h"
 #include "engine/actions/Actions.h"
 #include "play/ColourVariety.h"
 #include "play/GameLayer.h"
 #include "play/GameRandom.h"
+#include "state/Globals.h"
 
 namespace game {
 

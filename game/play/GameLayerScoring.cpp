@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "app/Globals.h"
 #include "app/UiHelpers.h"
 #include "engine/actions/Actions.h"
 #include "engine/text/Label.h"
@@ -11,6 +10,7 @@
 #include "play/ChainBonusTable.h"
 #include "play/GameLayer.h"
 #include "play/PieceColours.h"
+#include "state/Globals.h"
 
 namespace game {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/Globals.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/input/Touch.h"
@@ -15,6 +14,7 @@
 #include "play/GameRandom.h"
 #include "play/ParticleCache.h"
 #include "play/PieceColours.h"
+#include "state/Globals.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/UserData.h"
+#include "state/UserData.h"
 
 namespace game::ability_upgrade {
 

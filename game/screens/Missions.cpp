@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/Globals.h"
 #include "engine/platform/Language.h"
+#include "state/Globals.h"
 
 namespace game {
 

@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "app/Globals.h"
 #include "app/UiHelpers.h"
-#include "app/UserData.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Ref.h"
@@ -15,6 +13,8 @@
 #include "screens/PopupContent.h"
 #include "screens/PopupKinds.h"
 #include "screens/PopupNotifications.h"
+#include "state/Globals.h"
+#include "state/UserData.h"
 #include "util/Log.h"
 
 namespace game {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/UserData.h"
-#include "net/CatalogueRecords.h"
+#include "state/CatalogueRecords.h"
+#include "state/UserData.h"
 
 // The texts the message popup writes over its pictures, apart from the popup so that they
 // can be read and tested on their own.

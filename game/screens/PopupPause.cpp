@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "app/Globals.h"
 #include "app/UiHelpers.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/Language.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UI.h"
+#include "state/Globals.h"
 #include "util/Log.h"
 
 namespace game {

@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "app/GameApplication.h"
-#include "app/Globals.h"
 #include "app/LoadingScene.h"
 #include "app/UiHelpers.h"
 #include "engine/actions/Actions.h"
@@ -23,6 +22,7 @@
 #include "screens/PopupClass.h"
 #include "screens/PopupNotifications.h"
 #include "screens/RankingScene.h"
+#include "state/Globals.h"
 #include "util/Log.h"
 
 namespace game {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/UserData.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Widget.h"
-#include "host/HostScreens.h"
 #include "screens/ReadyPayment.h"
+#include "state/HostScreens.h"
+#include "state/UserData.h"
 
 namespace engine {
 class EventListenerKeyboard;

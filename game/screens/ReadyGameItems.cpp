@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/Globals.h"
 #include "app/UiHelpers.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
 #include "screens/ReadyGame.h"
+#include "state/Globals.h"
 
 namespace game {
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/AppClock.h"
-#include "app/Globals.h"
 #include "app/LoadingScene.h"
 #include "app/UiHelpers.h"
 #include "engine/actions/Actions.h"
@@ -15,6 +14,7 @@
 #include "net/StatisProcess.h"
 #include "play/GameLayer.h"
 #include "screens/ReadyGame.h"
+#include "state/Globals.h"
 #include "util/Log.h"
 
 namespace game {

@@ -3,7 +3,6 @@
 // once behind a confirmation panel shown for at least one second.
 #include <cstdio>
 
-#include "app/Globals.h"
 #include "app/UiHelpers.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -13,6 +12,7 @@
 #include "net/RequestRunner.h"
 #include "screens/AbilityUpgrade.h"
 #include "screens/ReadyGame.h"
+#include "state/Globals.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "net/AESEncrypt.h"
+#include "cipher/AESEncrypt.h"
 #include "server/Catalogue.h"
 #include "server/CatalogueSeed.h"
 #include "server/Clock.h"

@@ -13,7 +13,6 @@
 #include "net/CompensateProcess.h"
 #include "net/ItemProcess.h"
 #include "net/LevelProcess.h"
-#include "net/LinkSettings.h"
 #include "net/NotifyProcess.h"
 #include "net/PayItemProcess.h"
 #include "net/RankingProcess.h"
@@ -22,6 +21,7 @@
 #include "net/VersionProcess.h"
 #include "server/Admin.h"
 #include "server/net/GameServer.h"
+#include "util/LinkSettings.h"
 #include "util/Log.h"
 
 using namespace game;

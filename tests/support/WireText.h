@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "net/AESEncrypt.h"
-#include "net/LinkSettings.h"
+#include "cipher/AESEncrypt.h"
+#include "util/LinkSettings.h"
 
 // Request texts as an in-test server received them, in a form a test can compare. Header-only
 // because they use the client's field cipher, and the support library links nothing of the

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <mutex>
 
-#include "net/LinkSettings.h"
 #include "net/ServerEnv.h"
 #include "tools/cli/CliArguments.h"
 #include "tools/cli/CliCommands.h"
+#include "util/LinkSettings.h"
 #include "util/Log.h"
 
 using namespace game;

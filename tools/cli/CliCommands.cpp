@@ -9,9 +9,8 @@
 #include <functional>
 #include <map>
 
-#include "app/Globals.h"
 #include "base/JsonWriter.h"
-#include "net/AESEncrypt.h"
+#include "cipher/AESEncrypt.h"
 #include "net/AccountProcess.h"
 #include "net/ArchieveProcess.h"
 #include "net/CompensateProcess.h"
@@ -25,6 +24,7 @@
 #include "net/ServerEnv.h"
 #include "net/StatisProcess.h"
 #include "net/VersionProcess.h"
+#include "state/Globals.h"
 #include "util/MyEncoding.h"
 
 using namespace game;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/Globals.h"
 #include "app/LoadingScene.h"
 #include "app/UiHelpers.h"
 #include "engine/scene/Director.h"
@@ -11,6 +10,7 @@
 #include "engine/scene/Scheduler.h"
 #include "play/GameLayer.h"
 #include "screens/PopupPause.h"
+#include "state/Globals.h"
 #include "tools/sim/EquipSlots.h"
 #include "tools/sim/GameView.h"
 #include "tools/sim/InjectedInputBackend.h"

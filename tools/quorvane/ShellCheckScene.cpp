@@ -4,9 +4,7 @@
 #include <string>
 
 #include "app/GameApplication.h"
-#include "app/Globals.h"
 #include "app/UiHelpers.h"
-#include "app/UserData.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/KeyCode.h"
@@ -16,6 +14,8 @@
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
 #include "host/JniBridge.h"
+#include "state/Globals.h"
+#include "state/UserData.h"
 #include "util/Log.h"
 
 using namespace game;

@@ -2,10 +2,10 @@
 
 #include "ReadyState.h"
 #include "SceneInspector.h"
-#include "app/Globals.h"
 #include "base/JsonWriter.h"
 #include "engine/scene/Scene.h"
 #include "play/GameLayer.h"
+#include "state/Globals.h"
 #include "tools/sim/GameView.h"
 #include "tools/sim/SimState.h"
 

@@ -17,9 +17,9 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Language.h"
 #include "engine/platform/Log.h"
-#include "net/LinkSettings.h"
 #include "net/ServerEnv.h"
 #include "tools/sim/InjectedInputBackend.h"
+#include "util/LinkSettings.h"
 #include "util/Log.h"
 
 #ifdef QUORVANE_WITH_HOST

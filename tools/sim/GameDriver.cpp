@@ -5,7 +5,6 @@
 
 #include "app/AppClock.h"
 #include "app/GameApplication.h"
-#include "app/Globals.h"
 #include "app/PreloadList.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/events/NotificationCenter.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/Widget.h"
 #include "play/GameLayer.h"
 #include "screens/PopupPause.h"
+#include "state/Globals.h"
 #include "tools/sim/EquipSlots.h"
 #include "tools/sim/GameView.h"
 

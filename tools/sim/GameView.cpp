@@ -1,9 +1,9 @@
 #include "tools/sim/GameView.h"
 
-#include "app/Globals.h"
 #include "engine/ui/Widget.h"
 #include "play/GameLayer.h"
 #include "play/GameObject.h"
+#include "state/Globals.h"
 
 using namespace game;
 

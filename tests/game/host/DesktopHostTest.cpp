@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "HostTestSupport.h"
-#include "app/Globals.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
@@ -15,6 +14,7 @@
 #include "host/JniBridge.h"
 #include "net/ServerEnv.h"
 #include "net/StatisProcess.h"
+#include "state/Globals.h"
 #include "support/LoopbackServer.h"
 
 using namespace game;

@@ -7,10 +7,10 @@
 #include <thread>
 
 #include "HostTestSupport.h"
-#include "app/Globals.h"
 #include "engine/scene/Director.h"
 #include "net/ServerEnv.h"
 #include "net/StatisProcess.h"
+#include "state/Globals.h"
 #include "support/LoopbackServer.h"
 
 using namespace game;

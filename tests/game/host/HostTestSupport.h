@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/HostScreens.h"
+#include "state/HostScreens.h"
 
 namespace game {
 class JavaHost;

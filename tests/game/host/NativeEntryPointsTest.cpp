@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "HostTestSupport.h"
-#include "app/Globals.h"
 #include "engine/scene/Director.h"
 #include "net/ServerEnv.h"
+#include "state/Globals.h"
 
 using namespace game;
 

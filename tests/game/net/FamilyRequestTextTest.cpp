@@ -14,7 +14,6 @@
 #include "net/CompensateProcess.h"
 #include "net/ItemProcess.h"
 #include "net/LevelProcess.h"
-#include "net/LinkSettings.h"
 #include "net/NotifyProcess.h"
 #include "net/PayItemProcess.h"
 #include "net/RankingProcess.h"
@@ -23,6 +22,7 @@
 #include "net/VersionProcess.h"
 #include "support/SettableReplyServer.h"
 #include "support/WireText.h"
+#include "util/LinkSettings.h"
 
 using namespace game;
 

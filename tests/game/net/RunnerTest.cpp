@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Globals.h"
 #include "net/AccountProcess.h"
 #include "net/CompensateProcess.h"
 #include "net/ItemProcess.h"
@@ -20,6 +19,7 @@
 #include "net/RequestRunner.h"
 #include "net/ServerEnv.h"
 #include "net/VersionProcess.h"
+#include "state/Globals.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
 #include "support/RefusingPort.h"

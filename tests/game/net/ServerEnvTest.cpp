@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "net/AESEncrypt.h"
-#include "net/LinkSettings.h"
+#include "cipher/AESEncrypt.h"
 #include "net/ServerEnv.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
+#include "util/LinkSettings.h"
 
 using namespace game;
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
 #include "net/ServerEnv.h"
 #include "net/StatisProcess.h"
+#include "state/Globals.h"
 #include "support/LoopbackServer.h"
 
 using namespace game;

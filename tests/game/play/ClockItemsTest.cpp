@@ -1,6 +1,5 @@
 #include "PlayFixture.h"
 
-#include "app/Globals.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/input/KeyCode.h"
 #include "engine/nodes/ProgressTimer.h"
@@ -9,6 +8,7 @@
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
 #include "screens/PopupPause.h"
+#include "state/Globals.h"
 
 using namespace game;
 

@@ -2,8 +2,8 @@
 
 #include "PlayFixture.h"
 #include "app/AppClock.h"
-#include "app/Globals.h"
 #include "engine/scene/Director.h"
+#include "state/Globals.h"
 
 using namespace game;
 

@@ -2,7 +2,7 @@
 #include <tuple>
 
 #include "PlayFixture.h"
-#include "app/Globals.h"
+#include "state/Globals.h"
 
 using namespace game;
 

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "app/AppClock.h"
-#include "app/Globals.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
@@ -12,6 +11,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "play/BombTable.h"
+#include "state/Globals.h"
 
 using namespace game;
 

@@ -1,7 +1,7 @@
 #include <set>
 
 #include "PlayFixture.h"
-#include "app/Globals.h"
+#include "state/Globals.h"
 
 using namespace game;
 

@@ -1,6 +1,6 @@
 #include "PlayFixture.h"
 
-#include "app/Globals.h"
+#include "state/Globals.h"
 
 using namespace game;
 

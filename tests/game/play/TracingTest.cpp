@@ -1,8 +1,8 @@
 #include "PlayFixture.h"
 
-#include "app/Globals.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/text/Label.h"
+#include "state/Globals.h"
 
 using namespace game;
 

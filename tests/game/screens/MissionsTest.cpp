@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
 #include "engine/platform/Language.h"
 #include "screens/Missions.h"
+#include "state/Globals.h"
 
 using namespace game;
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "ScreenFixture.h"
-#include "app/Globals.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Language.h"
@@ -16,6 +15,7 @@
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
 #include "screens/PopupClass.h"
+#include "state/Globals.h"
 
 using namespace game;
 

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <thread>
 
-#include "app/Globals.h"
 #include "engine/platform/Language.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/UI.h"
 #include "net/OutsideWait.h"
 #include "screens/ReadyGame.h"
+#include "state/Globals.h"
 
 using namespace game;
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "ReadyGameFixture.h"
-#include "app/Globals.h"
 #include "app/UiHelpers.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Layer.h"
@@ -13,6 +12,7 @@
 #include "screens/PopupKinds.h"
 #include "screens/PopupNotifications.h"
 #include "screens/ReadyGame.h"
+#include "state/Globals.h"
 
 using namespace game;
 

@@ -6,16 +6,16 @@
 #include <map>
 
 #include "ReadyGameFixture.h"
-#include "app/Globals.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "net/LinkSettings.h"
 #include "net/OutsideWait.h"
 #include "net/ServerEnv.h"
 #include "screens/ReadyGame.h"
+#include "state/Globals.h"
 #include "support/ServerProcess.h"
 #include "support/SettableReplyServer.h"
 #include "support/WireText.h"
+#include "util/LinkSettings.h"
 
 using namespace game;
 

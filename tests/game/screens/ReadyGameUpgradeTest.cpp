@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "ReadyGameFixture.h"
-#include "app/Globals.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/ui/UI.h"
 #include "net/ServerEnv.h"
 #include "screens/AbilityUpgrade.h"
 #include "screens/ReadyGame.h"
+#include "state/Globals.h"
 #include "support/RefusingPort.h"
 #include "support/SettableReplyServer.h"
 #include "support/WireText.h"

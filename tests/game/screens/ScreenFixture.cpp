@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/Globals.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
@@ -14,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "screens/PopupNotifications.h"
 #include "screens/PopupPause.h"
+#include "state/Globals.h"
 
 using namespace game;
 

@@ -3,13 +3,13 @@
 #include <fstream>
 
 #include "app/AppClock.h"
-#include "app/Globals.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Language.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
-#include "net/LinkSettings.h"
 #include "net/ServerEnv.h"
+#include "state/Globals.h"
+#include "util/LinkSettings.h"
 
 using namespace game;
 

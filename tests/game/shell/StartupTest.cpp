@@ -6,7 +6,6 @@
 
 #include "ShellFixture.h"
 #include "app/GameApplication.h"
-#include "app/Globals.h"
 #include "app/PreloadList.h"
 #include "app/UiHelpers.h"
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -15,6 +14,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "state/Globals.h"
 
 using namespace game;
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "ShellFixture.h"
-#include "app/Globals.h"
 #include "app/UiHelpers.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/scene/Director.h"
@@ -14,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
+#include "state/Globals.h"
 
 using namespace game;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "net/AESEncrypt.h"
+#include "cipher/AESEncrypt.h"
 #include "net/ServerEnv.h"
 #include "support/LoopbackServer.h"
 #include "support/RefusingPort.h"

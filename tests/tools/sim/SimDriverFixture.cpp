@@ -1,8 +1,8 @@
 #include "SimDriverFixture.h"
 
 #include "app/AppClock.h"
-#include "app/Globals.h"
 #include "base/JsonReader.h"
+#include "state/Globals.h"
 #include "support/ProgramRun.h"
 
 using namespace game;

@@ -1,4 +1,4 @@
-#include "net/Rijndael.h"
+#include "cipher/Rijndael.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "net/EncData.h"
+#include "cipher/EncData.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "net/LinkSettings.h"
+#include "util/LinkSettings.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>

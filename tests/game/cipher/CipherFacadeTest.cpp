@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "net/AESEncrypt.h"
-#include "net/EncData.h"
+#include "cipher/AESEncrypt.h"
+#include "cipher/EncData.h"
 
 using namespace game;
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "net/Rijndael.h"
+#include "cipher/Rijndael.h"
 
 using namespace game;
 

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "net/EncData.h"
-#include "net/Rijndael.h"
+#include "cipher/EncData.h"
+#include "cipher/Rijndael.h"
 
 namespace game {
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "net/AESEncrypt.h"
-#include "net/Rijndael.h"
+#include "cipher/AESEncrypt.h"
+#include "cipher/Rijndael.h"
 
 using namespace game;
 

@@ -1,4 +1,4 @@
-#include "host/HostScreens.h"
+#include "state/HostScreens.h"
 
 namespace game {
 

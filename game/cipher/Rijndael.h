@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "net/AesInstructions.h"
+#include "cipher/AesInstructions.h"
 
 namespace game {
 

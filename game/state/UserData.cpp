@@ -1,9 +1,9 @@
-#include "app/UserData.h"
+#include "state/UserData.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "app/Globals.h"
+#include "state/Globals.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
-#include "net/AESEncrypt.h"
+#include "cipher/AESEncrypt.h"
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
-#include "net/HexCodec.h"
+#include "cipher/HexCodec.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "app/UserData.h"
+#include "state/UserData.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
+#include "state/Globals.h"
 
 using namespace game;
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "net/LinkSettings.h"
+#include "util/LinkSettings.h"
 
 #include "base/JsonReader.h"
 #include "support/LogCapture.h"

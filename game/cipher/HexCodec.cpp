@@ -1,4 +1,4 @@
-#include "net/HexCodec.h"
+#include "cipher/HexCodec.h"
 
 #include "util/MyEncoding.h"
 

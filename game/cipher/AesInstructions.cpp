@@ -1,4 +1,4 @@
-#include "net/AesInstructions.h"
+#include "cipher/AesInstructions.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #define QUORVANE_AES_X86 1

@@ -10,7 +10,7 @@ namespace game {
 // loaded at sign-in, the per-game counters of the game screen, the ready screen's working
 // copies, the item-use flags of the next game, the server's level tables and the constant
 // ability-upgrade tables. The one instance is g_UserData, reached through g_pUserData
-// (app/Globals.h).
+// (state/Globals.h).
 //
 // Tenfold storage: every counting or money value is held as ten times the number it stands
 // for (level 3 is 30, 250 coins are 2500, 60 seconds are 600 tenths, a shown score of 12,340

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "net/HexCodec.h"
+#include "cipher/HexCodec.h"
 
 using namespace game;
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/UserData.h"
 #include "engine/base/Types.h"
-#include "host/HostScreens.h"
-#include "net/CatalogueRecords.h"
+#include "state/CatalogueRecords.h"
+#include "state/HostScreens.h"
+#include "state/UserData.h"
 #include "util/MyTime.h"
 
 namespace engine {
@@ -24,11 +24,11 @@ namespace game {
 
 // The process-wide globals that the screens, the host callbacks and the server link share.
 // All live for the whole process and are touched on the main thread only, except where a
-// declaration says otherwise. They are defined in app/Globals.cpp, apart from the player
-// record (app/UserData.cpp), the server environment (net/ServerEnv.cpp) and the statistics
+// declaration says otherwise. They are defined in state/Globals.cpp, apart from the player
+// record (state/UserData.cpp), the server environment (net/ServerEnv.cpp) and the statistics
 // sender (net/StatisProcess.cpp). The live-screen pointers that the host callbacks reach
 // (g_pReadyGame, g_pRankingScene, g_pGameResult, g_pItemStore) are declared with the
-// interfaces they point to in host/HostScreens.h, included above.
+// interfaces they point to in state/HostScreens.h, included above.
 
 class CAccountProcess;
 class CVersionProcess;
@@ -74,7 +74,7 @@ extern std::vector<int> g_vtSlotIndex;
 // Start of the current run, in seconds since the epoch (64-bit, so it survives 2038).
 extern std::int64_t g_AliveTime;
 
-// The player record (app/UserData.cpp).
+// The player record (state/UserData.cpp).
 extern UserData g_UserData;
 extern UserData* g_pUserData;
 
