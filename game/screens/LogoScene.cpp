@@ -1,6 +1,5 @@
 #include "screens/LogoScene.h"
 
-#include "app/Globals.h"
 #include "app/LoadingScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -9,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/UI.h"
 #include "screens/TitleScene.h"
+#include "state/Globals.h"
 #include "util/Log.h"
 
 namespace game {

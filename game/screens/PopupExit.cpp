@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "app/Globals.h"
 #include "app/UiHelpers.h"
 #include "engine/base/Ref.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UI.h"
 #include "screens/PopupNotifications.h"
+#include "state/Globals.h"
 #include "util/Log.h"
 
 namespace game {

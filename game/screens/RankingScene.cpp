@@ -6,7 +6,6 @@
 
 #include "app/AppClock.h"
 #include "app/GameApplication.h"
-#include "app/Globals.h"
 #include "app/LoadingScene.h"
 #include "app/UiHelpers.h"
 #include "engine/actions/Actions.h"
@@ -26,6 +25,7 @@
 #include "screens/PopupNotifications.h"
 #include "screens/RankingRows.h"
 #include "screens/ReadyGame.h"
+#include "state/Globals.h"
 #include "util/Log.h"
 #include "util/MyFormat.h"
 

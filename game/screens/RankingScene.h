@@ -8,9 +8,9 @@
 #include "engine/scene/Layer.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Widget.h"
-#include "host/HostScreens.h"
 #include "net/RequestRunner.h"
 #include "screens/RankingClock.h"
+#include "state/HostScreens.h"
 
 namespace engine {
 class EventListenerKeyboard;

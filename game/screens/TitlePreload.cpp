@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "app/Globals.h"
 #include "engine/text/Label.h"
 #include "engine/textures/TextureCache.h"
 #include "net/OutsideWait.h"
 #include "screens/TitleScene.h"
+#include "state/Globals.h"
 
 namespace game {
 

@@ -3,13 +3,13 @@
 #include <climits>
 #include <cstddef>
 
-#include "app/Globals.h"
-#include "app/UserData.h"
 #include "net/AccountProcess.h"
 #include "net/CompensateProcess.h"
 #include "net/ItemProcess.h"
 #include "net/LevelProcess.h"
 #include "net/NotifyProcess.h"
+#include "state/Globals.h"
+#include "state/UserData.h"
 #include "util/MyEncoding.h"
 
 namespace game {

@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "net/CatalogueRecords.h"
+#include "state/CatalogueRecords.h"
+
+namespace game {
 
 namespace game {
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Globals.h"
 #include "host/JniBridge.h"
 #include "net/AccountProcess.h"
 #include "net/CompensateProcess.h"
@@ -14,6 +13,7 @@
 #include "net/StatisProcess.h"
 #include "screens/TitleRecords.h"
 #include "screens/TitleScene.h"
+#include "state/Globals.h"
 #include "util/Log.h"
 
 namespace game {

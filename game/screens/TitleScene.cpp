@@ -4,7 +4,6 @@
 
 #include "app/AppClock.h"
 #include "app/GameApplication.h"
-#include "app/Globals.h"
 #include "app/LoadingScene.h"
 #include "app/UiHelpers.h"
 #include "engine/actions/Actions.h"
@@ -33,6 +32,7 @@
 #include "screens/PopupClass.h"
 #include "screens/PopupNotifications.h"
 #include "screens/RankingScene.h"
+#include "state/Globals.h"
 #include "util/Log.h"
 
 namespace game {

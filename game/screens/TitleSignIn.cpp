@@ -1,6 +1,5 @@
 // The title screen from the version check to the level table: the server steps and the
 // waits on the host that bring a player from a cold start to a loaded profile.
-#include "app/Globals.h"
 #include "engine/platform/UserDefault.h"
 #include "host/JniBridge.h"
 #include "net/AccountProcess.h"
@@ -12,6 +11,7 @@
 #include "net/VersionProcess.h"
 #include "screens/TitleRecords.h"
 #include "screens/TitleScene.h"
+#include "state/Globals.h"
 #include "util/Log.h"
 
 namespace game {

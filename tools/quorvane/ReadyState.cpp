@@ -1,9 +1,9 @@
 #include "ReadyState.h"
 
-#include "app/Globals.h"
 #include "engine/scene/Scene.h"
 #include "screens/AbilityUpgrade.h"
 #include "screens/ReadyGame.h"
+#include "state/Globals.h"
 
 namespace game {
 

@@ -15,7 +15,6 @@
 
 #include "ScreenFixture.h"
 #include "app/AppClock.h"
-#include "app/Globals.h"
 #include "engine/base/Ref.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/input/KeyCode.h"
@@ -25,7 +24,6 @@
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
 #include "net/AccountProcess.h"
-#include "net/LinkSettings.h"
 #include "net/RankingProcess.h"
 #include "net/RequestRunner.h"
 #include "net/ServerEnv.h"
@@ -34,10 +32,12 @@
 #include "screens/RankingScene.h"
 #include "server/Clock.h"
 #include "server/store/SqliteStore.h"
+#include "state/Globals.h"
 #include "support/ProgramRun.h"
 #include "support/RefusingPort.h"
 #include "support/ServerProcess.h"
 #include "support/SettableReplyServer.h"
+#include "util/LinkSettings.h"
 #include "util/MyEncoding.h"
 
 using namespace game;
