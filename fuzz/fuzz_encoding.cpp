@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "net/AESEncrypt.h"
+#include "cipher/AESEncrypt.h"
 #include "util/MyEncoding.h"
 
 using game::CAESEncrypt;

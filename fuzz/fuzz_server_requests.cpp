@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/AESEncrypt.h"
+#include "cipher/AESEncrypt.h"
 #include "server/Catalogue.h"
 #include "server/CatalogueSeed.h"
 #include "server/Clock.h"

@@ -7,12 +7,12 @@
 
 #include <vector>
 
-#include "SdlTestSupport.h"
 #include "engine/app/Application.h"
 #include "engine/backend/sdl/SdlInputMapping.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
+#include "support/SdlTestSupport.h"
 
 namespace engine::sdltest {
 namespace {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "SdlTestSupport.h"
 #include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
@@ -17,6 +16,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/text/Label.h"
 #include "engine/textures/Image.h"
+#include "support/SdlTestSupport.h"
 #include "support/TestEnvironment.h"
 
 namespace engine::sdltest {

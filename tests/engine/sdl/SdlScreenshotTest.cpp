@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "SdlTestSupport.h"
 #include "engine/app/Application.h"
 #include "engine/backend/sdl/ScreenshotOptions.h"
 #include "engine/backend/sdl/SdlRun.h"
 #include "engine/scene/Layer.h"
+#include "support/SdlTestSupport.h"
 #include "support/TestEnvironment.h"
 
 namespace engine::sdltest {

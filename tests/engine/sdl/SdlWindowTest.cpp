@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "SdlTestSupport.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/scene/Layer.h"
+#include "support/SdlTestSupport.h"
 #include "support/TestEnvironment.h"
 
 namespace engine::sdltest {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "ScreenFixture.h"
-#include "app/Globals.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Language.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UI.h"
 #include "screens/PopupPause.h"
+#include "state/Globals.h"
 
 using namespace game;
 

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/HeadlessAudioEngine.h"
 #include "engine/events/NotificationCenter.h"
@@ -20,11 +19,12 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Language.h"
-#include "engine/sdl/SdlTestSupport.h"
 #include "engine/ui/UI.h"
 #include "screens/PopupClass.h"
 #include "screens/PopupKinds.h"
 #include "screens/PopupPause.h"
+#include "state/Globals.h"
+#include "support/SdlTestSupport.h"
 #include "support/TestEnvironment.h"
 
 using namespace game;
