@@ -6,8 +6,6 @@
 
 namespace game {
 
-namespace game {
-
 class CAccountProcess;
 class CCompensate;
 class CItemProcess;

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "ScreenFixture.h"
-#include "app/Globals.h"
 #include "engine/platform/Language.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 #include "net/OutsideWait.h"
 #include "screens/PopupClass.h"
 #include "screens/TitleScene.h"
+#include "state/Globals.h"
 
 using namespace game;
 

@@ -5,11 +5,11 @@
 #include <climits>
 #include <string>
 
-#include "app/Globals.h"
-#include "app/UserData.h"
 #include "net/AccountProcess.h"
 #include "net/LevelProcess.h"
 #include "screens/TitleRecords.h"
+#include "state/Globals.h"
+#include "state/UserData.h"
 
 using namespace game;
 
