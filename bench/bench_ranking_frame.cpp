@@ -11,7 +11,6 @@
 #include <string>
 #include <thread>
 
-#include "app/Globals.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
@@ -19,6 +18,7 @@
 #include "net/RequestRunner.h"
 #include "net/ServerEnv.h"
 #include "screens/RankingScene.h"
+#include "state/Globals.h"
 #include "support/SettableReplyServer.h"
 #include "util/MyEncoding.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/GameApplication.h"
-#include "net/LinkSettings.h"
+#include "util/LinkSettings.h"
 
 using namespace game;
 

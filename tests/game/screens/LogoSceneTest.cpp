@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "ScreenFixture.h"
-#include "app/Globals.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "screens/LogoScene.h"
+#include "state/Globals.h"
 
 using namespace game;
 

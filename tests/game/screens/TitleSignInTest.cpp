@@ -7,7 +7,6 @@
 #include <string>
 
 #include "ScreenFixture.h"
-#include "app/Globals.h"
 #include "engine/platform/Language.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
@@ -17,6 +16,7 @@
 #include "net/ServerEnv.h"
 #include "screens/PopupClass.h"
 #include "screens/TitleScene.h"
+#include "state/Globals.h"
 #include "support/RefusingPort.h"
 
 using namespace game;
