@@ -31,7 +31,7 @@
 #include <thread>
 #include <vector>
 
-#include "net/AESEncrypt.h"
+#include "cipher/AESEncrypt.h"
 #include "server/ProfileKeys.h"
 #include "server/store/SqliteStore.h"
 
