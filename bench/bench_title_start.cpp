@@ -17,7 +17,6 @@
 #include <thread>
 
 #include "app/GameApplication.h"
-#include "app/Globals.h"
 #include "app/PreloadList.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -29,13 +28,14 @@
 #include "engine/text/Label.h"
 #include "engine/textures/TextureCache.h"
 #include "host/JavaHost.h"
-#include "net/LinkSettings.h"
 #include "net/ServerEnv.h"
 #include "screens/PopupClass.h"
 #include "screens/PopupNotifications.h"
 #include "screens/TitleScene.h"
+#include "state/Globals.h"
 #include "support/ProgramRun.h"
 #include "support/ServerProcess.h"
+#include "util/LinkSettings.h"
 
 using namespace game;
 
