@@ -185,6 +185,11 @@ void PopupClass::AddTextTo(const char* widgetName, const std::string& text,
         SetDefaultFont(text, kSystemFont, kTextSize, box, engine::TextHAlignment::CENTER,
                        engine::TextVAlignment::CENTER);
     label->setTextColor(kTextColour);
+    // A text without a box of its own (a server's long reward message) wraps inside its
+    // holder rather than running out of the panel.
+    if (box.width <= 0.0f) {
+        label->setMaxLineWidth(holder->getContentSize().width);
+    }
     label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     label->setPosition(GetParentPos(holder, engine::Vec2(0.5f, 0.5f)));
     holder->addChild(label);

@@ -295,6 +295,24 @@ TEST_F(PopupClassTest, TheRewardPopupWritesTheRewardBeingShown) {
     }
 }
 
+TEST_F(PopupClassTest, ALongRewardMessageWrapsInsideItsHolder) {
+    COMPENSATEINFO reward;
+    reward.type = "01";
+    reward.amount = "500";
+    reward.message = "Thank you for playing through the whole first season of the weekly ranking";
+    g_compensateInfo = {reward};
+    g_nCompensateNotiCount = 0;
+    g_CurrentLanguage = static_cast<int>(engine::LanguageType::ENGLISH);
+    PopupClass* popup = Open(3, false);
+    ASSERT_NE(popup, nullptr);
+    engine::ui::Widget* holder = Named(popup, "img_txt_1");
+    ASSERT_EQ(holder->getChildren().size(), 1u);
+    auto* label = dynamic_cast<engine::Label*>(holder->getChildren().front());
+    ASSERT_NE(label, nullptr);
+    EXPECT_GT(label->getStringNumLines(), 2);
+    EXPECT_LE(label->getContentSize().width, holder->getContentSize().width);
+}
+
 TEST_F(PopupClassTest, ARewardTheTitleScreenDoesNotHoldShowsNoText) {
     g_compensateInfo.clear();
     g_nCompensateNotiCount = 0;
