@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -441,6 +442,46 @@ TEST_F(TitleFlowTest, ARewardForAnItemOutsideTheCatalogueGrantsNothing) {
         EXPECT_EQ(JsonText(profile, "ITEM" + std::to_string(item)), "0") << item;
     }
     EXPECT_EQ(Count(run.err, "is not in the catalogue"), 2) << run.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The fault as a player met it: a stored profile of 50,000 game money, and a profile query
+// that a busy server refuses (its busy code, or a close without a reply) while every other
+// request reaches the real server through a relay. Taking the refusal for a new player would
+// send a creation (refused as a duplicate), play on with a new player's values and store the
+// attendance change over the profile: 1,000 game money. Nothing of that reaches the server.
+TEST_F(TitleFlowTest, ARefusedProfileQueryNeverCreatesOverNorChangesTheStoredProfile) {
+    StartServer();
+    ScopedEnv key("QUORVANE_FIELD_KEY", std::string(kFieldKey));
+    ASSERT_EQ(JsonText(Cli(std::string("user-insert --player ") + kPlayerId + " --name Tester"),
+                       "result_code"),
+              "0000");
+    ASSERT_EQ(JsonText(Cli(std::string("user-change --player ") + kPlayerId + " FREE_MONEY=50000"),
+                       "result_code"),
+              "0000");
+    for (const char* refusal : {"9910", ""}) {
+        SCOPED_TRACE(std::string("profile query answered \"") + refusal + "\"");
+        // Each start is this device's first: the terms step, then the sign-in.
+        std::remove((m_dir.Path() + "/home/settings.json").c_str());
+        const int port = m_server->Port();
+        const std::string answer = refusal;
+        LoopbackServer relay([port, answer](const std::string& request) {
+            return request.compare(0, 4, "0204") == 0 ? answer : Forward(port, request);
+        });
+        const ScriptResult run =
+            Run(kFirstStartToFailure, "127.0.0.1:" + std::to_string(relay.Port()));
+        EXPECT_EQ(run.exitCode, 4);
+        ASSERT_EQ(run.StateLines().size(), 1u) << run.err;
+        EXPECT_TRUE(Has(run.StateLines()[0], "\"kind\":4}")) << run.StateLines()[0];
+        EXPECT_TRUE(Has(run.err, "CheckUserInfo failed: network popup")) << run.err;
+        EXPECT_EQ(JsonText(Profile(), "FREE_MONEY"), "50000");
+        EXPECT_EQ(Requests("0202"), 1);  // the test's own creation only
+        EXPECT_EQ(RequestsAnswered("0202"), 1);
+        EXPECT_EQ(Requests("0203"), 1);  // the test's own change only
+    }
 }
 
 }  // namespace
