@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "net/RankingProcess.h"
-#include "util/Log.h"
 #include "util/MyFormat.h"
 
 using namespace game;
@@ -47,7 +47,7 @@ BENCHMARK(BM_ExplodeRankingReply);
 
 void BM_ParseFullRankingReply(benchmark::State& state) {
     const std::string reply = FullRankingReply();
-    SetLogSink([](const std::string&) {});
+    base::setLogSink([](const std::string&) {});
     RankingReplyParser parser(Request::RankingAll);
     for (auto _ : state) {
         parser.Parse(reply.c_str());
@@ -56,7 +56,7 @@ void BM_ParseFullRankingReply(benchmark::State& state) {
     if (parser.GetRankingList().size() != 50) {
         state.SkipWithError("the reply did not parse into 50 entries");
     }
-    SetLogSink({});
+    base::setLogSink({});
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * reply.size()));
 }
 BENCHMARK(BM_ParseFullRankingReply);

@@ -19,14 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "server/Catalogue.h"
 #include "server/CatalogueSeed.h"
 #include "server/Clock.h"
 #include "server/net/GameServer.h"
 #include "server/store/SqliteStore.h"
-#include "util/Log.h"
 
-using namespace game;
 using namespace server;
 
 namespace {
@@ -84,7 +83,7 @@ struct LoadServer {
     std::unique_ptr<GameServer> server;
 
     LoadServer() {
-        SetLogSink([](const std::string&) {});  // one line per request would be the bench
+        base::setLogSink([](const std::string&) {});  // one line per request would be the bench
         char pattern[] = "/tmp/quorvane-bench-XXXXXX";
         directory = mkdtemp(pattern);
         const std::string path = directory + "/server.db";

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/SettingsFile.h"
 #include "server/Admin.h"
 #include "server/Catalogue.h"
 #include "server/CatalogueSeed.h"
@@ -91,6 +92,8 @@ int Serve(const ServerConfig& config) {
 
 // The program: the admin commands, the usage text or the server itself.
 int Main(const std::vector<std::string>& args) {
+    base::SettingSources settings;
+    base::applyLogLevelSetting(settings);
     if (!args.empty() && args[0] == "admin") {
         SystemClock clock;
         return RunAdmin(std::vector<std::string>(args.begin() + 1, args.end()), clock, std::cout,

@@ -1,6 +1,6 @@
 #include "engine/nodes/Sprite.h"
 
-#include "engine/platform/Log.h"
+#include "base/Log.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
 
@@ -46,7 +46,7 @@ bool Sprite::initWithFile(const std::string& filename) {
     }
     Texture2D* texture = TextureCache::getInstance()->addImage(filename);
     if (!texture) {
-        log("Sprite::create %s: the picture cannot be loaded", filename.c_str());
+        base::log("Sprite::create %s: the picture cannot be loaded", filename.c_str());
         return false;
     }
     setTexture(texture);
@@ -64,7 +64,7 @@ bool Sprite::initWithTexture(Texture2D* texture) {
 bool Sprite::setTexture(const std::string& filename) {
     Texture2D* texture = TextureCache::getInstance()->addImage(filename);
     if (!texture) {
-        log("Sprite::setTexture %s: the picture cannot be loaded", filename.c_str());
+        base::log("Sprite::setTexture %s: the picture cannot be loaded", filename.c_str());
         return false;
     }
     setTexture(texture);

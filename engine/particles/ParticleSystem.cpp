@@ -6,9 +6,9 @@
 #include <numbers>
 #include <optional>
 
+#include "base/Log.h"
 #include "engine/particles/PlistReader.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/Log.h"
 #include "engine/scene/DrawList.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
@@ -157,20 +157,20 @@ void ParticleSystem::setTotalParticles(int total) {
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
     const std::optional<std::vector<uint8_t>> bytes = FileUtils::getInstance()->readFile(plistFile);
     if (!bytes) {
-        log("ParticleSystem::initWithFile %s: file not found", plistFile.c_str());
+        base::log("ParticleSystem::initWithFile %s: file not found", plistFile.c_str());
         return false;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     PlistValue root;
     PlistError parseError;
     if (!PlistReader::parse(text, root, &parseError)) {
-        log("ParticleSystem::initWithFile %s: %s", plistFile.c_str(),
-            parseError.describe().c_str());
+        base::log("ParticleSystem::initWithFile %s: %s", plistFile.c_str(),
+                  parseError.describe().c_str());
         return false;
     }
     std::string error;
     if (!initWithDictionary(root, directoryOf(plistFile), &error)) {
-        log("ParticleSystem::initWithFile %s: %s", plistFile.c_str(), error.c_str());
+        base::log("ParticleSystem::initWithFile %s: %s", plistFile.c_str(), error.c_str());
         return false;
     }
     return true;
@@ -309,8 +309,8 @@ void ParticleSystem::loadTexture(const std::string& textureFileName, const std::
             }
         }
     }
-    log("ParticleSystem: texture %s not found; particles are drawn untextured",
-        textureFileName.c_str());
+    base::log("ParticleSystem: texture %s not found; particles are drawn untextured",
+              textureFileName.c_str());
 }
 
 void ParticleSystem::setTexture(Texture2D* texture) {

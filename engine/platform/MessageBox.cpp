@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "engine/platform/Log.h"
+#include "base/Log.h"
 
 namespace engine {
 
@@ -34,7 +34,7 @@ void messageBox(const std::string& text, const std::string& title) {
     if (handler) {
         handler(title, text);
     } else {
-        log("[%s] %s", title.c_str(), text.c_str());
+        base::log("[%s] %s", title.c_str(), text.c_str());
     }
 }
 

@@ -1,21 +1,13 @@
 #include "engine/platform/UserDefault.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
 
-#include "base/JsonReader.h"
-#include "base/JsonWriter.h"
-#include "engine/platform/Log.h"
+#include "base/Log.h"
+#include "base/SettingsFile.h"
 
 namespace engine {
 
@@ -24,122 +16,47 @@ namespace {
 std::mutex g_instanceMutex;
 std::unique_ptr<UserDefault> g_instance;
 
-const char* nonEmptyEnv(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value ? value : nullptr;
-}
-
-std::string homeDirectory() {
-    if (const char* home = nonEmptyEnv("HOME")) {
-        return home;
-    }
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) {
-        return entry->pw_dir;
-    }
-    return ".";
-}
-
-std::string parentDirectory(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// mkdir -p, owner-only for the directories it creates.
-bool makeDirectories(const std::string& directory) {
-    struct stat info {};
-    if (::stat(directory.c_str(), &info) == 0) {
-        return S_ISDIR(info.st_mode);
-    }
-    const std::string parent = parentDirectory(directory);
-    if (parent != directory && !makeDirectories(parent)) {
-        return false;
-    }
-    return ::mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-enum class FileState { Missing, Read, Unreadable };
-
-FileState readWholeFile(const std::string& path, std::string& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
-    }
-    out.clear();
-    char buffer[16 * 1024];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof(buffer));
-        if (count == 0) {
-            break;
-        }
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ::close(fd);
-            return FileState::Unreadable;
-        }
-        out.append(buffer, static_cast<size_t>(count));
-    }
-    ::close(fd);
-    return FileState::Read;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        written += static_cast<size_t>(count);
-    }
-    return true;
-}
-
-// The object the file holds now: nullopt when the file is missing, empty or unreadable
-// (then `unreadable` is set); a corrupt file is moved aside to "<path>.bad" and also gives
-// nullopt.
+// The object the file holds now: nullopt when the file is missing or unreadable (then
+// `unreadable` is set). A file that is not a settings file is moved aside and what can still
+// be read of it is returned and written back at once, so the values the game knows survive a
+// broken file and every other reader finds them again.
 std::optional<JsonValue> readStoredObject(const std::string& path, bool* unreadable = nullptr) {
-    std::string text;
-    const FileState state = readWholeFile(path, text);
+    base::SettingsFileRead read = base::readSettingsFile(path);
     if (unreadable) {
-        *unreadable = state == FileState::Unreadable;
+        *unreadable = read.state == base::SettingsFileRead::State::Unreadable;
     }
-    if (state == FileState::Missing) {
+    switch (read.state) {
+        case base::SettingsFileRead::State::Missing:
+            return std::nullopt;
+        case base::SettingsFileRead::State::Unreadable:
+            base::log("UserDefault: cannot read %s: %s", path.c_str(), read.problem.c_str());
+            return std::nullopt;
+        case base::SettingsFileRead::State::Read:
+            return std::move(read.values);
+        case base::SettingsFileRead::State::NotSettings:
+            break;
+    }
+    JsonValue recovered = base::recoverSettingsMembers(read.text);
+    const std::optional<std::string> aside = base::moveSettingsFileAside(path);
+    if (!aside) {
+        base::log("UserDefault: %s is not a valid settings file (%s) and cannot be moved aside: %s",
+                  path.c_str(), read.problem.c_str(), std::strerror(errno));
+        // Left in place untouched: the store must not replace what it could not keep.
+        if (unreadable) {
+            *unreadable = true;
+        }
         return std::nullopt;
     }
-    if (state == FileState::Unreadable) {
-        log("UserDefault: cannot read %s: %s", path.c_str(), std::strerror(errno));
-        return std::nullopt;
+    base::log(
+        "UserDefault: %s is not a valid settings file (%s); kept as %s, %zu value(s) recovered",
+        path.c_str(), read.problem.c_str(), aside->c_str(), recovered.size());
+    if (recovered.size() > 0) {
+        std::string error;
+        if (!base::writeSettingsFile(path, recovered, &error)) {
+            base::log("UserDefault: %s", error.c_str());
+        }
     }
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    base::JsonError error;
-    // Other readers of the file let a repeated key's last value win; so does the store, so
-    // that a hand-edited file means the same to all of them and is not thrown aside.
-    std::optional<JsonValue> value =
-        base::readJson(text, &error, {.duplicateKeys = base::DuplicateKeys::LastWins});
-    const bool parsed = value.has_value();
-    if (parsed && value->isObject()) {
-        return value;
-    }
-    const std::string reason = parsed ? std::string("not a JSON object") : error.describe();
-    const std::string aside = path + ".bad";
-    if (::rename(path.c_str(), aside.c_str()) == 0) {
-        log("UserDefault: %s is not a valid settings file (%s); kept as %s, starting empty",
-            path.c_str(), reason.c_str(), aside.c_str());
-    } else {
-        log("UserDefault: %s is not a valid settings file (%s) and cannot be moved aside: %s",
-            path.c_str(), reason.c_str(), std::strerror(errno));
-    }
-    return std::nullopt;
+    return recovered;
 }
 
 }  // namespace
@@ -158,13 +75,7 @@ void UserDefault::destroyInstance() {
 }
 
 std::string UserDefault::defaultFilePath() {
-    if (const char* home = nonEmptyEnv("QUORVANE_HOME")) {
-        return std::string(home) + "/settings.json";
-    }
-    if (const char* config = nonEmptyEnv("XDG_CONFIG_HOME")) {
-        return std::string(config) + "/quorvane/settings.json";
-    }
-    return homeDirectory() + "/.config/quorvane/settings.json";
+    return base::settingsFilePath();
 }
 
 UserDefault::UserDefault(std::string filePath) : _filePath(std::move(filePath)) {
@@ -180,13 +91,8 @@ void UserDefault::loadLocked() {
 bool UserDefault::getBoolForKey(const char* key, bool defaultValue) const {
     std::lock_guard<std::mutex> lock(_mutex);
     const JsonValue* value = _values.find(key);
-    if (value && value->isBool()) {
-        return value->asBool();
-    }
-    if (value && value->isInteger()) {
-        return value->asInt64() != 0;
-    }
-    return defaultValue;
+    const std::optional<bool> stored = value ? base::settingAsBool(*value) : std::nullopt;
+    return stored.value_or(defaultValue);
 }
 
 int UserDefault::getIntegerForKey(const char* key, int defaultValue) const {
@@ -268,33 +174,10 @@ bool UserDefault::storeLocked(const char* key, const JsonValue* value) {
 }
 
 bool UserDefault::writeLocked() {
-    const std::string directory = parentDirectory(_filePath);
-    if (!makeDirectories(directory)) {
-        log("UserDefault: cannot create %s: %s", directory.c_str(), std::strerror(errno));
+    std::string error;
+    if (!base::writeSettingsFile(_filePath, _values, &error)) {
+        base::log("UserDefault: %s", error.c_str());
         return false;
-    }
-    std::string tempPath = _filePath + ".tmp.XXXXXX";
-    const int fd = ::mkstemp(tempPath.data());  // 0600
-    if (fd < 0) {
-        log("UserDefault: cannot create a temp file in %s: %s", directory.c_str(),
-            std::strerror(errno));
-        return false;
-    }
-    const std::string text = base::writeJsonPretty(_values);
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(tempPath.c_str(), _filePath.c_str()) != 0) {
-        log("UserDefault: cannot write %s: %s", _filePath.c_str(),
-            std::strerror(ok ? errno : savedErrno));
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    // The rename itself lasts only once the directory entry is on disk.
-    const int directoryFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directoryFd >= 0) {
-        ::fsync(directoryFd);
-        ::close(directoryFd);
     }
     return true;
 }

@@ -1,19 +1,17 @@
 #pragma once
 
-// The persistent settings store: a flat JSON object in one file,
-//   $QUORVANE_HOME/settings.json                     when QUORVANE_HOME is set,
-//   $XDG_CONFIG_HOME/quorvane/settings.json          else when XDG_CONFIG_HOME is set,
-//   ~/.config/quorvane/settings.json                 otherwise.
+// The persistent settings store over the settings file of base/SettingsFile.h (its path, its
+// reading rule, its atomic owner-only writes).
 //
-// Every set writes the file at once, atomically (a temp file in the same directory, fsync,
-// rename, fsync of the directory), so a crash leaves either the old or the new file, never
+// Every set writes the file at once, so a crash leaves either the old or the new file, never
 // a torn one. The file is shared with other readers and writers (other parts of the program
 // keep their own settings in it), so a set re-reads the file and changes only its own key:
-// keys this store never heard of, of any JSON type, survive in their place.
-// Gets answer from memory: the file as read at construction or at the last set.
+// keys this store never heard of, of any JSON type and any number (even one no C++ type
+// holds), survive in their place. Gets answer from memory: the file as read at construction
+// or at the last set.
 //
-// A file that is not a JSON object is moved aside to "<file>.bad" (logged) and the store
-// starts empty. The file is created owner-only (0600): it may hold secrets such as keys.
+// A file that is not a JSON object is moved aside to "<file>.bad" (logged); the values that
+// can still be read of it are kept and written back at once, and the store starts from them.
 //
 // All operations are thread-safe.
 

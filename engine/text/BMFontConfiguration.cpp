@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/Log.h"
 
 namespace engine {
 
@@ -115,7 +115,7 @@ std::shared_ptr<const BMFontConfiguration> BMFontConfiguration::getOrLoad(
     const std::string& fntFile) {
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(fntFile);
     if (fullPath.empty()) {
-        log("BMFontConfiguration %s: file not found", fntFile.c_str());
+        base::log("BMFontConfiguration %s: file not found", fntFile.c_str());
         return nullptr;
     }
     {
@@ -126,14 +126,14 @@ std::shared_ptr<const BMFontConfiguration> BMFontConfiguration::getOrLoad(
     }
     const std::optional<std::vector<uint8_t>> data = FileUtils::getInstance()->readFile(fullPath);
     if (!data) {
-        log("BMFontConfiguration %s: file cannot be read", fntFile.c_str());
+        base::log("BMFontConfiguration %s: file cannot be read", fntFile.c_str());
         return nullptr;
     }
     auto font = std::make_shared<BMFontConfiguration>();
     std::string error;
     const std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
     if (!font->parse(text, directoryOf(fullPath), &error)) {
-        log("BMFontConfiguration %s: %s", fntFile.c_str(), error.c_str());
+        base::log("BMFontConfiguration %s: %s", fntFile.c_str(), error.c_str());
         return nullptr;
     }
     std::lock_guard<std::mutex> lock(g_cacheMutex);

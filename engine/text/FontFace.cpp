@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/Log.h"
 
 namespace engine {
 
@@ -38,7 +38,7 @@ std::shared_ptr<FontFace> FontFace::open(const std::string& fontFile, int pixelS
     }
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(fontFile);
     if (fullPath.empty()) {
-        log("FontFace %s: file not found", fontFile.c_str());
+        base::log("FontFace %s: file not found", fontFile.c_str());
         return nullptr;
     }
     std::lock_guard<std::mutex> lock(g_cacheMutex);
@@ -50,14 +50,14 @@ std::shared_ptr<FontFace> FontFace::open(const std::string& fontFile, int pixelS
         std::optional<std::vector<uint8_t>> data = FileUtils::getInstance()->readFile(fullPath);
         if (!data || data->empty()) {
             g_files.erase(fullPath);
-            log("FontFace %s: file cannot be read", fontFile.c_str());
+            base::log("FontFace %s: file cannot be read", fontFile.c_str());
             return nullptr;
         }
         bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*data));
     }
     std::shared_ptr<FontFace> face(new FontFace(bytes, pixelSize));
     if (!face->load()) {
-        log("FontFace %s: not a font FreeType can read", fontFile.c_str());
+        base::log("FontFace %s: not a font FreeType can read", fontFile.c_str());
         return nullptr;
     }
     g_faces.emplace(std::make_pair(fullPath, pixelSize), face);

@@ -6,9 +6,9 @@
 #include <mutex>
 #include <set>
 
+#include "base/Log.h"
 #include "base/Utf8.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/Log.h"
 #include "engine/scene/DrawList.h"
 #include "engine/text/BMFontConfiguration.h"
 #include "engine/text/FontFace.h"
@@ -46,8 +46,8 @@ private:
         static std::set<std::pair<const BMFontConfiguration*, char32_t>> reported;
         std::lock_guard<std::mutex> lock(mutex);
         if (reported.insert({&_font, codePoint}).second) {
-            log("Label: bitmap font \"%s\" has no character U+%04X", _font.getFace().c_str(),
-                static_cast<unsigned int>(codePoint));
+            base::log("Label: bitmap font \"%s\" has no character U+%04X", _font.getFace().c_str(),
+                      static_cast<unsigned int>(codePoint));
         }
     }
 

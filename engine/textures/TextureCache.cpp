@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "engine/platform/Log.h"
+#include "base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/ImagePath.h"
@@ -104,7 +104,7 @@ Texture2D* TextureCache::Store::insert(const std::string& fullPath, Texture2D* t
 Texture2D* TextureCache::addImage(const std::string& path) {
     const std::string fullPath = fullPathForImage(path);
     if (fullPath.empty()) {
-        log("TextureCache::addImage %s: file not found", path.c_str());
+        base::log("TextureCache::addImage %s: file not found", path.c_str());
         return nullptr;
     }
     if (Texture2D* cached = _store->find(fullPath)) {
@@ -113,7 +113,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     Image image;
     std::string error;
     if (!image.initWithImageFile(fullPath, &error)) {
-        log("TextureCache::addImage %s: %s", path.c_str(), error.c_str());
+        base::log("TextureCache::addImage %s: %s", path.c_str(), error.c_str());
         return nullptr;
     }
     Texture2D* texture = makeTexture(image, fullPath);
@@ -166,7 +166,7 @@ void TextureCache::loadOne(Request request) {
         loaded = image->initWithImageFile(fullPath, &error);
     }
     if (!loaded) {
-        log("TextureCache::addImageAsync %s: %s", request.path.c_str(), error.c_str());
+        base::log("TextureCache::addImageAsync %s: %s", request.path.c_str(), error.c_str());
     }
     std::weak_ptr<Store> weakStore = _store;
     Director::getInstance()->runOnFrameLoop(

@@ -6,8 +6,8 @@
 
 #include "base/JsonReader.h"
 #include "base/JsonValue.h"
+#include "base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
@@ -497,14 +497,14 @@ Widget* LayoutReader::widgetFromJsonText(std::string_view text, const std::strin
 Widget* LayoutReader::widgetFromJsonFile(const std::string& file) {
     const std::optional<std::vector<uint8_t>> bytes = FileUtils::getInstance()->readFile(file);
     if (!bytes) {
-        log("LayoutReader::widgetFromJsonFile %s: file not found", file.c_str());
+        base::log("LayoutReader::widgetFromJsonFile %s: file not found", file.c_str());
         return nullptr;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     std::string error;
     Widget* widget = widgetFromJsonText(text, directoryOf(file), &error);
     if (!widget) {
-        log("LayoutReader::widgetFromJsonFile %s: %s", file.c_str(), error.c_str());
+        base::log("LayoutReader::widgetFromJsonFile %s: %s", file.c_str(), error.c_str());
     }
     return widget;
 }

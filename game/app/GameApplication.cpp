@@ -5,6 +5,7 @@
 
 #include "app/AppClock.h"
 #include "app/PreloadList.h"
+#include "base/Log.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/Backend.h"
 #include "engine/events/NotificationCenter.h"
@@ -15,7 +16,6 @@
 #include "net/AccountProcess.h"
 #include "net/StatisProcess.h"
 #include "state/Globals.h"
-#include "util/Log.h"
 
 // Defined by the build when the logo screen is part of the tree.
 #ifdef QUORVANE_HAS_LOGO_SCENE
@@ -119,7 +119,7 @@ int GameApplication::Run(engine::Backend* hostSurface, const SurfaceFactory& mak
     if (!hostSurface) {
         hostSurface = makeSurface ? makeSurface(kWindowTitle, kWindowFrameSize) : nullptr;
         if (!hostSurface) {
-            QLog("GameApplication::Run no drawing surface");
+            base::log("GameApplication::Run no drawing surface");
             return 1;
         }
     }
@@ -139,7 +139,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 
     engine::Scene* first = m_firstScene ? m_firstScene() : CreateLogoScene();
     if (!first) {
-        QLog("GameApplication::applicationDidFinishLaunching no first scene");
+        base::log("GameApplication::applicationDidFinishLaunching no first scene");
         return false;
     }
     g_pDirector->runWithScene(first);

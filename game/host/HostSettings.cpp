@@ -1,12 +1,10 @@
 #include "host/HostSettings.h"
 
-#include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <variant>
 
-#include "util/LinkSettings.h"
-#include "util/Log.h"
+#include "base/Log.h"
+#include "base/SettingsFile.h"
 
 namespace game {
 
@@ -18,23 +16,14 @@ struct RawSetting {
     std::string source;
 };
 
-std::optional<RawSetting> LookUp(const char* envVar, const char* fileKey,
-                                 const std::optional<FlatSettings>& file) {
-    if (const char* value = std::getenv(envVar)) {
-        return RawSetting{value, envVar};
-    }
-    if (!file) {
+std::optional<RawSetting> LookUp(base::SettingSources& sources, const char* envVar,
+                                 const char* fileKey) {
+    const std::optional<base::Setting> setting = sources.lookUp(envVar, fileKey);
+    if (!setting) {
         return std::nullopt;
     }
-    const auto found = file->find(fileKey);
-    if (found == file->end()) {
-        return std::nullopt;
-    }
-    if (const auto* text = std::get_if<std::string>(&found->second)) {
-        return RawSetting{*text, std::string("settings file key ") + fileKey};
-    }
-    // Present but not a text: rejected like any other invalid value.
-    return RawSetting{std::string(), std::string("settings file key ") + fileKey};
+    // Present but not a text: rejected like any other invalid value (with an empty text).
+    return RawSetting{setting->value.asString(), setting->source};
 }
 
 bool IsPlainIdentifier(const std::string& text) {
@@ -81,8 +70,8 @@ std::optional<std::array<std::string, kAchievementCount>> ParseAchievementIds(
 }
 
 void Reject(const RawSetting& raw, const char* what) {
-    QLog("HostSettings %s from %s rejected: \"%s\"; using the default", what, raw.source.c_str(),
-         raw.text.c_str());
+    base::log("HostSettings %s from %s rejected: \"%s\"; using the default", what,
+              raw.source.c_str(), raw.text.c_str());
 }
 
 std::mutex g_settingsMutex;
@@ -122,28 +111,23 @@ bool IsValidHostClassPath(const std::string& path) {
 
 HostSettings ReadHostSettings() {
     HostSettings settings = DefaultHostSettings();
-    const char* envVars[] = {kHostClassEnvVar, kLeaderboardEnvVar, kAchievementsEnvVar};
-    bool allFromEnvironment = true;
-    for (const char* var : envVars) {
-        allFromEnvironment = allFromEnvironment && std::getenv(var) != nullptr;
-    }
-    const std::optional<FlatSettings> file = allFromEnvironment ? std::nullopt : ReadSettingsFile();
+    base::SettingSources sources;
 
-    if (auto raw = LookUp(kHostClassEnvVar, kHostClassFileKey, file)) {
+    if (auto raw = LookUp(sources, kHostClassEnvVar, kHostClassFileKey)) {
         if (IsValidHostClassPath(raw->text)) {
             settings.hostClassPath = raw->text;
         } else {
             Reject(*raw, "host class");
         }
     }
-    if (auto raw = LookUp(kLeaderboardEnvVar, kLeaderboardFileKey, file)) {
+    if (auto raw = LookUp(sources, kLeaderboardEnvVar, kLeaderboardFileKey)) {
         if (IsPlainIdentifier(raw->text)) {
             settings.leaderboardId = raw->text;
         } else {
             Reject(*raw, "leaderboard id");
         }
     }
-    if (auto raw = LookUp(kAchievementsEnvVar, kAchievementsFileKey, file)) {
+    if (auto raw = LookUp(sources, kAchievementsEnvVar, kAchievementsFileKey)) {
         if (auto ids = ParseAchievementIds(raw->text)) {
             settings.achievementIds = *ids;
         } else {

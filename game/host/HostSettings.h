@@ -6,10 +6,10 @@
 
 namespace game {
 
-// Run-time settings of the host bridge, looked up like the server link's settings
-// (util/LinkSettings.h): the environment variable, else the key of the settings file, else the
-// built-in default. A present but invalid value is rejected with one log line and the
-// default is used; the next source is not consulted.
+// Run-time settings of the host bridge, read by the one rule of base/SettingsFile.h: the
+// environment variable (when not empty), else the key of the settings file (when not null),
+// else the built-in default. A present but invalid value is rejected with one log line and
+// the default is used; the next source is not consulted.
 
 // The host activity class, slash-separated as JNI names classes.
 inline constexpr const char* kHostClassEnvVar = "QUORVANE_HOST_CLASS";

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <utility>
 
+#include "base/Log.h"
 #include "host/HostSettings.h"
 #include "host/JniCaller.h"
 #include "host/NativeEntryPoints.h"
 #include "host/ProcessJavaVM.h"
-#include "util/Log.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // A program that starts a JVM runs under AddressSanitizer only when ASan leaves SIGSEGV to
@@ -46,7 +46,7 @@ std::string JavaHost::DefaultHostJarPath() {
 
 std::unique_ptr<JavaHost> JavaHost::Create(const JavaHostOptions& options) {
     if (JavaVmExists()) {
-        QLog("JavaHost::Create a JVM already exists in this process");
+        base::log("JavaHost::Create a JVM already exists in this process");
         return nullptr;
     }
     const std::string classPathOption =
@@ -70,15 +70,15 @@ std::unique_ptr<JavaHost> JavaHost::Create(const JavaHostOptions& options) {
     void* env = nullptr;
     const jint created = JNI_CreateJavaVM(&vm, &env, &args);
     if (created != JNI_OK) {
-        QLog("JavaHost::Create JNI_CreateJavaVM failed (%d)", static_cast<int>(created));
+        base::log("JavaHost::Create JNI_CreateJavaVM failed (%d)", static_cast<int>(created));
         return nullptr;
     }
     const std::string hostClass =
         options.hostClass.empty() ? CurrentHostSettings().hostClassPath : options.hostClass;
     std::unique_ptr<JavaHost> host(new JavaHost(vm, static_cast<JNIEnv*>(env), hostClass));
     if (!host->RegisterNativesOn(hostClass)) {
-        QLog("JavaHost::Create host class %s not found or without the native entry points",
-             hostClass.c_str());
+        base::log("JavaHost::Create host class %s not found or without the native entry points",
+                  hostClass.c_str());
         return nullptr;  // the destructor destroys the JVM
     }
     SetProcessJavaVM(vm);

@@ -1,7 +1,7 @@
 #include "net/AccountProcess.h"
 
+#include "base/Log.h"
 #include "net/ServerEnv.h"
-#include "util/Log.h"
 
 namespace game {
 
@@ -88,7 +88,7 @@ void CAccountInfo::ClearProfileValues() {
 CAccountProcess::CAccountProcess() : CBaseProcess("CAccountProcess") {}
 
 bool CAccountProcess::UserInsert(const std::string& userId, const std::string& userName) {
-    QLog("CAccountProcess::UserInsert userNM(%s)", userName.c_str());
+    base::log("CAccountProcess::UserInsert userNM(%s)", userName.c_str());
     SetRequest(Request::AccountInsert);
     m_info.SetUserID(userId);
     m_info.SetUserName(userName);

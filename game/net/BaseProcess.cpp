@@ -4,10 +4,10 @@
 #include <exception>
 #include <stdexcept>
 
+#include "base/Log.h"
 #include "cipher/AESEncrypt.h"
 #include "net/ServerEnv.h"
 #include "net/SocketProcess.h"
-#include "util/Log.h"
 
 namespace game {
 
@@ -64,7 +64,7 @@ std::string CBaseProcess::StoreRequestText(const std::vector<std::string>& field
         } catch (const std::exception&) {
             // Only a payload the cipher cannot take (too long) or an unkeyed cipher gets
             // here; the request goes out as the bare code so the server rejects it.
-            QLog("%s::SerializeResult exception", m_className);
+            base::log("%s::SerializeResult exception", m_className);
         }
     }
     m_strRequestText = text;
@@ -83,7 +83,8 @@ bool CBaseProcess::Exchange(CBasicInfo& info) {
         // A success with fields missing was cut on its way: taken as it stands, its missing
         // values would read as empty ones (a profile of zeros written back over the real one).
         m_strErrorText = kCutReplyError;
-        QLog("%s::Exchange cut reply len(%d)", m_className, static_cast<int>(std::strlen(reply)));
+        base::log("%s::Exchange cut reply len(%d)", m_className,
+                  static_cast<int>(std::strlen(reply)));
         return false;
     }
     info.CBasicInfo::DoParse(reply);

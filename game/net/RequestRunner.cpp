@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/Log.h"
 #include "net/AccountProcess.h"
 #include "net/CompensateProcess.h"
 #include "net/ItemProcess.h"
@@ -17,7 +18,6 @@
 #include "net/ServerEnv.h"
 #include "net/VersionProcess.h"
 #include "state/Globals.h"
-#include "util/Log.h"
 #include "util/MyEncoding.h"
 
 namespace game {
@@ -48,7 +48,7 @@ std::string HexPlayerName() {
 }
 
 bool LogMissingFamily(const char* request) {
-    QLog("%s no request object", request);
+    base::log("%s no request object", request);
     return false;
 }
 
@@ -122,7 +122,7 @@ void* ChangeCompensateInfo(void*) {
     // the list would name no reward, so nothing is sent.
     const int index = g_nCompensateIndex;
     if (index < 0 || static_cast<std::size_t>(index) >= g_compensateInfo.size()) {
-        QLog("ChangeCompensateInfo index(%d) size(%zu)", index, g_compensateInfo.size());
+        base::log("ChangeCompensateInfo index(%d) size(%zu)", index, g_compensateInfo.size());
         return FinishRequest(false);
     }
     const std::string sequence = g_compensateInfo[static_cast<std::size_t>(index)].sequence;
@@ -201,7 +201,7 @@ bool StartRequest(RequestFunction fn) {
         pthread_attr_destroy(&attributes);
     }
     if (error != 0) {
-        QLog("StartRequest pthread_create error(%d) %s", error, std::strerror(error));
+        base::log("StartRequest pthread_create error(%d) %s", error, std::strerror(error));
         g_bCheckError = true;
         g_bCheckResult.store(true, std::memory_order_release);
         EndOutsideWait();

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/Log.h"
 #include "cipher/AESEncrypt.h"
 #include "util/LinkSettings.h"
-#include "util/Log.h"
 
 namespace game {
 
@@ -50,7 +50,7 @@ CServerEnv::CServerEnv() : m_pAESEncrypt(std::make_unique<CAESEncrypt>()) {
     if (!m_pAESEncrypt->Initialize(settings.fieldKey.c_str())) {
         // The settings reader only hands out 16-character keys, so this cannot happen; say so
         // loudly rather than encipher with an unkeyed cipher.
-        QLog("CServerEnv::CServerEnv field cipher could not be keyed");
+        base::log("CServerEnv::CServerEnv field cipher could not be keyed");
     }
 }
 

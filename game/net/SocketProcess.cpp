@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/Log.h"
 #include "net/ServerEnv.h"
-#include "util/Log.h"
 
 namespace game {
 
@@ -26,7 +26,7 @@ bool CSocketProcess::SendAndRecv(char* reply, const char* request) {
         request = "";
     }
     const int requestLength = static_cast<int>(std::strlen(request));
-    QLog("CSocketProcess::SendAndRecv Send len(%d)", requestLength);
+    base::log("CSocketProcess::SendAndRecv Send len(%d)", requestLength);
 
     const std::string address = g_pSrvEnv->GetServerAddress();
     if (!m_socket.Create(address.c_str(), g_pSrvEnv->GetServerPort())) {
@@ -71,9 +71,9 @@ bool CSocketProcess::SendAndRecv(char* reply, const char* request) {
     // The buffer was cleared and at most kMaxReplyBytes were written: it ends with a NUL.
     std::memcpy(reply, received, sizeof(received));
     const int pending = m_socket.GetPendingDataCount();
-    QLog("CSocketProcess::SendAndRecv Recv len(%d) pending(%lu)",
-         static_cast<int>(std::strlen(reply)),
-         static_cast<unsigned long>(pending > 0 ? pending : 0));
+    base::log("CSocketProcess::SendAndRecv Recv len(%d) pending(%lu)",
+              static_cast<int>(std::strlen(reply)),
+              static_cast<unsigned long>(pending > 0 ? pending : 0));
     return true;
 }
 

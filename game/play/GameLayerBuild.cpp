@@ -4,12 +4,12 @@
 
 #include "app/AppClock.h"
 #include "app/UiHelpers.h"
+#include "base/Log.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
-#include "engine/platform/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/BMFontConfiguration.h"
@@ -40,7 +40,7 @@ constexpr const char* kNotificationNames[] = {"GameResultPopup", "PopupPause", "
 engine::ui::Widget* FindWidget(engine::ui::Widget* root, const char* name) {
     engine::ui::Widget* widget = root ? engine::ui::Helper::seekWidgetByName(root, name) : nullptr;
     if (!widget) {
-        engine::log("GameLayer::InitJson no widget \"%s\" in %s", name, kLayoutFile);
+        base::log("GameLayer::InitJson no widget \"%s\" in %s", name, kLayoutFile);
     }
     return widget;
 }
@@ -90,7 +90,7 @@ bool GameLayer::init() {
     addChild(holder);
     m_rootLayout = engine::ui::LayoutReader::widgetFromJsonFile(kLayoutFile);
     if (!m_rootLayout) {
-        engine::log("GameLayer::init cannot load %s", kLayoutFile);
+        base::log("GameLayer::init cannot load %s", kLayoutFile);
         return false;
     }
     holder->addChild(m_rootLayout);

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/UiHelpers.h"
+#include "base/Log.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/nodes/ProgressTimer.h"
-#include "engine/platform/Log.h"
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
 #include "play/GameLayer.h"
@@ -233,7 +233,7 @@ void GameLayer::OpenPausePopup() {
     const GameLayerLinks& links = Links();
     engine::Node* popup = links.createPausePopup ? links.createPausePopup() : nullptr;
     if (!popup) {
-        engine::log("GameLayer::OpenPausePopup no pause popup is linked");
+        base::log("GameLayer::OpenPausePopup no pause popup is linked");
         return;
     }
     addChild(popup, kOverlayZ);
@@ -253,7 +253,7 @@ void GameLayer::Notification(const std::string& payload) {
                 if (popup) {
                     addChild(popup, kOverlayZ, kMessagePopupTag);
                 } else {
-                    engine::log("GameLayer::Notification no message popup is linked");
+                    base::log("GameLayer::Notification no message popup is linked");
                 }
             } else {
                 RankCheck();
@@ -285,7 +285,7 @@ void GameLayer::RankCheck() {
         if (Links().openRankupScreen) {
             Links().openRankupScreen();
         } else {
-            engine::log("GameLayer::RankCheck the rank-up screen is not linked");
+            base::log("GameLayer::RankCheck the rank-up screen is not linked");
         }
         return;
     }
@@ -297,7 +297,7 @@ void GameLayer::LeaveForRanking() {
     if (Links().openRankingScreen) {
         Links().openRankingScreen();
     } else {
-        engine::log("GameLayer::LeaveForRanking the ranking screen is not linked");
+        base::log("GameLayer::LeaveForRanking the ranking screen is not linked");
     }
 }
 

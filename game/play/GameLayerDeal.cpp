@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/platform/Log.h"
+#include "base/Log.h"
 #include "engine/textures/TextureCache.h"
 #include "play/BombTable.h"
 #include "play/GameLayer.h"
@@ -97,7 +97,7 @@ void GameLayer::SetGame() {
     // A piece whose picture cannot be loaded would leave the board without a move for ever.
     do {
         if (!DealRandom()) {
-            engine::log("GameLayer::SetGame the pieces' pictures cannot be loaded");
+            base::log("GameLayer::SetGame the pieces' pictures cannot be loaded");
             return;
         }
     } while (!Hint());

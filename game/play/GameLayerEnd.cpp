@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "base/Log.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/platform/Log.h"
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
 #include "play/GameLayer.h"
@@ -260,7 +260,7 @@ void GameLayer::EndGame(engine::Node* banner) {
         Links().openResultScreen(*this);
         return;
     }
-    engine::log(
+    base::log(
         "GameLayer::EndGame the game has ended (score %d, money %d); no result screen is linked",
         static_cast<int>(g_pUserData->GetGameScore() * 0.1),
         static_cast<int>(g_pUserData->GetGameMoney() * 0.1));

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Log.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/PlistReader.h"
 #include "engine/particles/PlistValue.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/Log.h"
 
 namespace game {
 
@@ -39,13 +39,13 @@ const Definition* Load(const std::string& file) {
     const std::optional<std::vector<uint8_t>> bytes =
         engine::FileUtils::getInstance()->readFile(file);
     if (!bytes) {
-        engine::log("CreateGameParticle %s: file not found", file.c_str());
+        base::log("CreateGameParticle %s: file not found", file.c_str());
     } else {
         definition = std::make_unique<Definition>();
         const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
         engine::PlistError error;
         if (!engine::PlistReader::parse(text, definition->root, &error)) {
-            engine::log("CreateGameParticle %s: %s", file.c_str(), error.describe().c_str());
+            base::log("CreateGameParticle %s: %s", file.c_str(), error.describe().c_str());
             definition.reset();
         } else {
             const size_t slash = file.rfind('/');
@@ -81,7 +81,7 @@ engine::ParticleSystem* CreateGameParticle(const std::string& file) {
     auto* system = new (std::nothrow) engine::ParticleSystem();
     std::string error;
     if (!system || !system->initWithDictionary(definition->root, definition->directory, &error)) {
-        engine::log("CreateGameParticle %s: %s", file.c_str(), error.c_str());
+        base::log("CreateGameParticle %s: %s", file.c_str(), error.c_str());
         delete system;
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #include "screens/LogoScene.h"
 
 #include "app/LoadingScene.h"
+#include "base/Log.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Ref.h"
@@ -9,7 +10,6 @@
 #include "engine/ui/UI.h"
 #include "screens/TitleScene.h"
 #include "state/Globals.h"
-#include "util/Log.h"
 
 namespace game {
 
@@ -45,14 +45,14 @@ bool LogoScene::init() {
     setName("LogoScene");
     engine::ui::Widget* root = engine::ui::LayoutReader::widgetFromJsonFile(kLayoutFile);
     if (!root) {
-        QLog("LogoScene::init no layout %s", kLayoutFile);
+        base::log("LogoScene::init no layout %s", kLayoutFile);
         return false;
     }
     addChild(root);
     m_logo = engine::ui::Helper::seekWidgetByName(root, "img_logo");
     m_background = engine::ui::Helper::seekWidgetByName(root, "background");
     if (!m_logo || !m_background) {
-        QLog("LogoScene::init %s lacks img_logo or background", kLayoutFile);
+        base::log("LogoScene::init %s lacks img_logo or background", kLayoutFile);
         return false;
     }
     return true;

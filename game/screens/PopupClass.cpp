@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/UiHelpers.h"
+#include "base/Log.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Ref.h"
@@ -15,7 +16,6 @@
 #include "screens/PopupNotifications.h"
 #include "state/Globals.h"
 #include "state/UserData.h"
-#include "util/Log.h"
 
 namespace game {
 
@@ -80,7 +80,7 @@ bool PopupClass::init() {
     m_kind = g_nPopupIndex;
     m_info = FindPopupKind(m_kind);
     if (!m_info) {
-        QLog("PopupClass::init %d is no kind of message popup", m_kind);
+        base::log("PopupClass::init %d is no kind of message popup", m_kind);
         return false;
     }
     if (!InitJson()) {
@@ -93,32 +93,32 @@ bool PopupClass::init() {
 bool PopupClass::InitJson() {
     m_root = engine::ui::LayoutReader::widgetFromJsonFile(m_info->layoutFile);
     if (!m_root) {
-        QLog("PopupClass::InitJson no layout %s", m_info->layoutFile);
+        base::log("PopupClass::InitJson no layout %s", m_info->layoutFile);
         return false;
     }
     m_panel = dynamic_cast<engine::ui::Widget*>(m_root->getChildByTag(m_kind));
     m_mainButton = m_panel ? GetButton(MainButtonTag(m_kind)) : nullptr;
     if (!m_mainButton) {
-        QLog("PopupClass::InitJson %s lacks the panel %d or its button %d", m_info->layoutFile,
-             m_kind, MainButtonTag(m_kind));
+        base::log("PopupClass::InitJson %s lacks the panel %d or its button %d", m_info->layoutFile,
+                  m_kind, MainButtonTag(m_kind));
         return false;
     }
     // A paged kind without every page or both page buttons could not be read to its end.
     if (IsPagedKind()) {
         if (!GetButton(SecondButtonTag(m_kind)) || !GetButton(NextPageTag(m_kind))) {
-            QLog("PopupClass::InitJson %s lacks its page buttons", m_info->layoutFile);
+            base::log("PopupClass::InitJson %s lacks its page buttons", m_info->layoutFile);
             return false;
         }
         for (int page = 0; page < m_info->pages; ++page) {
             if (!GetPageWidget(page)) {
-                QLog("PopupClass::InitJson %s lacks page %d", m_info->layoutFile, page);
+                base::log("PopupClass::InitJson %s lacks page %d", m_info->layoutFile, page);
                 return false;
             }
         }
     }
     if (m_info->secondCode != 0 && !GetButton(SecondButtonTag(m_kind))) {
-        QLog("PopupClass::InitJson %s lacks its button %d", m_info->layoutFile,
-             SecondButtonTag(m_kind));
+        base::log("PopupClass::InitJson %s lacks its button %d", m_info->layoutFile,
+                  SecondButtonTag(m_kind));
         return false;
     }
     addChild(m_root);
@@ -178,7 +178,7 @@ void PopupClass::AddTextTo(const char* widgetName, const std::string& text,
                            const engine::Size& box) {
     engine::ui::Widget* holder = engine::ui::Helper::seekWidgetByName(m_panel, widgetName);
     if (!holder) {
-        QLog("PopupClass::AddTextTo %s has no %s", m_info->layoutFile, widgetName);
+        base::log("PopupClass::AddTextTo %s has no %s", m_info->layoutFile, widgetName);
         return;
     }
     engine::Label* label =
@@ -199,8 +199,8 @@ void PopupClass::SetRewardContent() {
     // Only a reward the title screen holds is shown; an index outside its list shows none.
     if (g_nCompensateNotiCount < 0 ||
         static_cast<size_t>(g_nCompensateNotiCount) >= g_compensateInfo.size()) {
-        QLog("PopupClass::SetRewardContent no reward %d of %zu", g_nCompensateNotiCount,
-             g_compensateInfo.size());
+        base::log("PopupClass::SetRewardContent no reward %d of %zu", g_nCompensateNotiCount,
+                  g_compensateInfo.size());
         return;
     }
     const COMPENSATEINFO& reward = g_compensateInfo[static_cast<size_t>(g_nCompensateNotiCount)];

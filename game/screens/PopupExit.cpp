@@ -3,13 +3,13 @@
 #include <string>
 
 #include "app/UiHelpers.h"
+#include "base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UI.h"
 #include "screens/PopupNotifications.h"
 #include "state/Globals.h"
-#include "util/Log.h"
 
 namespace game {
 
@@ -54,7 +54,7 @@ bool PopupExit::init() {
 bool PopupExit::InitJson() {
     engine::ui::Widget* root = engine::ui::LayoutReader::widgetFromJsonFile(kLayoutFile);
     if (!root) {
-        QLog("PopupExit::InitJson no layout %s", kLayoutFile);
+        base::log("PopupExit::InitJson no layout %s", kLayoutFile);
         return false;
     }
     addChild(root);
@@ -72,7 +72,7 @@ void PopupExit::HookButtons() {
     for (int tag : {kQuitTag, kStayTag}) {
         engine::ui::Button* button = GetButton(tag);
         if (!button) {
-            QLog("PopupExit::HookButtons no button %d", tag);
+            base::log("PopupExit::HookButtons no button %d", tag);
             continue;
         }
         button->setPressedActionEnabled(true);

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "app/UiHelpers.h"
+#include "base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/Language.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UI.h"
 #include "state/Globals.h"
-#include "util/Log.h"
 
 namespace game {
 
@@ -67,14 +67,14 @@ bool PopupPause::init() {
 bool PopupPause::InitJson() {
     m_root = engine::ui::LayoutReader::widgetFromJsonFile(kLayoutFile);
     if (!m_root) {
-        QLog("PopupPause::InitJson no layout %s", kLayoutFile);
+        base::log("PopupPause::InitJson no layout %s", kLayoutFile);
         return false;
     }
     addChild(m_root);
     m_pauseGroup = engine::ui::Helper::seekWidgetByName(m_root, "pause_group");
     m_yesNoGroup = engine::ui::Helper::seekWidgetByName(m_root, "yes_no_group");
     if (!m_pauseGroup || !m_yesNoGroup) {
-        QLog("PopupPause::InitJson %s lacks pause_group or yes_no_group", kLayoutFile);
+        base::log("PopupPause::InitJson %s lacks pause_group or yes_no_group", kLayoutFile);
         return false;
     }
     // The layout's question is Korean; its pictures find their English forms themselves.
@@ -92,7 +92,7 @@ void PopupPause::HookButtons(const std::vector<int>& tags, std::vector<engine::u
         auto* button =
             dynamic_cast<engine::ui::Button*>(engine::ui::Helper::seekWidgetByTag(m_root, tag));
         if (!button) {
-            QLog("PopupPause::HookButtons no button %d", tag);
+            base::log("PopupPause::HookButtons no button %d", tag);
             continue;
         }
         button->setPressedActionEnabled(true);

@@ -8,6 +8,7 @@
 #include "app/GameApplication.h"
 #include "app/LoadingScene.h"
 #include "app/UiHelpers.h"
+#include "base/Log.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Ref.h"
 #include "engine/events/NotificationCenter.h"
@@ -26,7 +27,6 @@
 #include "screens/RankingRows.h"
 #include "screens/ReadyGame.h"
 #include "state/Globals.h"
-#include "util/Log.h"
 #include "util/MyFormat.h"
 
 namespace game {
@@ -121,7 +121,7 @@ RankingScene::~RankingScene() {
     if (m_requestInFlight && !IsRequestFinished()) {
         // The request thread still writes into the object: it is left to it rather than
         // freed under it (the next screen's object takes its place only after it is done).
-        QLog("RankingScene::~RankingScene a ranking request is still running");
+        base::log("RankingScene::~RankingScene a ranking request is still running");
     } else {
         delete g_rankingProcess;
     }
@@ -164,13 +164,13 @@ bool RankingScene::init() {
 bool RankingScene::InitJson() {
     m_root = engine::ui::LayoutReader::widgetFromJsonFile(kLayoutFile);
     if (!m_root) {
-        QLog("RankingScene::InitJson no layout %s", kLayoutFile);
+        base::log("RankingScene::InitJson no layout %s", kLayoutFile);
         return false;
     }
     addChild(m_root);
     m_rowTemplate = dynamic_cast<engine::ui::Widget*>(m_root->getChildByTag(kRowTemplateTag));
     if (!m_rowTemplate || !GetList(false) || !GetList(true)) {
-        QLog("RankingScene::InitJson %s lacks the row template or a list", kLayoutFile);
+        base::log("RankingScene::InitJson %s lacks the row template or a list", kLayoutFile);
         return false;
     }
     m_rowTemplate->setVisible(false);
@@ -347,14 +347,15 @@ bool RankingScene::StepFinished(void (RankingScene::*poll)(float), const char* s
     unschedule(poll);
     m_requestInFlight = false;
     if (g_bCheckError) {
-        QLog("RankingScene::%s request failed: %s", stepName,
-             g_rankingProcess ? g_rankingProcess->GetErrorText().c_str() : "no request object");
+        base::log(
+            "RankingScene::%s request failed: %s", stepName,
+            g_rankingProcess ? g_rankingProcess->GetErrorText().c_str() : "no request object");
         ShowPopup(kNetworkPopupKind);
         return false;
     }
     if (g_rankingProcess->GetResultCode() != kResultOk) {
-        QLog("RankingScene::%s refused with result code %s", stepName,
-             g_rankingProcess->GetResultCode().c_str());
+        base::log("RankingScene::%s refused with result code %s", stepName,
+                  g_rankingProcess->GetResultCode().c_str());
         ShowPopup(kNetworkPopupKind);
         return false;
     }
@@ -384,8 +385,8 @@ void RankingScene::CheckRankAll(float) {
     // The countdown is read from the stamp; a reply whose stamp is not a time of the server
     // cannot be read, and counts as a failed reply.
     if (!RankingClock::IsStamp(g_rankingProcess->GetStamp())) {
-        QLog("RankingScene::CheckRankAll the stamp \"%s\" is not YYYYMMDDhhmmss",
-             g_rankingProcess->GetStamp().c_str());
+        base::log("RankingScene::CheckRankAll the stamp \"%s\" is not YYYYMMDDhhmmss",
+                  g_rankingProcess->GetStamp().c_str());
         ShowPopup(kNetworkPopupKind);
         return;
     }
@@ -542,7 +543,7 @@ void RankingScene::ArmButtons() {
     for (const char* name : kButtonNames) {
         auto* button = dynamic_cast<engine::ui::Button*>(Seek(m_root, name));
         if (!button) {
-            QLog("RankingScene::ArmButtons no button %s", name);
+            base::log("RankingScene::ArmButtons no button %s", name);
             continue;
         }
         button->addTouchEventListener(
@@ -674,7 +675,7 @@ bool RankingScene::ShowPopup(int kind) {
         addChild(popup, kOverlayZOrder, kOverlayTag);
         return true;
     }
-    QLog("RankingScene::ShowPopup no message popup of kind %d", kind);
+    base::log("RankingScene::ShowPopup no message popup of kind %d", kind);
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "app/GameApplication.h"
 #include "app/LoadingScene.h"
 #include "app/UiHelpers.h"
+#include "base/Log.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Ref.h"
 #include "engine/events/NotificationCenter.h"
@@ -23,7 +24,6 @@
 #include "screens/PopupNotifications.h"
 #include "screens/RankingScene.h"
 #include "state/Globals.h"
-#include "util/Log.h"
 
 namespace game {
 
@@ -114,7 +114,7 @@ void ReadyGame::ResetSlots() {
 bool ReadyGame::InitJson() {
     m_root = engine::ui::LayoutReader::widgetFromJsonFile(kLayoutFile);
     if (!m_root) {
-        QLog("ReadyGame::InitJson no layout %s", kLayoutFile);
+        base::log("ReadyGame::InitJson no layout %s", kLayoutFile);
         return false;
     }
     addChild(m_root);
@@ -441,7 +441,7 @@ void ReadyGame::ShowPopup(int kind) {
     g_nPopupIndex = kind;
     engine::Node* popup = PopupClass::create();
     if (!popup) {
-        QLog("ReadyGame::ShowPopup no message popup of kind %d", kind);
+        base::log("ReadyGame::ShowPopup no message popup of kind %d", kind);
         // Without the popup nothing would ever give the screen back.
         if (kind == kNoMoneyPopup) {
             RestoreAfterStore();

@@ -5,6 +5,7 @@
 #include "app/AppClock.h"
 #include "app/LoadingScene.h"
 #include "app/UiHelpers.h"
+#include "base/Log.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/nodes/Sprite.h"
@@ -15,7 +16,6 @@
 #include "play/GameLayer.h"
 #include "screens/ReadyGame.h"
 #include "state/Globals.h"
-#include "util/Log.h"
 
 namespace game {
 
@@ -72,8 +72,8 @@ void ReadyGame::CheckChangeUserInfo(float) {
     }
     unschedule(&ReadyGame::CheckChangeUserInfo);
     if (g_bCheckError || g_accountProcess->GetResultCode() != "0000") {
-        QLog("ReadyGame::CheckChangeUserInfo save failed (%s)",
-             g_bCheckError ? "transport" : g_accountProcess->GetResultCode().c_str());
+        base::log("ReadyGame::CheckChangeUserInfo save failed (%s)",
+                  g_bCheckError ? "transport" : g_accountProcess->GetResultCode().c_str());
         if (m_upgradeSavePending) {
             unschedule(&ReadyGame::CheckConfirm);
         }

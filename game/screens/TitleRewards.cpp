@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/Log.h"
 #include "host/JniBridge.h"
 #include "net/AccountProcess.h"
 #include "net/CompensateProcess.h"
@@ -14,7 +15,6 @@
 #include "screens/TitleRecords.h"
 #include "screens/TitleScene.h"
 #include "state/Globals.h"
-#include "util/Log.h"
 
 namespace game {
 
@@ -71,7 +71,7 @@ void TitleScene::CheckNotifyInfo(float) {
         m_bNoticePresent = true;
         g_notifiInfo = CopyNotice(g_notifiProcess->GetNotifyInfo());
     } else if (code != kResultNothing) {
-        QLog("TitleScene::CheckNotifyInfo result %s", code.c_str());
+        base::log("TitleScene::CheckNotifyInfo result %s", code.c_str());
         FailNetwork("CheckNotifyInfo");
         return;
     }
@@ -87,7 +87,8 @@ void TitleScene::AddItems(const std::string& itemNumber, const std::string& coun
     // An item number the catalogue does not know grants nothing (and sets nothing).
     const int index = ItemIndexOfRewardNumber(itemNumber);
     if (index < 0) {
-        QLog("TitleScene::AddItems item number %s is not in the catalogue", itemNumber.c_str());
+        base::log("TitleScene::AddItems item number %s is not in the catalogue",
+                  itemNumber.c_str());
         return;
     }
     g_UserData.ChangeItemCount(
@@ -151,7 +152,7 @@ void TitleScene::CheckCompensateInfo(float) {
         return;
     }
     if (code != kResultNothing) {
-        QLog("TitleScene::CheckCompensateInfo result %s", code.c_str());
+        base::log("TitleScene::CheckCompensateInfo result %s", code.c_str());
         FailNetwork("CheckCompensateInfo");
         return;
     }

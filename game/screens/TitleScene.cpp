@@ -6,6 +6,7 @@
 #include "app/GameApplication.h"
 #include "app/LoadingScene.h"
 #include "app/UiHelpers.h"
+#include "base/Log.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Ref.h"
@@ -33,7 +34,6 @@
 #include "screens/PopupNotifications.h"
 #include "screens/RankingScene.h"
 #include "state/Globals.h"
-#include "util/Log.h"
 
 namespace game {
 
@@ -127,7 +127,7 @@ TitleScene::~TitleScene() {
     // thread rather than deleted under it (only when the application ends mid-request).
     const bool inFlight = m_bRequestRunning && !IsRequestFinished();
     if (inFlight) {
-        QLog("TitleScene::~TitleScene a request is still running; its objects are kept");
+        base::log("TitleScene::~TitleScene a request is still running; its objects are kept");
     }
     ReleaseRequestObject(g_versionProcess, m_versionProcess, inFlight);
     ReleaseRequestObject(g_itemProcess, m_itemProcess, inFlight);
@@ -181,7 +181,7 @@ bool TitleScene::init() {
 bool TitleScene::InitJson() {
     m_root = engine::ui::LayoutReader::widgetFromJsonFile(kLayoutFile);
     if (!m_root) {
-        QLog("TitleScene::InitJson no layout %s", kLayoutFile);
+        base::log("TitleScene::InitJson no layout %s", kLayoutFile);
         return false;
     }
     addChild(m_root);
@@ -194,7 +194,7 @@ bool TitleScene::InitJson() {
         engine::ui::Helper::seekWidgetByName(m_root, "bt_view_personal"));
     if (!m_imgStar || !m_imgTitle || !m_panelTitleStar || !m_personalCheck ||
         !m_viewPersonalButton) {
-        QLog("TitleScene::InitJson %s lacks one of its named widgets", kLayoutFile);
+        base::log("TitleScene::InitJson %s lacks one of its named widgets", kLayoutFile);
         return false;
     }
     return true;
@@ -370,14 +370,14 @@ void TitleScene::ShowPopup(int kind) {
     g_nPopupIndex = kind;
     engine::Scene* popup = PopupClass::createScene();
     if (!popup) {
-        QLog("TitleScene::ShowPopup no popup of kind %d", kind);
+        base::log("TitleScene::ShowPopup no popup of kind %d", kind);
         return;
     }
     addChild(popup, PopupClass::kZOrder, PopupClass::kTag);
 }
 
 void TitleScene::FailNetwork(const char* what) {
-    QLog("TitleScene %s failed: network popup", what);
+    base::log("TitleScene %s failed: network popup", what);
     ShowPopup(4);
 }
 

@@ -1,5 +1,6 @@
 // The title screen from the version check to the level table: the server steps and the
 // waits on the host that bring a player from a cold start to a loaded profile.
+#include "base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "host/JniBridge.h"
 #include "net/AccountProcess.h"
@@ -12,7 +13,6 @@
 #include "screens/TitleRecords.h"
 #include "screens/TitleScene.h"
 #include "state/Globals.h"
-#include "util/Log.h"
 
 namespace game {
 
@@ -139,7 +139,7 @@ void TitleScene::CheckUserInfo(float) {
     // The runner's time query follows a found profile; its code is the one seen here, so
     // "0000" means both the profile and the time were read.
     if (code != kResultOk) {
-        QLog("TitleScene::CheckUserInfo result %s", code.c_str());
+        base::log("TitleScene::CheckUserInfo result %s", code.c_str());
         FailNetwork("CheckUserInfo");
         return;
     }
@@ -168,7 +168,7 @@ void TitleScene::CheckInsertUserInfo(float) {
     // profile.
     const std::string& code = g_accountProcess->GetResultCode();
     if (code != kResultOk) {
-        QLog("TitleScene::CheckInsertUserInfo DUPLICATE (result %s)", code.c_str());
+        base::log("TitleScene::CheckInsertUserInfo DUPLICATE (result %s)", code.c_str());
         FailNetwork("CheckInsertUserInfo");
         return;
     }

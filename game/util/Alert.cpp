@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "util/Log.h"
+#include "base/Log.h"
 
 namespace game {
 
@@ -22,7 +22,7 @@ void ShowAlert(const std::string& title, const std::string& text) {
     if (handler) {
         handler(title, text);
     } else {
-        QLog("[%s] %s", title.c_str(), text.c_str());
+        base::log("[%s] %s", title.c_str(), text.c_str());
     }
 }
 

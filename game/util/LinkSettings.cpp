@@ -5,87 +5,13 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
-#include "base/JsonReader.h"
-#include "util/Log.h"
+#include "base/Log.h"
+#include "base/SettingsFile.h"
 
 namespace game {
 
-using base::JsonValue;
-
 namespace {
-
-// One member of the settings object as the settings keep it; nothing for a nested object
-// or array, whose keys are not settings.
-std::optional<SettingValue> FlatValue(const JsonValue& value) {
-    switch (value.type()) {
-        case JsonValue::Type::Null:
-            return SettingValue(nullptr);
-        case JsonValue::Type::Bool:
-            return SettingValue(value.asBool());
-        case JsonValue::Type::Number:
-            return SettingValue(SettingNumber{value.numberText()});
-        case JsonValue::Type::String:
-            return SettingValue(value.asString());
-        case JsonValue::Type::Array:
-        case JsonValue::Type::Object:
-            break;
-    }
-    return std::nullopt;
-}
-
-// A non-empty environment variable; an empty one counts as not set.
-std::optional<std::string> EnvironmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') {
-        return std::nullopt;
-    }
-    return std::string(value);
-}
-
-// A setting's raw value and where it came from, for the rejection message.
-struct RawSetting {
-    SettingValue value;
-    std::string source;
-};
-
-// The sources of the settings; the file is read at most once, and only when a variable
-// leaves a setting to it.
-class SettingSources {
-public:
-    // The environment variable, else the settings file's key; nothing when neither holds a
-    // value (a null in the file counts as not set).
-    std::optional<RawSetting> LookUp(const char* envVar, const char* fileKey) {
-        if (auto value = EnvironmentValue(envVar)) {
-            return RawSetting{std::move(*value), envVar};
-        }
-        const auto& settings = File();
-        if (!settings) {
-            return std::nullopt;
-        }
-        const auto found = settings->find(fileKey);
-        if (found == settings->end() || std::holds_alternative<std::nullptr_t>(found->second)) {
-            return std::nullopt;
-        }
-        return RawSetting{found->second, std::string("settings file key \"") + fileKey + "\""};
-    }
-
-private:
-    const std::optional<FlatSettings>& File() {
-        if (!m_fileRead) {
-            m_file = ReadSettingsFile();
-            m_fileRead = true;
-        }
-        return m_file;
-    }
-
-    bool m_fileRead = false;
-    std::optional<FlatSettings> m_file;
-};
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -189,107 +115,59 @@ std::string ResolveIPv4(const char* name) {
     return text;
 }
 
-static ServerEndpoint ServerSetting(SettingSources& sources) {
-    const auto raw = sources.LookUp(kServerEnvVar, kServerFileKey);
+static ServerEndpoint ServerSetting(base::SettingSources& sources) {
+    const auto raw = sources.lookUp(kServerEnvVar, kServerFileKey);
     if (!raw) {
         return DefaultServer();
     }
     std::string why = "it is not a text";
-    if (const auto* text = std::get_if<std::string>(&raw->value)) {
-        if (auto endpoint = ParseServerEndpoint(*text, &why)) {
+    if (raw->value.isString()) {
+        if (auto endpoint = ParseServerEndpoint(raw->value.asString(), &why)) {
             return *endpoint;
         }
     }
-    QLog("LinkSettings server from %s rejected: %s; using %s", raw->source.c_str(), why.c_str(),
-         kDefaultServer);
+    base::log("LinkSettings server from %s rejected: %s; using %s", raw->source.c_str(),
+              why.c_str(), kDefaultServer);
     return DefaultServer();
 }
 
-static std::string FieldKeySetting(SettingSources& sources) {
-    const auto raw = sources.LookUp(kFieldKeyEnvVar, kFieldKeyFileKey);
+static std::string FieldKeySetting(base::SettingSources& sources) {
+    const auto raw = sources.lookUp(kFieldKeyEnvVar, kFieldKeyFileKey);
     if (!raw) {
         return kDefaultFieldKey;
     }
     // The key is a secret: the message tells what is wrong with it, never the key itself.
-    if (const auto* text = std::get_if<std::string>(&raw->value)) {
-        if (text->size() == kFieldKeyLength && text->find('\0') == std::string::npos) {
-            return *text;
+    if (raw->value.isString()) {
+        const std::string& text = raw->value.asString();
+        if (text.size() == kFieldKeyLength && text.find('\0') == std::string::npos) {
+            return text;
         }
-        QLog(
+        base::log(
             "LinkSettings field key from %s rejected: %zu bytes where exactly %zu characters "
             "are needed; using the built-in key",
-            raw->source.c_str(), text->size(), kFieldKeyLength);
+            raw->source.c_str(), text.size(), kFieldKeyLength);
     } else {
-        QLog("LinkSettings field key from %s rejected: not a text; using the built-in key",
-             raw->source.c_str());
+        base::log("LinkSettings field key from %s rejected: not a text; using the built-in key",
+                  raw->source.c_str());
     }
     return kDefaultFieldKey;
 }
 
 ServerEndpoint ReadServerSetting() {
-    SettingSources sources;
+    base::SettingSources sources;
     return ServerSetting(sources);
 }
 
 std::string ReadFieldKeySetting() {
-    SettingSources sources;
+    base::SettingSources sources;
     return FieldKeySetting(sources);
 }
 
 LinkSettings ReadLinkSettings() {
-    SettingSources sources;
+    base::SettingSources sources;
     LinkSettings settings;
     settings.server = ServerSetting(sources);
     settings.fieldKey = FieldKeySetting(sources);
-    return settings;
-}
-
-std::string SettingsFilePath() {
-    if (auto home = EnvironmentValue("QUORVANE_HOME")) {
-        return *home + "/settings.json";
-    }
-    if (auto config = EnvironmentValue("XDG_CONFIG_HOME")) {
-        return *config + "/quorvane/settings.json";
-    }
-    if (auto home = EnvironmentValue("HOME")) {
-        return *home + "/.config/quorvane/settings.json";
-    }
-    return {};
-}
-
-std::optional<FlatSettings> ParseFlatSettings(std::string_view json) {
-    const std::optional<JsonValue> document =
-        base::readJson(json, nullptr, {.duplicateKeys = base::DuplicateKeys::LastWins});
-    if (!document || !document->isObject()) {
-        return std::nullopt;
-    }
-    // The reader has already kept each key's last value, so a nested value that came last
-    // leaves its key out altogether, as the settings store would read it.
-    FlatSettings settings;
-    for (const auto& [key, value] : document->asObject()) {
-        if (std::optional<SettingValue> flat = FlatValue(value)) {
-            settings.emplace(key, std::move(*flat));
-        }
-    }
-    return settings;
-}
-
-std::optional<FlatSettings> ReadSettingsFile() {
-    // No settings file is the normal case (nothing was ever saved): the environment and the
-    // defaults apply, and nothing is logged. Only a file that exists and is bad is worth a line.
-    const std::string path = SettingsFilePath();
-    if (path.empty()) {
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto settings = ParseFlatSettings(text);
-    if (!settings) {
-        QLog("LinkSettings settings file %s is malformed; its values are ignored", path.c_str());
-    }
     return settings;
 }
 

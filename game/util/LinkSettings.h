@@ -1,19 +1,16 @@
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace game {
 
-// Run-time settings of the server link. Each setting is looked up in this order:
-//   1. its environment variable,
-//   2. its key in the settings file (the flat JSON object the engine's settings store writes),
-//   3. the built-in default.
-// A present but invalid value is rejected with one log line and the next source is NOT
-// consulted: the default is used, so that a typo never silently picks a half-valid server.
+// Run-time settings of the server link, read by the one rule of base/SettingsFile.h: the
+// environment variable (when not empty), else the settings file's key (when not null), else
+// the built-in default. A present but invalid value is rejected with one log line and the
+// next source is NOT consulted: the default is used, so that a typo never silently picks a
+// half-valid server.
 // The client and the reference server read the field key through the same function, so both
 // ends agree on it by construction.
 
@@ -65,30 +62,5 @@ struct LinkSettings {
     std::string fieldKey;
 };
 LinkSettings ReadLinkSettings();
-
-// $QUORVANE_HOME/settings.json, else $XDG_CONFIG_HOME/quorvane/settings.json, else
-// $HOME/.config/quorvane/settings.json; empty when none of the three variables is set.
-std::string SettingsFilePath();
-
-// One value of the flat settings object. Numbers keep their literal text so that an integer
-// is never rounded through a double.
-struct SettingNumber {
-    std::string literal;
-    bool operator==(const SettingNumber&) const = default;
-};
-using SettingValue = std::variant<std::nullptr_t, bool, SettingNumber, std::string>;
-using FlatSettings = std::map<std::string, SettingValue>;
-
-// Strict reader of a flat JSON object (base/JsonReader.h): {"key": value, ...} with
-// string, number, true, false or null values. Nested objects and arrays are validated and
-// skipped (their keys are not kept). Returns nothing for anything that is not one well-formed JSON
-// object (trailing garbage, bad escapes, control characters in strings, nesting deeper than
-// base::kJsonMaxDepth levels). A repeated key keeps its last value, as the settings store would
-// read it.
-std::optional<FlatSettings> ParseFlatSettings(std::string_view json);
-
-// Reads and parses the settings file; nothing (and one log line) when it is missing or
-// malformed.
-std::optional<FlatSettings> ReadSettingsFile();
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 
+#include "base/Log.h"
 #include "server/RequestDispatcher.h"
 #include "server/RequestFraming.h"
 #include "server/ResultCodes.h"
@@ -21,7 +22,6 @@
 #include "server/handlers/Fields.h"
 #include "server/net/ConnectionBudget.h"
 #include "server/net/RepeatCountingLog.h"
-#include "util/Log.h"
 
 namespace server {
 
@@ -178,7 +178,7 @@ bool GameServer::Start(std::string* error) {
     const server::ConnectionBudget budget =
         server::BudgetConnectionsForThisProcess(m_options.maxConnections);
     if (budget.clamped) {
-        game::QLog(
+        base::log(
             "GameServer::Start the descriptor limit %ld leaves room for %d connections, not %d",
             budget.descriptorLimit, budget.connections, m_options.maxConnections);
     }
@@ -194,7 +194,7 @@ bool GameServer::Start(std::string* error) {
     for (int i = 0; i < std::max(1, m_options.workerThreads); ++i) {
         m_workers.emplace_back([this] { WorkerLoop(); });
     }
-    game::QLog(
+    base::log(
         "GameServer::Start listening on %s:%d (TCP and UDP), at most %d connections, %d from "
         "one address, quiet window %d ms",
         m_options.address.c_str(), m_port, m_options.maxConnections,
@@ -275,7 +275,7 @@ void GameServer::IoLoop() {
     std::vector<epoll_event> events(256);
     char chunk[4096];
     server::RepeatCountingLog eventLog(
-        [](const std::string& line) { game::QLog("%s", line.c_str()); });
+        [](const std::string& line) { base::log("%s", line.c_str()); });
 
     // Kept free to take, and close, a connection when the process is out of descriptors.
     int spareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -447,10 +447,10 @@ void GameServer::Answer(const Job& job, RequestDecoder& decoder) {
             DiscardPendingInput(job.fd);
         }
         m_answered.fetch_add(1);
-        game::QLog("GameServer request code(%s) result(%s) duration(%lldus)", outcome.code.c_str(),
-                   outcome.result.c_str(), static_cast<long long>(NowMicros() - job.startMicros));
+        base::log("GameServer request code(%s) result(%s) duration(%lldus)", outcome.code.c_str(),
+                  outcome.result.c_str(), static_cast<long long>(NowMicros() - job.startMicros));
     } else {
-        game::QLog(
+        base::log(
             "GameServer request code(%s) closed without a reply: the storage failed "
             "duration(%lldus)",
             outcome.code.c_str(), static_cast<long long>(NowMicros() - job.startMicros));

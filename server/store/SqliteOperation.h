@@ -12,7 +12,7 @@
 #include <string>
 
 #include "server/store/SqliteStore.h"
-#include "util/Log.h"
+#include "base/Log.h"
 
 namespace server {
 
@@ -128,7 +128,7 @@ StoreStatus SqliteStore::Run(const char* operation, Body&& body) {
     try {
         return body();
     } catch (const SqliteError& e) {
-        game::QLog("SqliteStore::%s error(%s)", operation, e.what());
+        base::log("SqliteStore::%s error(%s)", operation, e.what());
         return StoreStatus::Failed;
     }
 }
@@ -161,7 +161,7 @@ StoreStatus SqliteStore::RunRead(const char* operation, Body&& body) {
         Prepare("COMMIT").Run();
         return status;
     } catch (const SqliteError& e) {
-        game::QLog("SqliteStore::%s error(%s)", operation, e.what());
+        base::log("SqliteStore::%s error(%s)", operation, e.what());
         return StoreStatus::Failed;
     }
 }

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/platform/Log.h"
+#include "base/Log.h"
 #include "engine/platform/MessageBox.h"
 
 namespace engine {
@@ -13,11 +13,11 @@ namespace {
 
 TEST(PlatformLogTest, LinesGoToTheInstalledSinkFormattedLikePrintf) {
     std::vector<std::string> lines;
-    setLogSink([&lines](const std::string& line) { lines.push_back(line); });
-    log("CSocketProcess::SendAndRecv Send len(%d)", 42);
-    log("%s", std::string(5000, 'x').c_str());
-    log("%s", "");
-    setLogSink({});
+    base::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    base::log("CSocketProcess::SendAndRecv Send len(%d)", 42);
+    base::log("%s", std::string(5000, 'x').c_str());
+    base::log("%s", "");
+    base::setLogSink({});
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "CSocketProcess::SendAndRecv Send len(42)");
     EXPECT_EQ(lines[1].size(), 5000u) << "long lines are not cut";
@@ -26,19 +26,19 @@ TEST(PlatformLogTest, LinesGoToTheInstalledSinkFormattedLikePrintf) {
 
 TEST(PlatformLogTest, TheSinkGetsOneWholeLineAtATimeFromManyThreads) {
     std::vector<std::string> lines;
-    setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    base::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
             for (int i = 0; i < 200; ++i) {
-                log("thread %d line %d", t, i);
+                base::log("thread %d line %d", t, i);
             }
         });
     }
     for (std::thread& thread : threads) {
         thread.join();
     }
-    setLogSink({});
+    base::setLogSink({});
     ASSERT_EQ(lines.size(), 800u);
     for (const std::string& line : lines) {
         EXPECT_EQ(line.rfind("thread ", 0), 0u) << line;
@@ -49,9 +49,9 @@ TEST(PlatformMessageBoxTest, WithoutAHandlerAlertsAreLoggedAndRecorded) {
     setMessageBoxHandler({});
     clearRecordedMessageBoxes();
     std::vector<std::string> lines;
-    setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    base::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
     messageBox("The server cannot be reached.", "Network");
-    setLogSink({});
+    base::setLogSink({});
     const std::vector<MessageBoxRecord> recorded = getRecordedMessageBoxes();
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].title, "Network");

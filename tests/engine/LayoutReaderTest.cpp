@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "EngineTestScene.h"
-#include "engine/platform/Log.h"
+#include "base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
@@ -22,11 +22,11 @@ class LayoutReaderTest : public test::WidgetSceneTest {
 protected:
     // The sink is set first so that nothing the scene's start logs is missed.
     void SetUp() override {
-        setLogSink([this](const std::string& line) { logLines.push_back(line); });
+        base::setLogSink([this](const std::string& line) { logLines.push_back(line); });
         WidgetSceneTest::SetUp();
     }
     void TearDown() override {
-        setLogSink({});
+        base::setLogSink({});
         WidgetSceneTest::TearDown();
     }
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/PlistReader.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/DrawList.h"
 #include "engine/scene/Scene.h"
@@ -31,14 +31,14 @@ protected:
     void SetUp() override {
         Director::getInstance()->reset();
         FileUtils::getInstance()->setSearchPaths({fixturesDir()});
-        setLogSink([this](const std::string& line) { logLines.push_back(line); });
+        base::setLogSink([this](const std::string& line) { logLines.push_back(line); });
         scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
         Director::getInstance()->tick(kFrame);
     }
     void TearDown() override {
         Director::getInstance()->reset();
-        setLogSink({});
+        base::setLogSink({});
         TextureCache::destroyInstance();
         FileUtils::destroyInstance();
     }

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "base/JsonReader.h"
-#include "engine/platform/Log.h"
+#include "base/JsonWriter.h"
+#include "base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "support/TestEnvironment.h"
 
@@ -38,12 +39,12 @@ std::vector<std::string> directoryEntries(const std::string& directory) {
 class EngineLogCapture {
 public:
     EngineLogCapture() {
-        setLogSink([this](const std::string& line) {
+        base::setLogSink([this](const std::string& line) {
             std::lock_guard<std::mutex> lock(_mutex);
             _lines.push_back(line);
         });
     }
-    ~EngineLogCapture() { setLogSink({}); }
+    ~EngineLogCapture() { base::setLogSink({}); }
     std::string joined() {
         std::lock_guard<std::mutex> lock(_mutex);
         std::string all;
@@ -167,24 +168,71 @@ TEST_F(SettingsStoreTest, FailedWriteKeepsTheValueInMemoryAndTheOldFile) {
     EXPECT_EQ(store.getIntegerForKey("a", 0), 1);
 }
 
-TEST_F(SettingsStoreTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
-    const char* corruptions[] = {"{\"option_0\": tru", "[1, 2]", "\"just text\"", "{\"a\":1}}"};
-    for (const char* corrupt : corruptions) {
+TEST_F(SettingsStoreTest, CorruptFileIsKeptAsideAndItsReadableValuesAreKept) {
+    struct Case {
+        const char* corrupt;
+        const char* recovered;  // the new file, compact; "" for none (no new file)
+    };
+    const Case cases[] = {
+        {"{\"option_0\": tru", ""},  // cut inside the only value
+        {"[1, 2]", ""},
+        {"\"just text\"", ""},
+        {"{\"a\":1}}", R"({"a":1})"},
+        // A file cut short: the members before the cut survive, the cut one does not.
+        {"{\"server\": \"10.0.0.1:7101\", \"field_key\": \"abcdefghijklmnop\", \"option_0\": tr",
+         R"({"server":"10.0.0.1:7101","field_key":"abcdefghijklmnop"})"},
+        // A broken member in the middle is skipped; nested values and odd numbers are kept.
+        {"{\"x\": [1, {\"y\": 2}], \"bad\": 01, \"odd\": 1e400, \"s\": \"\\u0041\"",
+         R"({"x":[1,{"y":2}],"odd":1e400})"},
+        {"{\"n\": 1, \"n\": nope, \"m\": true}", R"({"n":1,"m":true})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.corrupt);
         std::filesystem::remove(settingsPath() + ".bad");
-        _dir.WriteFile("settings.json", corrupt);
+        std::filesystem::remove(settingsPath());
+        _dir.WriteFile("settings.json", c.corrupt);
         EngineLogCapture log;
         UserDefault store(settingsPath());
-        EXPECT_TRUE(store.getBoolForKey("option_0", true)) << corrupt;
-        EXPECT_FALSE(store.isKeyPresent("a")) << corrupt;
-        EXPECT_EQ(readFile(settingsPath() + ".bad"), corrupt);
-        EXPECT_FALSE(std::filesystem::exists(settingsPath())) << corrupt;
+        EXPECT_TRUE(store.getBoolForKey("option_0", true));
+        EXPECT_EQ(readFile(settingsPath() + ".bad"), c.corrupt);
         EXPECT_NE(log.joined().find("kept as " + settingsPath() + ".bad"), std::string::npos)
             << log.joined();
+        if (*c.recovered == '\0') {
+            EXPECT_FALSE(std::filesystem::exists(settingsPath()));
+        } else {
+            const std::optional<base::JsonValue> written = base::readJson(readFile(settingsPath()));
+            ASSERT_TRUE(written);
+            EXPECT_EQ(base::writeJsonCompact(*written), c.recovered);
+        }
 
         ASSERT_TRUE(store.setBoolForKey("option_0", false));
         UserDefault reread(settingsPath());
-        EXPECT_FALSE(reread.getBoolForKey("option_0", true)) << corrupt;
+        EXPECT_FALSE(reread.getBoolForKey("option_0", true));
     }
+}
+
+TEST_F(SettingsStoreTest, AnEarlierFileKeptAsideIsNeverReplaced) {
+    _dir.WriteFile("settings.json", "first broken");
+    UserDefault first(settingsPath());
+    _dir.WriteFile("settings.json", "second broken");
+    UserDefault second(settingsPath());
+    EXPECT_EQ(readFile(settingsPath() + ".bad"), "first broken");
+    EXPECT_EQ(readFile(settingsPath() + ".bad.2"), "second broken");
+}
+
+TEST_F(SettingsStoreTest, NumbersNoTypeHoldsAreKeptWhenTheStoreRewritesTheFile) {
+    // The file another part wrote: the store does not know "huge" and cannot hold its value.
+    _dir.WriteFile(
+        "settings.json",
+        R"({"server": "10.0.0.1:7101", "field_key": "abcdefghijklmnop", "huge": 1e400})");
+    UserDefault store(settingsPath());
+    ASSERT_TRUE(store.setBoolForKey("option_0", false));
+    EXPECT_FALSE(std::filesystem::exists(settingsPath() + ".bad"));
+    const std::optional<base::JsonValue> written = base::readJson(readFile(settingsPath()));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(base::writeJsonCompact(*written),
+              R"({"server":"10.0.0.1:7101","field_key":"abcdefghijklmnop","huge":1e400,)"
+              R"("option_0":false})");
 }
 
 TEST_F(SettingsStoreTest, AStringThatIsNotUtf8DoesNotSpoilTheFile) {
@@ -224,28 +272,6 @@ TEST_F(SettingsStoreTest, DeleteAndFlush) {
     std::filesystem::remove(settingsPath());
     ASSERT_TRUE(store.flush());
     EXPECT_TRUE(std::filesystem::exists(settingsPath()));
-}
-
-TEST(SettingsPathTest, FollowsQuorvaneHomeThenXdgThenHome) {
-    struct Case {
-        std::optional<std::string> quorvaneHome;
-        std::optional<std::string> xdgConfigHome;
-        std::optional<std::string> home;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"/q", "/x", "/h", "/q/settings.json"},
-        {std::nullopt, "/x", "/h", "/x/quorvane/settings.json"},
-        {"", "/x", "/h", "/x/quorvane/settings.json"},
-        {std::nullopt, std::nullopt, "/h", "/h/.config/quorvane/settings.json"},
-        {std::nullopt, "", "/h", "/h/.config/quorvane/settings.json"},
-    };
-    for (const Case& c : cases) {
-        ScopedEnv quorvane("QUORVANE_HOME", c.quorvaneHome);
-        ScopedEnv xdg("XDG_CONFIG_HOME", c.xdgConfigHome);
-        ScopedEnv home("HOME", c.home);
-        EXPECT_EQ(UserDefault::defaultFilePath(), c.expected);
-    }
 }
 
 TEST(SettingsPathTest, TheSharedInstanceUsesTheEnvironmentsFile) {

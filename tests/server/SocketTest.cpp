@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "ServerTestSupport.h"
+#include "base/Log.h"
 #include "net/AccountProcess.h"
 #include "net/ArchieveProcess.h"
 #include "net/CompensateProcess.h"
@@ -22,7 +23,6 @@
 #include "server/Admin.h"
 #include "server/net/GameServer.h"
 #include "util/LinkSettings.h"
-#include "util/Log.h"
 
 using namespace game;
 using namespace server;
@@ -402,7 +402,7 @@ namespace {
 TEST_F(SocketTest, OneLogLinePerRequestWithCodeResultAndDurationAndNeverTheKey) {
     std::mutex mutex;
     std::vector<std::string> lines;
-    SetLogSink([&](const std::string& line) {
+    base::setLogSink([&](const std::string& line) {
         std::lock_guard<std::mutex> lock(mutex);
         lines.push_back(line);
     });
@@ -411,7 +411,7 @@ TEST_F(SocketTest, OneLogLinePerRequestWithCodeResultAndDurationAndNeverTheKey) 
     ASSERT_TRUE(account.UserQuery("P1"));
     ASSERT_TRUE(ExchangeOne(server->Port(), "garbage"));
     server->Stop();
-    SetLogSink({});
+    base::setLogSink({});
 
     const std::string key = ReadFieldKeySetting();
     int requestLines = 0;

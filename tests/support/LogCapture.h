@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "util/Log.h"
+#include "base/Log.h"
 
-// Records every QLog line for the scope's lifetime (header-only, so that it costs the support
+// Records every log line for the scope's lifetime (header-only, so that it costs the support
 // library no dependency on the log). Safe to read while other threads log.
 namespace quorvane::test {
 
 class LogCapture {
 public:
     LogCapture() : m_state(std::make_shared<State>()) {
-        game::SetLogSink([state = m_state](const std::string& line) {
+        base::setLogSink([state = m_state](const std::string& line) {
             std::lock_guard<std::mutex> lock(state->mutex);
             state->lines.push_back(line);
         });
     }
-    ~LogCapture() { game::SetLogSink({}); }
+    ~LogCapture() { base::setLogSink({}); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <mutex>
 
+#include "base/Log.h"
 #include "net/ServerEnv.h"
 #include "tools/cli/CliArguments.h"
 #include "tools/cli/CliCommands.h"
 #include "util/LinkSettings.h"
-#include "util/Log.h"
 
 using namespace game;
 
@@ -22,13 +22,13 @@ constexpr const char* kProgram = "quorvane-cli";
 class LogCapture {
 public:
     LogCapture() {
-        SetLogSink([this](const std::string& line) {
+        base::setLogSink([this](const std::string& line) {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_lines += line;
             m_lines += '\n';
         });
     }
-    ~LogCapture() { SetLogSink({}); }
+    ~LogCapture() { base::setLogSink({}); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 

@@ -5,6 +5,7 @@
 
 #include "app/LoadingScene.h"
 #include "app/UiHelpers.h"
+#include "base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
@@ -14,7 +15,6 @@
 #include "tools/sim/EquipSlots.h"
 #include "tools/sim/GameView.h"
 #include "tools/sim/InjectedInputBackend.h"
-#include "util/Log.h"
 
 using namespace game;
 
@@ -127,7 +127,7 @@ void PracticeMode::WriteShot(const char* moment) {
     std::snprintf(name, sizeof name, "game-%d-%03d-%s.png", m_gamesEnded + 1, m_shots++, moment);
     const std::string path = (std::filesystem::path(m_options.shotsDirectory) / name).string();
     if (!m_writeScreenshot(path)) {
-        QLog("PracticeMode::WriteShot %s was not written", path.c_str());
+        base::log("PracticeMode::WriteShot %s was not written", path.c_str());
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/GameApplication.h"
 #include "app/UiHelpers.h"
+#include "base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/KeyCode.h"
@@ -16,7 +17,6 @@
 #include "host/JniBridge.h"
 #include "state/Globals.h"
 #include "state/UserData.h"
-#include "util/Log.h"
 
 using namespace game;
 
@@ -144,13 +144,13 @@ void ShellCheckScene::CheckSignIn(float) {
     }
     unschedule(&ShellCheckScene::CheckSignIn);
     if (!g_bLoginSuccess) {
-        QLog("ShellCheckScene sign-in failed");
+        base::log("ShellCheckScene sign-in failed");
         m_signInLabel->setString(IsKorean() ? "로그인 실패" : "Sign-in failed");
         return;
     }
     const std::string& id = g_pUserData->GetUserID();
     const std::string& name = g_pUserData->GetUserName();
-    QLog("ShellCheckScene signed in as %s (%s)", name.c_str(), id.c_str());
+    base::log("ShellCheckScene signed in as %s (%s)", name.c_str(), id.c_str());
     m_signInLabel->setString((IsKorean() ? "로그인: " : "Signed in: ") + name);
 }
 

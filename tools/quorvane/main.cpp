@@ -13,14 +13,15 @@
 #include "ScriptSession.h"
 #include "ShellCheckScene.h"
 #include "app/GameApplication.h"
+#include "base/Log.h"
+#include "base/SettingsFile.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Language.h"
-#include "engine/platform/Log.h"
+#include "engine/platform/UserDefault.h"
 #include "net/ServerEnv.h"
 #include "tools/sim/InjectedInputBackend.h"
 #include "util/LinkSettings.h"
-#include "util/Log.h"
 
 #ifdef QUORVANE_WITH_HOST
 #include "host/JavaHost.h"
@@ -91,7 +92,7 @@ std::unique_ptr<JavaHost> StartJavaHost(const QuorvaneOptions& options) {
     }
     std::unique_ptr<JavaHost> host = JavaHost::Create();
     if (!host) {
-        QLog("quorvane: no Java host; host calls answer 0/false");
+        base::log("quorvane: no Java host; host calls answer 0/false");
         return nullptr;
     }
     host->StartHost();
@@ -131,7 +132,7 @@ public:
         }
         m_sdl->captureNextFrame(path, [path](bool written) {
             if (!written) {
-                QLog("quorvane: the screenshot %s was not written", path.c_str());
+                base::log("quorvane: the screenshot %s was not written", path.c_str());
             }
         });
         return true;
@@ -183,7 +184,7 @@ private:
 #else
         (void)title;
         if (!m_options.headless) {
-            QLog("quorvane: built without the SDL backend; running headless");
+            base::log("quorvane: built without the SDL backend; running headless");
         }
 #endif
         m_headless = std::make_unique<engine::HeadlessBackend>(framePixels);
@@ -206,12 +207,12 @@ private:
             return nullptr;
         }
         if (!m_sdl && !sdlOptions.offscreen) {
-            QLog("quorvane: no window (%s); rendering offscreen", error.c_str());
+            base::log("quorvane: no window (%s); rendering offscreen", error.c_str());
             sdlOptions.offscreen = true;
             m_sdl = engine::SdlBackend::create(sdlOptions, &error);
         }
         if (!m_sdl) {
-            QLog("quorvane: no SDL surface (%s)", error.c_str());
+            base::log("quorvane: no SDL surface (%s)", error.c_str());
             return nullptr;
         }
         // Offscreen, only the frames written as screenshots are worth drawing: a run that
@@ -249,7 +250,8 @@ PracticeOptions PracticeOptionsOf(const QuorvaneOptions& options) {
 // environment it inherits, read once when it starts.
 void ApplyVerbosity(const QuorvaneOptions& options) {
     if (options.verbose) {
-        ::setenv("QUORVANE_LOG_LEVEL", "verbose", 1);
+        base::setLogLevel(base::LogLevel::Verbose);
+        ::setenv(base::kLogLevelEnvVar, "verbose", 1);
     }
 }
 
@@ -310,7 +312,7 @@ int RunGame(const QuorvaneOptions& options) {
         return script->Finish();
     }
     if (!surfaces.ScreenshotDone()) {
-        QLog("quorvane: the screenshot %s was not written", options.screenshotPath->c_str());
+        base::log("quorvane: the screenshot %s was not written", options.screenshotPath->c_str());
         return kExitNoScreenshot;
     }
     return 0;
@@ -319,7 +321,6 @@ int RunGame(const QuorvaneOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    SetLogSink([](const std::string& line) { engine::log("%s", line.c_str()); });
     try {
         const QuorvaneOptions options =
             ParseQuorvaneOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -327,6 +328,11 @@ int main(int argc, char** argv) {
             std::fputs(QuorvaneUsage().c_str(), stdout);
             return 0;
         }
+        base::SettingSources settings;
+        base::applyLogLevelSetting(settings);
+        // The settings store is the file's one writer: it moves a broken file aside and keeps
+        // what can be read of it before the host and the screens read their settings.
+        engine::UserDefault::getInstance();
         return RunGame(options);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "quorvane: %s\n%s", error.what(), QuorvaneUsage().c_str());

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "base/Log.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/ScaleActions.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/platform/Log.h"
 #include "engine/scene/Layer.h"
 #include "engine/text/Label.h"
 
@@ -85,7 +85,7 @@ Scene* createGameArtScene() {
     Scene* scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B(18, 22, 44, 255)));
     if (!addBoard(scene) || !addLabels(scene)) {
-        log("GameArtScene: the asset root lacks the game's files");
+        base::log("GameArtScene: the asset root lacks the game's files");
         return nullptr;
     }
     Sprite* banner = Sprite::create("android/textures/bar_ready.png");

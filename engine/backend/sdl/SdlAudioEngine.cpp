@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/Log.h"
 
 namespace engine {
 
@@ -36,14 +36,14 @@ bool openDevice() {
 // The default driver, else the dummy one. Which one SDL picked is read back.
 bool openWithFallback(std::string& driverName) {
     if (!openDevice()) {
-        log("SdlAudioEngine::open no sound device (%s); using the %s driver", SDL_GetError(),
-            kDummyDriver);
+        base::log("SdlAudioEngine::open no sound device (%s); using the %s driver", SDL_GetError(),
+                  kDummyDriver);
         // Override: an SDL_AUDIODRIVER naming a missing driver must not stop the fallback.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, kDummyDriver, SDL_HINT_OVERRIDE);
         const bool opened = openDevice();
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         if (!opened) {
-            log("SdlAudioEngine::open %s driver: %s", kDummyDriver, SDL_GetError());
+            base::log("SdlAudioEngine::open %s driver: %s", kDummyDriver, SDL_GetError());
             return false;
         }
     }
@@ -65,11 +65,11 @@ int SdlAudioEngine::toMixVolume(float volume) {
 std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
     bool expected = false;
     if (!g_open.compare_exchange_strong(expected, true)) {
-        log("SdlAudioEngine::open another engine holds the output");
+        base::log("SdlAudioEngine::open another engine holds the output");
         return nullptr;
     }
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
-        log("SdlAudioEngine::open no OGG Vorbis support: %s", Mix_GetError());
+        base::log("SdlAudioEngine::open no OGG Vorbis support: %s", Mix_GetError());
     }
     std::string driverName;
     if (!openWithFallback(driverName)) {
@@ -127,18 +127,18 @@ void SdlAudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     stopMusicLocked();
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     if (fullPath.empty()) {
-        log("SdlAudioEngine::playBackgroundMusic %s: file not found", path.c_str());
+        base::log("SdlAudioEngine::playBackgroundMusic %s: file not found", path.c_str());
         return;
     }
     _music = Mix_LoadMUS(fullPath.c_str());
     if (!_music) {
-        log("SdlAudioEngine::playBackgroundMusic %s: %s", path.c_str(), Mix_GetError());
+        base::log("SdlAudioEngine::playBackgroundMusic %s: %s", path.c_str(), Mix_GetError());
         return;
     }
     _musicPath = fullPath;
     // -1 repeats until stopped; 1 plays the track once.
     if (Mix_PlayMusic(_music, loop ? -1 : 1) != 0) {
-        log("SdlAudioEngine::playBackgroundMusic %s: %s", path.c_str(), Mix_GetError());
+        base::log("SdlAudioEngine::playBackgroundMusic %s: %s", path.c_str(), Mix_GetError());
         return;
     }
     Mix_VolumeMusic(toMixVolume(_musicVolume));
@@ -188,7 +188,7 @@ float SdlAudioEngine::getBackgroundMusicVolume() const {
 Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& path) {
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     if (fullPath.empty()) {
-        log("SdlAudioEngine::playEffect %s: file not found", path.c_str());
+        base::log("SdlAudioEngine::playEffect %s: file not found", path.c_str());
         return nullptr;
     }
     auto it = _chunks.find(fullPath);
@@ -203,7 +203,7 @@ Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& path) {
         SDL_RWclose(stream);
     }
     if (!chunk) {
-        log("SdlAudioEngine::playEffect %s: %s", path.c_str(), Mix_GetError());
+        base::log("SdlAudioEngine::playEffect %s: %s", path.c_str(), Mix_GetError());
         return nullptr;
     }
     _chunks.emplace(fullPath, chunk);
@@ -241,7 +241,8 @@ unsigned int SdlAudioEngine::playEffect(const std::string& path, bool loop, floa
     }
     const int channel = freeChannel();
     if (channel < 0) {
-        log("SdlAudioEngine::playEffect %s: all %zu channels busy", path.c_str(), _channels.size());
+        base::log("SdlAudioEngine::playEffect %s: all %zu channels busy", path.c_str(),
+                  _channels.size());
         return 0;
     }
     const float clampedGain = clampVolume(gain);
@@ -249,7 +250,7 @@ unsigned int SdlAudioEngine::playEffect(const std::string& path, bool loop, floa
     Mix_Volume(channel, toMixVolume(_effectsVolume * clampedGain));
     applyPan(channel, pan);
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
-        log("SdlAudioEngine::playEffect %s: %s", path.c_str(), Mix_GetError());
+        base::log("SdlAudioEngine::playEffect %s: %s", path.c_str(), Mix_GetError());
         return 0;
     }
     const unsigned int effectId = _nextEffectId;

@@ -6,11 +6,11 @@
 #include <chrono>
 #include <cmath>
 
+#include "base/Log.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/sdl/SdlAudioEngine.h"
 #include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/backend/sdl/SdlMessageBox.h"
-#include "engine/platform/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/textures/TextureCache.h"
 
@@ -55,7 +55,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlBackendOptions& options,
     const bool opened =
         options.offscreen ? backend->openOffscreen(reason) : backend->openWindow(reason);
     if (!opened) {
-        log("SdlBackend::create %s", reason.c_str());
+        base::log("SdlBackend::create %s", reason.c_str());
         if (error) {
             *error = reason;
         }
@@ -155,8 +155,8 @@ bool SdlBackend::openWindow(std::string& error) {
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(_renderer, &info);
-    log("SdlBackend window %dx%d on %s, renderer %s", width, height, driver,
-        info.name ? info.name : "?");
+    base::log("SdlBackend window %dx%d on %s, renderer %s", width, height, driver,
+              info.name ? info.name : "?");
     _clockStart = SDL_GetPerformanceCounter();
     if (!prepareCanvas()) {
         setError(error, "SDL_CreateTexture(canvas)");
@@ -252,7 +252,7 @@ void SdlBackend::present(const DrawList& drawList) {
         return;
     }
     if (!prepareCanvas()) {
-        log("SdlBackend::present no canvas: %s", SDL_GetError());
+        base::log("SdlBackend::present no canvas: %s", SDL_GetError());
         return;
     }
     beginCanvas();
@@ -309,15 +309,15 @@ bool SdlBackend::saveScreenshot(const std::string& path) {
     int width = 0;
     int height = 0;
     if (!readFrame(rgba, width, height)) {
-        log("SdlBackend::saveScreenshot %s: cannot read the frame: %s", path.c_str(),
-            SDL_GetError());
+        base::log("SdlBackend::saveScreenshot %s: cannot read the frame: %s", path.c_str(),
+                  SDL_GetError());
         return false;
     }
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32,
                                                             width * 4, SDL_PIXELFORMAT_RGBA32);
     const bool saved = frame && IMG_SavePNG(frame, path.c_str()) == 0;
     if (!saved) {
-        log("SdlBackend::saveScreenshot %s: %s", path.c_str(), SDL_GetError());
+        base::log("SdlBackend::saveScreenshot %s: %s", path.c_str(), SDL_GetError());
     }
     SDL_FreeSurface(frame);
     return saved;
@@ -364,8 +364,8 @@ void SdlBackend::takeScreenshotIfDue() {
     _screenshotTaken = true;
     _screenshotWritten = saveScreenshot(_screenshotPath);
     if (_screenshotWritten) {
-        log("SdlBackend screenshot %s at %.3f s", _screenshotPath.c_str(),
-            director->getTotalTimeSeconds());
+        base::log("SdlBackend screenshot %s at %.3f s", _screenshotPath.c_str(),
+                  director->getTotalTimeSeconds());
     }
     director->end();
 }

@@ -1,7 +1,7 @@
 #include "engine/backend/sdl/SdlRun.h"
 
+#include "base/Log.h"
 #include "engine/app/Application.h"
-#include "engine/platform/Log.h"
 
 namespace engine {
 
@@ -10,7 +10,7 @@ int runOnSdlBackend(Application& application, const ScreenshotOptions& options,
     backendOptions.offscreen = options.offscreen;
     std::unique_ptr<SdlBackend> backend = SdlBackend::create(backendOptions);
     if (!backend && !backendOptions.offscreen) {
-        log("runOnSdlBackend no window can be opened; rendering offscreen");
+        base::log("runOnSdlBackend no window can be opened; rendering offscreen");
         backendOptions.offscreen = true;
         backend = SdlBackend::create(backendOptions);
     }
@@ -24,7 +24,7 @@ int runOnSdlBackend(Application& application, const ScreenshotOptions& options,
         return 1;
     }
     if (options.wantsScreenshot() && !backend->isScreenshotWritten()) {
-        log("runOnSdlBackend screenshot %s was not written", options.screenshotPath.c_str());
+        base::log("runOnSdlBackend screenshot %s was not written", options.screenshotPath.c_str());
         return 2;
     }
     return 0;

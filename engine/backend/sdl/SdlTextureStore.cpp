@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/platform/Log.h"
+#include "base/Log.h"
 #include "engine/textures/Texture2D.h"
 
 namespace engine {
@@ -77,8 +77,8 @@ SDL_Texture* SdlTextureStore::textureFor(const Texture2D& texture) {
     if (inserted || entry.contentVersion != texture.getContentVersion()) {
         entry.contentVersion = texture.getContentVersion();
         if (!upload(texture, entry)) {
-            log("SdlTextureStore %s: cannot make a texture: %s", texture.getPath().c_str(),
-                SDL_GetError());
+            base::log("SdlTextureStore %s: cannot make a texture: %s", texture.getPath().c_str(),
+                      SDL_GetError());
         }
     }
     return entry.texture;

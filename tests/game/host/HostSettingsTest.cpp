@@ -70,8 +70,6 @@ TEST_F(HostSettingsTest, InvalidValuesFallBackToTheDefaults) {
         {kHostClassEnvVar, "org//Host", "host class"},
         {kHostClassEnvVar, "/org/Host", "host class"},
         {kHostClassEnvVar, "org/9Host", "host class"},
-        {kHostClassEnvVar, "", "host class"},
-        {kLeaderboardEnvVar, "", "leaderboard id"},
         {kLeaderboardEnvVar, "has space", "leaderboard id"},
         {kAchievementsEnvVar, "a1,a2,a3,a4", "achievement ids"},
         {kAchievementsEnvVar, "a1,a2,a3,a4,a5,a6", "achievement ids"},
@@ -92,6 +90,20 @@ TEST_F(HostSettingsTest, InvalidValuesFallBackToTheDefaults) {
             EXPECT_EQ(settings.achievementIds, defaults.achievementIds);
         }
     }
+}
+
+// An empty variable counts as not set (the one rule of the settings file): the file's value
+// applies, or the default, and nothing is rejected.
+TEST_F(HostSettingsTest, AnEmptyVariableLeavesTheSettingToTheFile) {
+    m_folder.WriteFile("settings.json",
+                       R"({"host_class": "com/example/FileHost", "leaderboard_id": null})");
+    ScopedEnv emptyClass(kHostClassEnvVar, std::string());
+    ScopedEnv emptyBoard(kLeaderboardEnvVar, std::string());
+    LogCapture log;
+    const HostSettings settings = ReadHostSettings();
+    EXPECT_EQ(settings.hostClassPath, "com/example/FileHost");
+    EXPECT_EQ(settings.leaderboardId, kDefaultLeaderboardId);  // null: not set either
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(HostSettingsTest, ClassPathsOfJavaIdentifiers) {

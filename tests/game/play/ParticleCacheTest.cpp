@@ -1,7 +1,7 @@
 #include "PlayFixture.h"
 
+#include "base/Log.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/platform/Log.h"
 #include "play/ParticleCache.h"
 
 using namespace game;
@@ -29,10 +29,10 @@ TEST_F(ParticleCache, EffectsAreMadeFromTheDefinitionAndEachIsItsOwn) {
 
 TEST_F(ParticleCache, AMissingDefinitionGivesNoEffectAndIsReportedOnce) {
     std::vector<std::string> lines;
-    engine::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    base::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
     EXPECT_EQ(CreateGameParticle("android/particle/no_such_effect.plist"), nullptr);
     EXPECT_EQ(CreateGameParticle("android/particle/no_such_effect.plist"), nullptr);
-    engine::setLogSink({});
+    base::setLogSink({});
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("no_such_effect.plist"), std::string::npos);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/GameApplication.h"
@@ -55,6 +57,27 @@ TEST_F(ProgramTest, HeadlessRunGoesThroughStartUpAndExitsCleanly) {
     EXPECT_NE(settings.find("\"option_3\": true"), std::string::npos) << settings;
     ASSERT_TRUE(m_statistics.WaitForDatagrams(1));
     EXPECT_EQ(m_statistics.Datagrams()[0].rfind("8007&", 0), 0u) << m_statistics.Datagrams()[0];
+}
+
+// A settings file the game cannot hold every value of (a number no C++ type holds) is the
+// player's all the same: a run rewrites it with start-up's keys and keeps every other key
+// as it was written, the server's address and the field key included.
+TEST_F(ProgramTest, ARunKeepsTheSettingsItCannotHold) {
+    const std::string server = "127.0.0.1:" + std::to_string(m_statistics.Port());
+    const std::string written = "{\"server\": \"" + server +
+                                "\", \"field_key\": \"ABCDEFGHIJKLMNOP\", \"unrelated\": 1e400}";
+    m_dir.WriteFile("settings.json", written);
+    ScopedEnv serverFromFile("QUORVANE_SERVER", std::nullopt);
+    const ProgramRun run = Run("--headless --seconds 0.25 --scene shell-check");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string settings = ReadFileText(m_dir.Path() + "/settings.json");
+    EXPECT_NE(settings.find("\"server\": \"" + server + "\""), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\"field_key\": \"ABCDEFGHIJKLMNOP\""), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\"unrelated\": 1e400"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\"app_state\": true"), std::string::npos) << settings;
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() + "/settings.json.bad"));
+    // The statistic went where the file said, with the file's key.
+    EXPECT_TRUE(m_statistics.WaitForDatagrams(1));
 }
 
 // The desktop host answers the sign-in from its own Java thread, in wall time, so this runs

@@ -1,12 +1,11 @@
-// The link settings: where the settings file is, which source wins, which values are
-// rejected, and the strict reader of the flat settings object.
+// The link settings: which source wins and which values are rejected (the settings file
+// itself is tested with the base library).
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "util/LinkSettings.h"
 
-#include "base/JsonReader.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
@@ -33,29 +32,6 @@ protected:
     ScopedEnv m_keyEnv{"QUORVANE_FIELD_KEY", Unset()};
     LogCapture m_log;
 };
-
-TEST_F(LinkSettingsTest, SettingsFileIsFoundByTheFirstVariableSet) {
-    struct Case {
-        std::optional<std::string> quorvaneHome;
-        std::optional<std::string> xdgConfig;
-        std::optional<std::string> home;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"/q", "/x", "/h", "/q/settings.json"},
-        {Unset(), "/x", "/h", "/x/quorvane/settings.json"},
-        {"", "/x", "/h", "/x/quorvane/settings.json"},  // empty counts as unset
-        {Unset(), Unset(), "/h", "/h/.config/quorvane/settings.json"},
-        {Unset(), Unset(), Unset(), ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.expected);
-        ScopedEnv quorvaneHome("QUORVANE_HOME", c.quorvaneHome);
-        ScopedEnv xdgConfig("XDG_CONFIG_HOME", c.xdgConfig);
-        ScopedEnv home("HOME", c.home);
-        EXPECT_EQ(SettingsFilePath(), c.expected);
-    }
-}
 
 TEST_F(LinkSettingsTest, EnvironmentWinsOverTheFileWhichWinsOverTheDefault) {
     struct Case {
@@ -181,9 +157,8 @@ TEST_F(LinkSettingsTest, MalformedFileIsNotSetWithOneLine) {
         const char* logged;
     };
     const Case cases[] = {
-        {"malformed", R"({"server": "10.0.0.2:7300",})", "is malformed"},
-        {"not an object", R"(["10.0.0.2:7300"])", "is malformed"},
-        {"empty", "", "is malformed"},
+        {"malformed", R"({"server": "10.0.0.2:7300",})", "cannot be used"},
+        {"not an object", R"(["10.0.0.2:7300"])", "cannot be used"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,16 +179,22 @@ TEST_F(LinkSettingsTest, MalformedFileIsNotSetWithOneLine) {
     }
 }
 
-TEST_F(LinkSettingsTest, MissingFileIsTheQuietDefault) {
-    TempDir home;
-    ScopedEnv homeEnv("QUORVANE_HOME", home.Path());
-    LogCapture log;
+TEST_F(LinkSettingsTest, MissingOrEmptyFileIsTheQuietDefault) {
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty file" : "no file");
+        TempDir home;
+        ScopedEnv homeEnv("QUORVANE_HOME", home.Path());
+        if (empty) {
+            home.WriteFile("settings.json", "");
+        }
+        LogCapture log;
 
-    const LinkSettings settings = ReadLinkSettings();
+        const LinkSettings settings = ReadLinkSettings();
 
-    EXPECT_EQ(settings.server, (ServerEndpoint{"127.0.0.1", 7101}));
-    EXPECT_EQ(settings.fieldKey, kDefaultFieldKey);
-    EXPECT_TRUE(log.Lines().empty());
+        EXPECT_EQ(settings.server, (ServerEndpoint{"127.0.0.1", 7101}));
+        EXPECT_EQ(settings.fieldKey, kDefaultFieldKey);
+        EXPECT_TRUE(log.Lines().empty());
+    }
 }
 
 TEST(LinkSettingsParseTest, ServerEndpointIsHostColonPort) {
@@ -248,88 +229,6 @@ TEST(LinkSettingsParseTest, ServerEndpointIsHostColonPort) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ParseServerEndpoint(c.text), c.expected);
-    }
-}
-
-TEST(LinkSettingsParseTest, FlatObjectKeepsScalarsAndSkipsNestedValues) {
-    const auto settings = ParseFlatSettings(
-        " {\"app_state\": true, \"sound\":false, \"level\": -12, \"ratio\": 1.5e+3,"
-        " \"nothing\": null, \"name\": \"caf\\u00e9 \\\"x\\\" \\\\ \\/\\n\","
-        " \"emoji\": \"\\ud83d\\ude00\", \"raw\": \"\xea\xb9\x80\","
-        " \"nested\": {\"a\": [1, {\"b\": [true, null, \"x\"]}], \"c\": {}},"
-        " \"list\": [], \"big\": 12345678901234567890}\n");
-    ASSERT_TRUE(settings.has_value());
-    const FlatSettings expected = {
-        {"app_state", true},
-        {"sound", false},
-        {"level", SettingNumber{"-12"}},
-        {"ratio", SettingNumber{"1.5e+3"}},
-        {"nothing", nullptr},
-        {"name", std::string("caf\xc3\xa9 \"x\" \\ /\n")},
-        {"emoji", std::string("\xf0\x9f\x98\x80")},
-        {"raw", std::string("\xea\xb9\x80")},
-        {"big", SettingNumber{"12345678901234567890"}},
-    };
-    EXPECT_EQ(*settings, expected);
-}
-
-TEST(LinkSettingsParseTest, RepeatedKeyKeepsItsLastValue) {
-    const auto settings = ParseFlatSettings(R"({"server": "1.1.1.1:1", "server": {"x": 1}})");
-    ASSERT_TRUE(settings.has_value());
-    EXPECT_EQ(settings->count("server"), 0u);
-    const auto again = ParseFlatSettings(R"({"server": "1.1.1.1:1", "server": "2.2.2.2:2"})");
-    ASSERT_TRUE(again.has_value());
-    EXPECT_EQ(again->at("server"), SettingValue(std::string("2.2.2.2:2")));
-}
-
-TEST(LinkSettingsParseTest, AnythingButOneWellFormedObjectIsRejected) {
-    const auto nested = [](int levels) {
-        const auto inner = static_cast<size_t>(levels - 1);
-        return "{\"a\":" + std::string(inner, '[') + std::string(inner, ']') + "}";
-    };
-    const std::string deepest = nested(base::kJsonMaxDepth);
-    const std::string tooDeep = nested(base::kJsonMaxDepth + 1);
-    ASSERT_TRUE(ParseFlatSettings(deepest).has_value());
-    ASSERT_TRUE(ParseFlatSettings("{}").has_value());
-    const std::string cases[] = {
-        "",
-        "   ",
-        "[]",
-        "\"text\"",
-        "{",
-        "{\"a\": 1,}",
-        "{\"a\": 1} x",
-        "{\"a\": 1}{}",
-        "{'a': 1}",
-        "{a: 1}",
-        "{\"a\" 1}",
-        "{\"a\": tru}",
-        "{\"a\": nul}",
-        "{\"a\": 01}",
-        "{\"a\": 1.}",
-        "{\"a\": .5}",
-        "{\"a\": 1e}",
-        "{\"a\": -}",
-        "{\"a\": +1}",
-        "{\"a\": \"x}",
-        "{\"a\": \"tab\there\"}",
-        "{\"a\": \"\\x\"}",
-        "{\"a\": \"\\u12\"}",
-        "{\"a\": \"\\ud83d\"}",
-        "{\"a\": \"\\ude00\"}",
-        "{\"a\": \"\xff\"}",
-        "{\"a\": \"\xc0\xaf\"}",
-        "{\"a\": \"\xed\xa0\x80\"}",
-        "{\"a\": \"\xea\xb9\"}",
-        "{\"a\": [1, 2,]}",
-        "{\"a\": {\"b\"}}",
-        "{\"a\": [1 2]}",
-        tooDeep,
-        std::string("{\"a\": 1}\0", 9),
-    };
-    for (const std::string& text : cases) {
-        SCOPED_TRACE(text);
-        EXPECT_FALSE(ParseFlatSettings(text).has_value());
     }
 }
 

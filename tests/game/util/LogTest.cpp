@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "util/Alert.h"
-#include "util/Log.h"
 
 using namespace game;
 
 TEST(Log, FormatsIntoTheInstalledSinkAndAlertsFallBackToTheLog) {
     std::vector<std::string> lines;
-    SetLogSink([&](const std::string& line) { lines.push_back(line); });
+    base::setLogSink([&](const std::string& line) { lines.push_back(line); });
 
-    QLog("CSocketProcess::SendAndRecv Send len(%d)", 100);
+    base::log("CSocketProcess::SendAndRecv Send len(%d)", 100);
     ShowAlert("Alert", "code_convert failed");
 
     std::vector<std::string> alerts;
@@ -21,7 +21,7 @@ TEST(Log, FormatsIntoTheInstalledSinkAndAlertsFallBackToTheLog) {
     });
     ShowAlert("Alert", "shown in a box");
     SetAlertHandler(nullptr);
-    SetLogSink(nullptr);
+    base::setLogSink(nullptr);
 
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "CSocketProcess::SendAndRecv Send len(100)");

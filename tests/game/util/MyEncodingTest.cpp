@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "util/Alert.h"
-#include "util/Log.h"
 #include "util/MyEncoding.h"
 
 using namespace game;
@@ -19,12 +19,12 @@ protected:
         SetAlertHandler([this](const std::string& title, const std::string& text) {
             m_alerts.push_back(title + "|" + text);
         });
-        SetLogSink([this](const std::string& line) { m_lines.push_back(line); });
+        base::setLogSink([this](const std::string& line) { m_lines.push_back(line); });
     }
 
     void TearDown() override {
         SetAlertHandler(nullptr);
-        SetLogSink(nullptr);
+        base::setLogSink(nullptr);
     }
 
     bool Logged(const std::string& line) const {

@@ -4,17 +4,21 @@ import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.security.SecureRandom;
-import java.util.regex.Matcher;
-import java.util.regex.Pattern;
+import java.util.Collections;
+import java.util.Map;
 
 /**
- * The desktop's config folder, shared with the game's settings store:
- * $QUORVANE_HOME, else $XDG_CONFIG_HOME/quorvane, else ~/.config/quorvane.
+ * The desktop's config folder, shared with the game's settings store, found by the rule of
+ * the native side (base/SettingsFile.h): $QUORVANE_HOME, else $XDG_CONFIG_HOME/quorvane,
+ * else $HOME/.config/quorvane, else the account's home/.config/quorvane (a variable that is
+ * set but empty counts as not set).
  */
 final class ConfigFolder {
+    static final String SETTINGS_FILE = "settings.json";
     private static final SecureRandom RANDOM = new SecureRandom();
 
     private ConfigFolder() {}
@@ -28,7 +32,13 @@ final class ConfigFolder {
         if (xdg != null && !xdg.isEmpty()) {
             return Paths.get(xdg, "quorvane");
         }
-        return Paths.get(System.getProperty("user.home"), ".config", "quorvane");
+        // The JVM takes user.home from the account, not from $HOME: the variable comes first,
+        // as it does for the native side.
+        String userHome = System.getenv("HOME");
+        if (userHome == null || userHome.isEmpty()) {
+            userHome = System.getProperty("user.home");
+        }
+        return Paths.get(userHome, ".config", "quorvane");
     }
 
     /**
@@ -63,29 +73,52 @@ final class ConfigFolder {
     }
 
     /**
-     * A bool of the settings store's file (settings.json, a flat JSON object); `fallback` when
-     * the file, the key or a true/false/integer value is missing.
+     * A bool of the settings file by the settings store's rule: true or false as written, an
+     * integer as "not 0"; `fallback` when the file, the key or such a value is missing, and
+     * for a file that is not one JSON object (which gives no values to any reader).
      */
     static boolean settingsBool(String key, boolean fallback) {
-        String json;
+        Boolean value = boolSetting(readSettings(path().resolve(SETTINGS_FILE)), key);
+        return value != null ? value : fallback;
+    }
+
+    /**
+     * The members of a settings file: empty when it is missing or empty; null when it cannot be
+     * read or is not one JSON object.
+     */
+    static Map<String, SettingsJson.Value> readSettings(Path file) {
+        byte[] bytes;
         try {
-            json = new String(Files.readAllBytes(path().resolve("settings.json")),
-                              StandardCharsets.UTF_8);
-        } catch (IOException missing) {
-            return fallback;
+            bytes = Files.readAllBytes(file);
+        } catch (NoSuchFileException missing) {
+            return Collections.emptyMap();
+        } catch (IOException unreadable) {
+            return null;
         }
-        // The store writes a flat object, so a key is a string directly after "{" or ",".
-        Matcher m = Pattern.compile("[{,]\\s*\"" + Pattern.quote(key)
-                                    + "\"\\s*:\\s*(true|false|-?[0-9]+)")
-                            .matcher(json);
-        if (!m.find()) {
-            return fallback;
+        if (bytes.length == 0) {
+            return Collections.emptyMap();
         }
-        String value = m.group(1);
-        if (value.equals("true") || value.equals("false")) {
-            return value.equals("true");
+        try {
+            SettingsJson.Value value = SettingsJson.parse(bytes);
+            return value.kind == SettingsJson.Kind.OBJECT ? value.members : null;
+        } catch (SettingsJson.ParseException notJson) {
+            return null;
         }
-        return !value.matches("-?0+");
+    }
+
+    /** The store's bool rule on one member; null when it gives no bool. */
+    static Boolean boolSetting(Map<String, SettingsJson.Value> settings, String key) {
+        SettingsJson.Value value = settings == null ? null : settings.get(key);
+        if (value == null) {
+            return null;
+        }
+        if (value.kind == SettingsJson.Kind.BOOL) {
+            return value.bool;
+        }
+        if (value.isInteger()) {
+            return Long.parseLong(value.text) != 0;
+        }
+        return null;
     }
 
     private static String readId(Path file) throws IOException {
