@@ -15,12 +15,8 @@
 #include "engine/scene/Scene.h"
 #include "net/AccountProcess.h"
 #include "net/StatisProcess.h"
-#include "state/Globals.h"
-
-// Defined by the build when the logo screen is part of the tree.
-#ifdef QUORVANE_HAS_LOGO_SCENE
 #include "screens/LogoScene.h"
-#endif
+#include "state/Globals.h"
 
 namespace game {
 
@@ -94,14 +90,6 @@ void EmptySlotsAndCatalogues() {
     g_Iteminfo.clear();
 }
 
-engine::Scene* CreateLogoScene() {
-#ifdef QUORVANE_HAS_LOGO_SCENE
-    return game::LogoScene::createScene();
-#else
-    return nullptr;
-#endif
-}
-
 }  // namespace
 
 GameApplication::GameApplication(SceneFactory firstScene) : m_firstScene(std::move(firstScene)) {
@@ -137,7 +125,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     ReserveItemSlots();
     g_pDirector->setAnimationInterval(kFrameIntervalSeconds);
 
-    engine::Scene* first = m_firstScene ? m_firstScene() : CreateLogoScene();
+    engine::Scene* first = m_firstScene ? m_firstScene() : LogoScene::createScene();
     if (!first) {
         base::log("GameApplication::applicationDidFinishLaunching no first scene");
         return false;
@@ -157,14 +145,6 @@ void GameApplication::applicationWillEnterForeground() {
     g_pDirector->startAnimation();
     g_pAudio->resumeBackgroundMusic();
     g_pAudio->resumeAllEffects();
-}
-
-bool IsLogoSceneBuilt() {
-#ifdef QUORVANE_HAS_LOGO_SCENE
-    return true;
-#else
-    return false;
-#endif
 }
 
 void EndGame() {

@@ -54,9 +54,6 @@ private:
     SceneFactory m_firstScene;
 };
 
-// Whether this build has the logo screen, the first scene when none is given.
-bool IsLogoSceneBuilt();
-
 // Leaves the application when the player confirms it: sends the "8004" statistic with the
 // run length in whole seconds, empties the item slots and the catalogues and asks the engine
 // to end.

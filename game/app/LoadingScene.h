@@ -12,8 +12,8 @@ namespace game {
 // entry has finished it builds the target `T::createScene()` and fades over to it in 1.0 s.
 // A screen is therefore never built while the one it replaces is alive.
 //
-// Instances: LoadingScene<TitleScene>, <RankingScene>, <ReadyGame>, <GameLayer> and
-// <RankupScene>, each made where its target screen is opened.
+// Instances: LoadingScene<TitleScene>, <RankingScene>, <ReadyGame> and <GameLayer>, each
+// made where its target screen is opened.
 template <class T>
 class LoadingScene : public engine::Layer {
 public:

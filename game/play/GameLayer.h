@@ -100,7 +100,9 @@ public:
     engine::ui::Widget* GetMenuButton() const;
     // The screen point of a widget's centre.
     static engine::Vec2 GetWidgetScreenPoint(const engine::Node* widget);
-    const std::array<int, 5>& GetColourPermutation() const { return m_colourPermutation; }
+    const std::array<int, kPieceColours>& GetColourPermutation() const {
+        return m_colourPermutation;
+    }
     const std::vector<GameObject*>& GetChain() const { return m_chain; }
     const std::vector<GameObject*>& GetHintPieces() const { return m_hintPieces; }
     int GetShownSeconds() const { return m_shownSeconds; }
@@ -253,7 +255,7 @@ private:
     void ResolveLanding();
     void ContinueEndPhase();
 
-    // Members in the order of the game's description.
+    // The board, its pieces and the state of the game in play.
     engine::Node* m_boardNode = nullptr;
     engine::Node* m_readyCover = nullptr;
     engine::Label* m_scoreLabel = nullptr;
@@ -267,7 +269,7 @@ private:
     engine::ParticleSystem* m_touchEffect = nullptr;
     std::map<int, float> m_columnDelays;
     std::map<int, int> m_newPieceCounts;
-    std::array<int, 5> m_colourPermutation = {0, 1, 2, 3, 4};
+    std::array<int, kPieceColours> m_colourPermutation = {0, 1, 2, 3, 4};
     std::vector<GameObject*> m_coinPieces;
     std::vector<GameObject*> m_hintPieces;
     std::vector<GameObject*> m_fallingPieces;
@@ -304,7 +306,8 @@ private:
     int m_shufflePending = 0;
     int m_chainLabelTag = kChainLabelTag;
 
-    // Beyond the description: what the screen needs to keep for itself.
+    // The screen's own keeping: the timer box, the freeze timer, the input listeners and
+    // where the screen stands (paused, handed over, playing).
     engine::Node* m_timerBox = nullptr;
     engine::ProgressTimer* m_freezeTimer = nullptr;
     engine::EventListenerTouchOneByOne* m_touchListener = nullptr;

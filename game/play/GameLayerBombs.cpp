@@ -47,7 +47,7 @@ void GameLayer::MakeBomb(GameObject* first) {
     m_bombMaking = true;
 
     const size_t n = m_chain.size();
-    first->SetType(BombTypeForLoop(static_cast<int>(n)));
+    first->SetType(BombKindForLoop(static_cast<int>(n)).type);
     first->SetIgnore(true);
 
     m_columnDelays.clear();
@@ -89,14 +89,18 @@ void GameLayer::CheckBomb(GameObject* bomb) {
             CheckBombDetail(m_board[column][row]);
         }
     };
-    switch (bomb->GetType()) {
-        case 10:
+    const BombKind* kind = FindBombKind(bomb->GetType());
+    if (!kind) {
+        return;
+    }
+    switch (kind->blast) {
+        case BombBlast::Cross:
             detail(u - 1, v);
             detail(u + 1, v);
             detail(u, v - 1);
             detail(u, v + 1);
             break;
-        case 11:
+        case BombBlast::Ring:
             detail(u - 1, v);
             detail(u - 1, v - 1);
             detail(u + 1, v - 1);
@@ -106,7 +110,7 @@ void GameLayer::CheckBomb(GameObject* bomb) {
             detail(u + 1, v + 1);
             detail(u, v + 1);
             break;
-        case 12: {
+        case BombBlast::ThreeRows: {
             const int middle = std::clamp(v, 1, kBoardRows - 2);
             for (int row = middle - 1; row <= middle + 1; ++row) {
                 for (int column = 0; column < kBoardColumns; ++column) {
@@ -115,7 +119,7 @@ void GameLayer::CheckBomb(GameObject* bomb) {
             }
             break;
         }
-        case 13: {
+        case BombBlast::WholeBoard: {
             const GameObject* pressed = m_bombs.empty() ? nullptr : m_bombs.front();
             for (int column = 0; column < kBoardColumns; ++column) {
                 for (int row = 0; row < kBoardRows; ++row) {
@@ -126,8 +130,6 @@ void GameLayer::CheckBomb(GameObject* bomb) {
             }
             break;
         }
-        default:
-            break;
     }
 }
 
@@ -188,31 +190,16 @@ void GameLayer::BombAction(GameObject* bomb) {
 }
 
 void GameLayer::BombParticle(GameObject* bomb) {
-    const char* file = nullptr;
-    float scale = 0.5f;
-    switch (bomb->GetType()) {
-        case 10:
-            file = "android/particle/effect_i_bomb_1.plist";
-            break;
-        case 11:
-            file = "android/particle/effect_i_bomb_2.plist";
-            break;
-        case 12:
-            file = "android/particle/effect_i_bomb_3.plist";
-            scale = 0.6f;
-            break;
-        case 13:
-            file = "android/particle/effect_i_bomb_4.plist";
-            break;
-        default:
-            return;
+    const BombKind* kind = FindBombKind(bomb->GetType());
+    if (!kind) {
+        return;
     }
-    engine::ParticleSystem* effect = CreateGameParticle(file);
+    engine::ParticleSystem* effect = CreateGameParticle(kind->particle);
     if (!effect) {
         return;
     }
     effect->setDuration(0.5f);
-    effect->setScale(scale);
+    effect->setScale(kind->particleScale);
     effect->setBlendAdditive(true);
     effect->setAutoRemoveOnFinish(true);
     effect->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);

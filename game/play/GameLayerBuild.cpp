@@ -116,7 +116,7 @@ void GameLayer::PreloadPictures() {
     // first frame as cheap as any other.
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     for (int set : {0, 1, GameObject::kBombPictureSet}) {
-        for (int kind = 0; kind < GameObject::kKinds; ++kind) {
+        for (int kind = 0; kind < kPieceColours; ++kind) {
             cache->addImage(GameObject::PicturePath(set, kind));
         }
     }

@@ -34,7 +34,7 @@ constexpr int kStartBombKinds[] = {0, 1, 1};
 void GameLayer::DrawColourPermutation() {
     std::vector<int> drawn;
     while (drawn.size() < m_colourPermutation.size()) {
-        const int colour = GameRand() % 5;
+        const int colour = GameRand() % kPieceColours;
         if (std::find(drawn.begin(), drawn.end(), colour) == drawn.end()) {
             drawn.push_back(colour);
         }
@@ -128,9 +128,9 @@ bool GameLayer::DealRandom() {
                 m_board[column][row]->removeFromParent();
                 m_board[column][row] = nullptr;
             }
-            int colourIndex = GameRand() % 5;
+            int colourIndex = GameRand() % kPieceColours;
             while (colourIndex >= kDealColours) {
-                colourIndex = GameRand() % 5;
+                colourIndex = GameRand() % kPieceColours;
             }
             if (!CreatePiece(colourIndex, column, row)) {
                 return false;

@@ -45,9 +45,9 @@ void GameLayer::ProcessFalling() {
                 const float percentLeft =
                     limit > 0.0f ? user->GetRemainTime() * 100.0f / limit : 0.0f;
                 const int gap = GetObjectGap(percentLeft);
-                int colourIndex = GameRand() % 5;
-                while (colourIndex >= 5 - gap) {
-                    colourIndex = GameRand() % 5;
+                int colourIndex = GameRand() % kPieceColours;
+                while (colourIndex >= kPieceColours - gap) {
+                    colourIndex = GameRand() % kPieceColours;
                 }
                 piece = CreatePiece(colourIndex, column, row);
                 if (!piece) {

@@ -26,7 +26,7 @@ std::string GameObject::PicturePath(int pictureSet, int type) {
 }
 
 GameObject* GameObject::Create(int pictureSet, int kind, int column, int row) {
-    if (kind < 0 || kind >= kKinds || pictureSet < 0 || pictureSet >= kPictureSets) {
+    if (kind < 0 || kind >= kPieceColours || pictureSet < 0 || pictureSet >= kPictureSets) {
         return nullptr;
     }
     auto* piece = new GameObject();

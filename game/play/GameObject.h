@@ -8,9 +8,12 @@
 
 namespace game {
 
-// One piece of the board: a star of one of five colours (type 0 to 4) or a bomb (type 10 to
-// 13). Pieces are children of the board node, which owns them; the game screen's lists hold
-// plain pointers that are dropped together with the pieces.
+// The number of star colours: a star's type is its colour, 0 to kPieceColours - 1.
+inline constexpr int kPieceColours = 5;
+
+// One piece of the board: a star of one of the kPieceColours colours (type 0 to 4) or a bomb
+// (type 10 to 13). Pieces are children of the board node, which owns them; the game screen's lists
+// hold plain pointers that are dropped together with the pieces.
 //
 // Picture sets: an even set shows the plain picture of its colour, the odd set above it the
 // highlighted one. Sets 0/1 are an ordinary star, 2/3, 4/5 and 6/7 collectors of chains of
@@ -19,7 +22,6 @@ class GameObject : public engine::Sprite {
 public:
     static constexpr int kBombPictureSet = 8;
     static constexpr int kFirstBombType = 10;
-    static constexpr int kKinds = 5;
 
     // A piece of picture (pictureSet, kind) for cell (column, row): kind is the colour for
     // sets 0 to 7 and the bomb number for set 8 (the caller then sets type 10 + kind).

@@ -158,9 +158,8 @@ QuorvaneOptions ParseQuorvaneOptions(const std::vector<std::string>& arguments) 
 }
 
 std::string QuorvaneUsage() {
-    // Only the scenes this build has are offered.
-    const std::string scenes = IsLogoSceneBuilt() ? "logo|shell-check" : "shell-check";
-    const std::string firstScene = IsLogoSceneBuilt() ? "logo" : "shell-check";
+    const std::string scenes = "logo|shell-check";
+    const std::string firstScene = "logo";
     return "usage: quorvane [--headless | --offscreen | --window] [--server HOST:PORT]\n"
            "                [--lang ko|en]\n"
            "                [--scene " +

@@ -16,6 +16,7 @@
 #include "base/Log.h"
 #include "base/SettingsFile.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Language.h"
 #include "engine/platform/UserDefault.h"
@@ -26,11 +27,8 @@
 #ifdef QUORVANE_WITH_HOST
 #include "host/JavaHost.h"
 #endif
-#ifdef QUORVANE_WITH_SDL
-#include "engine/backend/sdl/SdlBackend.h"
 
 using namespace game;
-#endif
 
 namespace {
 
@@ -42,16 +40,12 @@ constexpr double kDefaultScreenshotAfterSeconds = 3.0;
 // The first scene by name; empty (the application's default: the logo screen) for "logo".
 GameApplication::SceneFactory FirstSceneFactory(const std::string& name) {
     if (name == "logo") {
-        if (!IsLogoSceneBuilt()) {
-            throw UsageError("--scene logo: the logo screen is not part of this build");
-        }
         return {};
     }
     if (name == "shell-check") {
         return [] { return ShellCheckScene::createScene(); };
     }
-    throw UsageError("--scene \"" + name + "\" is not a scene (" +
-                     (IsLogoSceneBuilt() ? "logo, shell-check" : "shell-check") + ")");
+    throw UsageError("--scene \"" + name + "\" is not a scene (logo, shell-check)");
 }
 
 void ApplyLanguage(const QuorvaneOptions& options) {
@@ -126,7 +120,6 @@ public:
 
     // Writes the next frame shown (a renderer's only); false when there is none.
     bool SaveScreenshot(const std::string& path) {
-#ifdef QUORVANE_WITH_SDL
         if (!m_sdl) {
             return false;
         }
@@ -136,62 +129,38 @@ public:
             }
         });
         return true;
-#else
-        (void)path;
-        return false;
-#endif
     }
 
     // Writes the next frame shown and tells `done` whether it was written; false when there
     // is no renderer.
     bool CaptureNextFrame(const std::string& path, std::function<void(bool)> done) {
-#ifdef QUORVANE_WITH_SDL
         if (!m_sdl) {
             return false;
         }
         m_sdl->captureNextFrame(path, std::move(done));
         return true;
-#else
-        (void)path;
-        (void)done;
-        return false;
-#endif
     }
 
     // --window found no display to open its window on.
-    bool NoDisplay() const {
-        return m_noDisplay;
-    }
+    bool NoDisplay() const { return m_noDisplay; }
 
     // True unless a screenshot was asked for and not written.
     bool ScreenshotDone() const {
         if (!m_options.screenshotPath) {
             return true;
         }
-#ifdef QUORVANE_WITH_SDL
         return m_sdl && m_sdl->isScreenshotWritten();
-#else
-        return false;
-#endif
     }
 
 private:
     engine::Backend* MakeSurface(const std::string& title, const engine::Size& framePixels) {
-#ifdef QUORVANE_WITH_SDL
         if (!m_options.headless) {
             return MakeSdl(title, framePixels);
         }
-#else
-        (void)title;
-        if (!m_options.headless) {
-            base::log("quorvane: built without the SDL backend; running headless");
-        }
-#endif
         m_headless = std::make_unique<engine::HeadlessBackend>(framePixels);
         return m_headless.get();
     }
 
-#ifdef QUORVANE_WITH_SDL
     // A window, or the offscreen frame when asked for or when no window can be opened.
     engine::Backend* MakeSdl(const std::string& title, const engine::Size& framePixels) {
         engine::SdlBackendOptions sdlOptions;
@@ -230,7 +199,6 @@ private:
     }
 
     std::unique_ptr<engine::SdlBackend> m_sdl;
-#endif
     const QuorvaneOptions& m_options;
     std::unique_ptr<engine::HeadlessBackend> m_headless;
     std::unique_ptr<InjectedInputBackend> m_injected;
@@ -271,19 +239,12 @@ int RunGame(const QuorvaneOptions& options) {
         practice = std::make_unique<PracticeMode>(PracticeOptionsOf(options));
         firstScene = [&practice] { return practice->CreateFirstScene(); };
     } else {
-        firstScene = FirstSceneFactory(
-            options.scene.empty() ? (IsLogoSceneBuilt() ? "logo" : "shell-check") : options.scene);
+        firstScene = FirstSceneFactory(options.scene.empty() ? "logo" : options.scene);
     }
     ApplyLanguage(options);
     ApplyServer(options);
     ApplyVerbosity(options);
     UseAssetRoot();
-#ifndef QUORVANE_WITH_SDL
-    if (options.offscreen || options.screenshotPath || options.windowOnly) {
-        throw UsageError(
-            "--offscreen, --window and --screenshot need the SDL backend, which this build lacks");
-    }
-#endif
 
 #ifdef QUORVANE_WITH_HOST
     const std::unique_ptr<JavaHost> host = StartJavaHost(options);

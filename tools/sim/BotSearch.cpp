@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "play/BombTable.h"
+
+using game::BombBlast;
+
 namespace {
 
 constexpr int kColumns = SimState::kColumns;
@@ -28,15 +32,19 @@ bool Adjacent(BotCell a, BotCell b) {
     return !(dc == 0 && dr == 0) && dc >= -1 && dc <= 1 && dr >= -1 && dr <= 1;
 }
 
-// The bomb a loop of this many stars makes, and the cells its blast reaches in the open.
-int BombTypeOfLoop(int stars) {
-    return stars == 3 ? 10 : stars == 4 ? 11 : stars == 5 ? 12 : 13;
-}
-int BlastCellsOfType(int type) {
-    return type == 10 ? 4 : type == 11 ? 8 : type == 12 ? 15 : 29;
-}
-int BombScoreOfType(int type) {
-    return type == 10 ? 15000 : type == 11 ? 45000 : type == 12 ? 75000 : 105000;
+// The cells a blast reaches in the open.
+int BlastCellsOf(BombBlast blast) {
+    switch (blast) {
+        case BombBlast::Cross:
+            return 4;
+        case BombBlast::Ring:
+            return 8;
+        case BombBlast::ThreeRows:
+            return 15;
+        case BombBlast::WholeBoard:
+            break;
+    }
+    return kColumns * kRows - 1;
 }
 
 long long CellWorth(const SimCell& cell) {
@@ -48,13 +56,14 @@ std::vector<BotCell> BlastCells(const BotBoard& board, BotCell bomb, BotCell fir
     const int u = bomb.column;
     const int v = bomb.row;
     std::vector<BotCell> cells;
-    const int type = board[u][v]->type;
-    if (type == 10) {
+    const game::BombKind* kind = game::FindBombKind(board[u][v]->type);
+    const BombBlast blast = kind ? kind->blast : BombBlast::WholeBoard;
+    if (blast == BombBlast::Cross) {
         cells = {{u - 1, v}, {u + 1, v}, {u, v - 1}, {u, v + 1}};
-    } else if (type == 11) {
+    } else if (blast == BombBlast::Ring) {
         cells = {{u - 1, v}, {u - 1, v - 1}, {u + 1, v - 1}, {u, v - 1},
                  {u + 1, v}, {u - 1, v + 1}, {u + 1, v + 1}, {u, v + 1}};
-    } else if (type == 12) {
+    } else if (blast == BombBlast::ThreeRows) {
         const int middle = v == 0 ? 1 : v == kRows - 1 ? kRows - 2 : v;
         for (int row = middle - 1; row <= middle + 1; ++row) {
             for (int column = 0; column < kColumns; ++column) {
@@ -159,10 +168,10 @@ private:
     }
 
     void OfferLoop(int length) {
-        const int bombType = BombTypeOfLoop(length);
+        const game::BombKind& bomb = game::BombKindForLoop(length);
         const long long later =
-            BombScoreOfType(bombType) +
-            static_cast<long long>(BlastCellsOfType(bombType)) * kOrdinaryPieceScore;
+            bomb.scoreTenfold +
+            static_cast<long long>(BlastCellsOf(bomb.blast)) * kOrdinaryPieceScore;
         BotMove move;
         move.kind = BotMove::Kind::kLoop;
         move.path = m_path;

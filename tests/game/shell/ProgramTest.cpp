@@ -1,5 +1,5 @@
 // The quorvane program itself: a headless run through start-up with the Java host, the
-// usage errors, and an offscreen screenshot where the SDL backend is built.
+// usage errors, and an offscreen screenshot.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -87,9 +87,6 @@ TEST_F(ProgramTest, TheDesktopHostSignsThePlayerInLocally) {
     ScopedEnv name("QUORVANE_PLAYER_NAME", "Kim");
     const std::string arguments = "--offscreen --seconds 2 --scene shell-check";
     const ProgramRun first = Run(arguments);
-    if (first.exitCode == 2 && first.err.find("need the SDL backend") != std::string::npos) {
-        GTEST_SKIP() << "this build has no SDL backend";
-    }
     const ProgramRun second = Run(arguments);
     EXPECT_EQ(first.exitCode, 0) << first.err;
     const std::string line = "ShellCheckScene signed in as Kim (";
@@ -152,9 +149,7 @@ TEST_F(ProgramTest, UsageErrorsExitWithTwoAndOneLineOfReason) {
          "quorvane: --seconds \"-1\" is not a number of seconds (0 to 86400)\n"},
         {"--headless --lang fr", "quorvane: --lang \"fr\" is neither ko nor en\n"},
         {"--headless --scene nowhere",
-         game::IsLogoSceneBuilt()
-             ? "quorvane: --scene \"nowhere\" is not a scene (logo, shell-check)\n"
-             : "quorvane: --scene \"nowhere\" is not a scene (shell-check)\n"},
+         "quorvane: --scene \"nowhere\" is not a scene (logo, shell-check)\n"},
         {"--headless --server 127.0.0.1",
          "quorvane: --server \"127.0.0.1\": it is not HOST:PORT\n"},
         {"--headless --server 127.0.0.1:http",
@@ -187,9 +182,6 @@ TEST_F(ProgramTest, OffscreenScreenshotIsAPngOfTheDesignFrame) {
     const std::string shot = m_dir.Path() + "/shot.png";
     const ProgramRun run =
         Run("--offscreen --scene shell-check --screenshot '" + shot + "' --after 0.5");
-    if (run.exitCode == 2 && run.err.find("need the SDL backend") != std::string::npos) {
-        GTEST_SKIP() << "this build has no SDL backend";
-    }
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string png = ReadFileText(shot);
     ASSERT_GE(png.size(), 24u);

@@ -39,9 +39,6 @@ TEST(CommandLineHelpTest, EveryProgramAnswersHelpOnStandardOutputWithItsDefaults
     for (const Program& program : kPrograms) {
         SCOPED_TRACE(program.name);
         const std::string path = BuiltProgramPath(program.name);
-        if (std::string(program.name) == "quorvane-sdl-demo" && !IsBuilt(path)) {
-            continue;  // built only with the SDL backend
-        }
         ASSERT_TRUE(IsBuilt(path)) << path;
         const ProgramRun run = RunProgram(path, "--help", scratch.Path());
         EXPECT_EQ(run.exitCode, 0) << run.err;

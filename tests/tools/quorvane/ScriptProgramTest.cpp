@@ -118,9 +118,6 @@ TEST_F(ScriptProgramTest, AShotWritesThePngOfTheScreen) {
     const std::string path = m_dir.Path() + "/shots/shell.png";
     const ScriptResult run =
         Run("wait 0.5\nshot " + path + "\n", std::string(kShellCheck) + " --offscreen");
-    if (run.exitCode == 2 && run.err.find("need the SDL backend") != std::string::npos) {
-        GTEST_SKIP() << "this build has no SDL backend";
-    }
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string png = ReadFileText(path);
     ASSERT_GT(png.size(), 8u);
