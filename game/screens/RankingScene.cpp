@@ -21,6 +21,7 @@
 #include "engine/ui/UI.h"
 #include "net/AccountProcess.h"
 #include "net/RankingProcess.h"
+#include "screens/ItemStore.h"
 #include "screens/PopupClass.h"
 #include "screens/PopupExit.h"
 #include "screens/PopupNotifications.h"
@@ -590,7 +591,8 @@ void RankingScene::OnTouchEnded(engine::ui::Button* button) {
             LeaveForReadyScreen(button);
             break;
         case kHelpTag:
-            OpenOverlay(button, kHelpTag);
+        case kCoinTag:
+            OpenOverlay(button, button->getTag());
             break;
         case kPlayGamesTag:
             // No action of its own: the press only gives the other buttons back.
@@ -627,7 +629,16 @@ void RankingScene::OpenOverlay(engine::ui::Button* button, int tag) {
     RemoveKeyboard();
     BlockMultiTouchButton(m_buttons, button, kTouchOffForAll);
     // Without the popup nothing would ever give the buttons and the key back.
-    if (tag == kHelpTag && !ShowPopup(kHelpPopupKind)) {
+    bool opened = false;
+    if (tag == kHelpTag) {
+        opened = ShowPopup(kHelpPopupKind);
+    } else if (tag == kCoinTag) {
+        if (engine::Scene* store = ItemStore::createScene()) {
+            addChild(store, kOverlayZOrder, kOverlayTag);
+            opened = true;
+        }
+    }
+    if (!opened) {
         UnlockAfterOverlay();
     }
 }

@@ -20,6 +20,7 @@
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
 #include "host/JniBridge.h"
+#include "screens/ItemStore.h"
 #include "screens/PopupClass.h"
 #include "screens/PopupNotifications.h"
 #include "screens/RankingScene.h"
@@ -49,6 +50,12 @@ constexpr const char* kLateButtonNames[] = {"bt_playgame", "bt_start", "bt_coin"
 ReadyGameLinks& ReadyGame::Links() {
     static ReadyGameLinks links;
     return links;
+}
+
+// The store of the build unless a link stands in for it.
+engine::Node* ReadyGame::CreateItemStore() {
+    const ReadyGameLinks& links = Links();
+    return links.createItemStore ? links.createItemStore() : ItemStore::createScene();
 }
 
 engine::Scene* ReadyGame::createScene() {
@@ -318,7 +325,7 @@ void ReadyGame::OnTouchEnded(Button* button) {
     if (tag == kStartTag) {
         StartGame(button);
     } else if (tag == kCoinTag) {
-        OpenOverlay(button, links.createItemStore);
+        OpenOverlay(button, &ReadyGame::CreateItemStore);
     } else if (tag == kMissionTag) {
         OpenOverlay(button, links.createMissionPopup);
     } else if (tag == kOptionTag) {
@@ -386,10 +393,9 @@ void ReadyGame::RestoreAfterStore() {
 }
 
 void ReadyGame::OpenStoreFromPopup() {
-    const ReadyGameLinks& links = Links();
-    engine::Node* store = links.createItemStore ? links.createItemStore() : nullptr;
+    engine::Node* store = CreateItemStore();
     if (!store) {
-        // No store in this build: the popup's yes ends like its no.
+        // The store cannot be shown: the popup's yes ends like its no.
         RestoreAfterStore();
         return;
     }

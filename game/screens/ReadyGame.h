@@ -25,7 +25,8 @@ class Button;
 namespace game {
 
 // Overlays of the ready screen that other screens provide. An empty link means that the
-// overlay is not part of this build: its button plays the click and nothing else.
+// overlay is not part of this build: its button plays the click and nothing else. The
+// store's empty link means the game-money store itself.
 struct ReadyGameLinks {
     std::function<engine::Node*()> createItemStore;
     std::function<engine::Node*()> createMissionPopup;
@@ -84,6 +85,7 @@ public:
     static constexpr int kAbilityBoxTagBase = 10;
 
     static ReadyGameLinks& Links();
+    static engine::Node* CreateItemStore();
 
     static engine::Scene* createScene();
     static ReadyGame* create();

@@ -82,6 +82,8 @@ public:
     void CheckUserInfo(float dt);
     void CheckInsertUserInfo(float dt);
     void CheckItemInfo(float dt);
+    bool DeliverPendingCredit();
+    void CheckPendingCredit(float dt);
     void CheckLevelInfo(float dt);
 
     // --- notice, rewards and start (TitleRewards.cpp) -----------------------------------

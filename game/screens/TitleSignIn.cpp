@@ -1,5 +1,8 @@
 // The title screen from the version check to the level table: the server steps and the
 // waits on the host that bring a player from a cold start to a loaded profile.
+#include <cstdint>
+#include <optional>
+
 #include "base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "host/JniBridge.h"
@@ -10,6 +13,7 @@
 #include "net/ServerEnv.h"
 #include "net/StatisProcess.h"
 #include "net/VersionProcess.h"
+#include "screens/StoreCredit.h"
 #include "screens/TitleRecords.h"
 #include "screens/TitleScene.h"
 #include "state/Globals.h"
@@ -152,6 +156,55 @@ void TitleScene::CheckUserInfo(float) {
     m_bAttendanceGiven = g_accountProcess->GetProfileValue(ProfileKey::IlIsCompensate) == "1";
     m_bPushIdToStore =
         g_accountProcess->GetProfileValue(ProfileKey::GcmId) != g_SrvEnv.GetGCMRegID();
+    if (DeliverPendingCredit()) {
+        return;
+    }
+    StartAndPoll(GetItemInfo, &TitleScene::CheckItemInfo);
+}
+
+// A store purchase that the billing confirmed and an earlier run could not store goes to
+// the server before anything else changes the account. True when its update was started.
+bool TitleScene::DeliverPendingCredit() {
+    std::optional<StoreCredit> credit = store_credit::Pending(g_UserData.GetUserID());
+    if (!credit) {
+        return false;
+    }
+    const std::int64_t serverPaid = g_UserData.GetBuyMoney() / 10;
+    switch (store_credit::DecideAtStart(*credit, serverPaid)) {
+        case store_credit::StartDecision::Send:
+            QLog("TitleScene::DeliverPendingCredit storing the pending purchase (%lld -> %lld)",
+                 static_cast<long long>(credit->paidBefore),
+                 static_cast<long long>(credit->paidAfter));
+            store_credit::SetAccountValues(*g_accountProcess, *credit);
+            StartAndPoll(ChangeUserInfo, &TitleScene::CheckPendingCredit);
+            return true;
+        case store_credit::StartDecision::Stored:
+            QLog("TitleScene::DeliverPendingCredit the server already holds the purchase");
+            break;
+        case store_credit::StartDecision::Stale:
+            QLog(
+                "TitleScene::DeliverPendingCredit the server's money moved on (%lld): the "
+                "purchase was carried by a later save",
+                static_cast<long long>(serverPaid));
+            break;
+    }
+    store_credit::ClearPending();
+    return false;
+}
+
+void TitleScene::CheckPendingCredit(float) {
+    if (!RequestDone(&TitleScene::CheckPendingCredit)) {
+        return;
+    }
+    // A failure keeps the credit pending for the next start.
+    if (g_bCheckError || g_accountProcess->GetResultCode() != kResultOk) {
+        FailNetwork("CheckPendingCredit");
+        return;
+    }
+    if (std::optional<StoreCredit> credit = store_credit::Pending(g_UserData.GetUserID())) {
+        store_credit::ApplyToRecord(g_UserData, *credit);
+    }
+    store_credit::ClearPending();
     StartAndPoll(GetItemInfo, &TitleScene::CheckItemInfo);
 }
 

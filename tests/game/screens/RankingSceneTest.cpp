@@ -740,7 +740,7 @@ TEST_F(RankingSceneTest, ButtonsOfLaterScreensOnlyClick) {
     PointAt(server.Port());
     server.Answer(EmptyListReply("20260916100000"));
     OpenReady();
-    for (int tag : {RankingScene::kCoinTag, RankingScene::kMissionTag, RankingScene::kOptionTag}) {
+    for (int tag : {RankingScene::kMissionTag, RankingScene::kOptionTag}) {
         SCOPED_TRACE(tag);
         const size_t clicks = ClickSounds();
         Tap(m_screen->GetButton(tag));

@@ -1,0 +1,465 @@
+#include "screens/ItemStore.h"
+
+#include <cstdlib>
+
+#include "app/UiHelpers.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Ref.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/UI.h"
+#include "host/JniBridge.h"
+#include "net/AccountProcess.h"
+#include "net/OutsideWait.h"
+#include "net/RequestRunner.h"
+#include "net/StatisProcess.h"
+#include "screens/PopupClass.h"
+#include "screens/PopupNotifications.h"
+#include "screens/StoreCredit.h"
+#include "state/Globals.h"
+#include "state/UserData.h"
+#include "util/Log.h"
+
+namespace game {
+
+namespace {
+
+namespace pn = popup_notification;
+
+constexpr const char* kResultOk = "0000";
+constexpr const char* kLabelFont = "android/fonts/uni_font.fnt";
+constexpr const char* kReplacesPrevious = "1";
+constexpr int kNetworkPopupKind = 4;
+constexpr int kReplacingEntry = 5;
+// The last slot's picture while it shows the pack that takes the place of entry 4.
+constexpr const char* kReplacingPackPicture = "android/json/item_store/img_buy_info_04.png";
+constexpr int kTouchOffExceptSender = 0;
+constexpr int kTouchOnForAll = 1;
+constexpr int kTouchOffForAll = 2;
+
+std::int64_t NumberOf(const std::string& text) {
+    return std::strtoll(text.c_str(), nullptr, 10);
+}
+
+int ClampedInt(std::int64_t value) {
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int>(value);
+}
+
+engine::Label* SlotLabel(const std::string& amountText, float scale) {
+    engine::Label* label = engine::Label::createWithBMFont(kLabelFont, amountText);
+    if (!label) {
+        return nullptr;
+    }
+    label->enableShadow(engine::Color4B::BLACK, engine::Size(2.0f, -2.0f));
+    label->setAdditionalKerning(3.0f);
+    label->setAlignment(engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+    label->setScale(scale);
+    return label;
+}
+
+// Puts the label where the marker lies, in the marker's parent.
+void PlaceAt(engine::Label* label, engine::Node* parent, engine::Node* marker) {
+    if (!label || !parent || !marker) {
+        return;
+    }
+    label->setPosition(marker->getPosition());
+    parent->addChild(label, 1);
+}
+
+}  // namespace
+
+engine::Scene* ItemStore::createScene() {
+    ItemStore* store = create();
+    if (!store) {
+        return nullptr;
+    }
+    engine::Scene* holder = engine::Scene::create();
+    holder->addChild(store);
+    store->m_holder = holder;
+    return holder;
+}
+
+ItemStore* ItemStore::create() {
+    return engine::createAutoreleased<ItemStore>();
+}
+
+ItemStore::~ItemStore() {
+    if (m_waitingForHost) {
+        EndOutsideWait();
+    }
+    if (m_requestInFlight && !IsRequestFinished()) {
+        // The request thread still writes into the object: it is left to it.
+        QLog("ItemStore::~ItemStore a store request is still running");
+    } else {
+        delete g_payItemProcess;
+    }
+    g_payItemProcess = nullptr;
+    if (g_pItemStore == this) {
+        g_pItemStore = nullptr;
+    }
+}
+
+bool ItemStore::init() {
+    if (!engine::Layer::init()) {
+        return false;
+    }
+    setName(kName);
+    if (!InitJson()) {
+        return false;
+    }
+    g_pItemStore = this;
+    delete g_payItemProcess;
+    g_payItemProcess = new CPayItemProcess();
+    m_spinner = AddWaitingSpinner(this, g_halfScreen, kZOrder);
+    SwallowInput();
+    return true;
+}
+
+bool ItemStore::InitJson() {
+    m_root = engine::ui::LayoutReader::widgetFromJsonFile(kLayoutFile);
+    if (!m_root) {
+        QLog("ItemStore::InitJson no layout %s", kLayoutFile);
+        return false;
+    }
+    m_panel = engine::ui::Helper::seekWidgetByName(m_root, kPanelName);
+    if (!m_panel) {
+        QLog("ItemStore::InitJson %s has no panel %s", kLayoutFile, kPanelName);
+        return false;
+    }
+    addChild(m_root);
+    m_panel->setEnabled(true);
+    m_panel->setVisible(true);
+    return true;
+}
+
+// Nothing beneath the store reacts while it shows: every touch outside its own buttons and
+// the back key end here.
+void ItemStore::SwallowInput() {
+    m_touchListener = engine::EventListenerTouchOneByOne::create();
+    m_touchListener->setSwallowTouches(true);
+    m_touchListener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_touchListener, this);
+    m_keyListener = engine::EventListenerKeyboard::create();
+    const auto swallowBack = [](engine::KeyCode key, engine::Event* event) {
+        if (key == engine::KeyCode::KEY_BACK && event) {
+            event->stopPropagation();
+        }
+    };
+    m_keyListener->onKeyPressed = swallowBack;
+    m_keyListener->onKeyReleased = swallowBack;
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_keyListener, this);
+}
+
+void ItemStore::onEnterTransitionDidFinish() {
+    engine::Layer::onEnterTransitionDidFinish();
+    if (m_requestInFlight || m_ready || m_closing) {
+        return;
+    }
+    m_requestInFlight = true;
+    StartRequest(GetPayItemInfo);
+    schedule(&ItemStore::CheckPayItemInfo, kPollSeconds);
+}
+
+void ItemStore::RemoveSpinner() {
+    if (m_spinner) {
+        m_spinner->stopAllActions();
+        m_spinner->removeFromParent();
+        m_spinner = nullptr;
+    }
+}
+
+// --- the pack list --------------------------------------------------------------------
+
+void ItemStore::CheckPayItemInfo(float) {
+    if (!IsRequestFinished()) {
+        return;
+    }
+    unschedule(&ItemStore::CheckPayItemInfo);
+    m_requestInFlight = false;
+    RemoveSpinner();
+    if (g_bCheckError || g_payItemProcess->GetResultCode() != kResultOk) {
+        QLog("ItemStore::CheckPayItemInfo the pack list failed (%s)",
+             g_bCheckError ? g_payItemProcess->GetErrorText().c_str()
+                           : g_payItemProcess->GetResultCode().c_str());
+        ShowPopup(kNetworkPopupKind);
+        return;
+    }
+    m_payItems = g_payItemProcess->GetPayItemList();
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        const int entry = EntryOfSlot(slot);
+        if (entry > 0) {
+            const CPayItem& pack = m_payItems[static_cast<std::size_t>(entry)];
+            SetItemText(pack.GetPrice(), pack.GetMoney(), kFirstPackTag + slot - 1,
+                        kFirstCellTag + slot - 1);
+        }
+        if (entry == kReplacingEntry) {
+            if (auto* cell = dynamic_cast<engine::ui::ImageView*>(
+                    engine::ui::Helper::seekWidgetByTag(m_root, kFirstCellTag + slot - 1))) {
+                cell->loadTexture(kReplacingPackPicture);
+            }
+        }
+    }
+    SlideIn();
+}
+
+int ItemStore::EntryOfSlot(int slot) const {
+    if (slot < 1 || slot > kSlots) {
+        return -1;
+    }
+    const auto exists = [this](int entry) {
+        return static_cast<std::size_t>(entry) < m_payItems.size();
+    };
+    if (slot == kSlots && exists(kReplacingEntry) &&
+        m_payItems[kReplacingEntry].GetReplaceSwitch() == kReplacesPrevious) {
+        return kReplacingEntry;
+    }
+    return exists(slot) ? slot : -1;
+}
+
+void ItemStore::SetItemText(const std::string& price, const std::string& amount, int buttonTag,
+                            int cellTag) {
+    const int priceValue = ClampedInt(NumberOf(price));
+    const int amountValue = ClampedInt(NumberOf(amount));
+    engine::ui::Button* button = GetButton(buttonTag);
+    if (button) {
+        PlaceAt(SlotLabel(AddComma(priceValue), 0.4f), button, button->getChildByTag(0));
+    }
+    engine::Node* cell = engine::ui::Helper::seekWidgetByTag(m_root, cellTag);
+    if (cell) {
+        PlaceAt(SlotLabel(AddComma(amountValue), 0.55f), cell, cell->getChildByTag(0));
+        PlaceAt(SlotLabel(AddComma(amountValue), 0.35f), cell, cell->getChildByTag(1));
+    }
+}
+
+void ItemStore::SlideIn() {
+    m_panel->runAction(engine::Sequence::create(
+        engine::MoveTo::create(0.3f, engine::Vec2(30.0f, 0.0f)),
+        engine::MoveTo::create(0.1f, engine::Vec2(0.0f, 0.0f)), engine::CallFunc::create([this] {
+            ArmButtons();
+            m_ready = true;
+            // A credit an earlier update could not store goes out before any new purchase.
+            if (store_credit::Pending(g_pUserData->GetUserID())) {
+                StartAccountUpdate();
+            }
+        })));
+}
+
+engine::ui::Button* ItemStore::GetButton(int tag) const {
+    return m_root
+               ? dynamic_cast<engine::ui::Button*>(engine::ui::Helper::seekWidgetByTag(m_root, tag))
+               : nullptr;
+}
+
+void ItemStore::ArmButtons() {
+    m_buttons.clear();
+    std::vector<int> tags{kCloseTag};
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        // A slot without a pack keeps a button that does nothing.
+        if (EntryOfSlot(slot) > 0) {
+            tags.push_back(kFirstPackTag + slot - 1);
+        }
+    }
+    for (int tag : tags) {
+        engine::ui::Button* button = GetButton(tag);
+        if (!button) {
+            QLog("ItemStore::ArmButtons no button %d", tag);
+            continue;
+        }
+        button->addTouchEventListener(
+            [this](engine::ui::Widget* sender, engine::ui::Widget::TouchEventType type) {
+                touchEvent(sender, type);
+            });
+        button->setPressedActionEnabled(true);
+        button->setTouchEnabled(true);
+        m_buttons.push_back(button);
+    }
+}
+
+void ItemStore::SetAllTouchable(bool touchable) {
+    BlockMultiTouchButton(m_buttons, nullptr, touchable ? kTouchOnForAll : kTouchOffForAll);
+}
+
+// --- touches --------------------------------------------------------------------------
+
+void ItemStore::touchEvent(engine::ui::Widget* widget, engine::ui::Widget::TouchEventType type) {
+    auto* button = dynamic_cast<engine::ui::Button*>(widget);
+    if (!button || m_busy || m_closing) {
+        return;
+    }
+    engine::RefPtr<ItemStore> keepAlive(this);
+    switch (type) {
+        case engine::ui::Widget::TouchEventType::BEGAN:
+            BlockMultiTouchButton(m_buttons, button, kTouchOffExceptSender);
+            break;
+        case engine::ui::Widget::TouchEventType::CANCELED:
+            SetAllTouchable(true);
+            break;
+        case engine::ui::Widget::TouchEventType::ENDED: {
+            ClickSound();
+            button->setTouchEnabled(false);
+            const int tag = button->getTag();
+            if (tag == kCloseTag) {
+                EndPopup(pn::kStoreClosed);
+                break;
+            }
+            const int entry = EntryOfSlot(tag - kFirstPackTag + 1);
+            if (entry <= 0) {
+                SetAllTouchable(true);
+                break;
+            }
+            m_selectedEntry = entry;
+            g_nBuyItemIndex = entry;
+            m_busy = true;
+            SetAllTouchable(false);
+            scheduleOnce(&ItemStore::BuyTimer, kBuyDelaySeconds);
+            break;
+        }
+        case engine::ui::Widget::TouchEventType::MOVED:
+            break;
+    }
+}
+
+// --- the purchase ---------------------------------------------------------------------
+
+void ItemStore::BuyTimer(float) {
+    BuyItem();
+}
+
+void ItemStore::BuyItem() {
+    if (m_selectedEntry <= 0 || static_cast<std::size_t>(m_selectedEntry) >= m_payItems.size()) {
+        m_busy = false;
+        SetAllTouchable(true);
+        return;
+    }
+    PostPopupCode(pn::kItemStore, pn::kStorePurchaseStarted);
+    // The host answers later, through SendResult: until then the outside world is awaited.
+    m_waitingForHost = true;
+    BeginOutsideWait();
+    JniBridge::InAppBuyItem(m_payItems[static_cast<std::size_t>(m_selectedEntry)].GetProductID());
+}
+
+void ItemStore::FailedResult() {
+    if (!m_waitingForHost) {
+        return;
+    }
+    m_waitingForHost = false;
+    EndOutsideWait();
+    engine::RefPtr<ItemStore> keepAlive(this);
+    PostPopupCode(pn::kItemStore, pn::kStorePurchaseAnswered);
+    m_busy = false;
+    SetAllTouchable(true);
+}
+
+void ItemStore::SuccessResult() {
+    if (!m_waitingForHost) {
+        return;
+    }
+    m_waitingForHost = false;
+    EndOutsideWait();
+    engine::RefPtr<ItemStore> keepAlive(this);
+    PostPopupCode(pn::kItemStore, pn::kStorePurchaseAnswered);
+    SendUserInfo();
+}
+
+void ItemStore::SendUserInfo() {
+    UserData& record = *g_pUserData;
+    const CPayItem& pack = m_payItems[static_cast<std::size_t>(m_selectedEntry)];
+    const std::int64_t amountTenfold = NumberOf(pack.GetMoney()) * 10;
+    StoreCredit credit;
+    credit.player = record.GetUserID();
+    credit.paidBefore = record.GetBuyMoney() / 10;
+    credit.countAfter = record.GetBuyCount() / 10 + 1;
+    record.SetBuyCount(ClampedInt(static_cast<std::int64_t>(record.GetBuyCount()) + 10));
+    record.SetBuyMoney(ClampedInt(record.GetBuyMoney() + amountTenfold));
+    record.SetTempBuyMoney(ClampedInt(record.GetTempBuyMoney() + amountTenfold));
+    credit.paidAfter = record.GetBuyMoney() / 10;
+    // Written before the update goes out: a failure or a crash from here on loses nothing.
+    store_credit::KeepPending(credit);
+    StartAccountUpdate();
+}
+
+void ItemStore::StartAccountUpdate() {
+    std::optional<StoreCredit> credit = store_credit::Pending(g_pUserData->GetUserID());
+    if (!credit) {
+        m_busy = false;
+        SetAllTouchable(true);
+        return;
+    }
+    m_busy = true;
+    SetAllTouchable(false);
+    store_credit::SetAccountValues(*g_accountProcess, *credit);
+    m_requestInFlight = true;
+    StartRequest(ChangeUserInfo);
+    schedule(&ItemStore::CheckChangeUserInfo, kPollSeconds);
+}
+
+void ItemStore::CheckChangeUserInfo(float) {
+    if (!IsRequestFinished()) {
+        return;
+    }
+    unschedule(&ItemStore::CheckChangeUserInfo);
+    m_requestInFlight = false;
+    if (g_bCheckError) {
+        AccountUpdateFailed(g_accountProcess->GetErrorText().c_str());
+        return;
+    }
+    if (g_accountProcess->GetResultCode() != kResultOk) {
+        AccountUpdateFailed(g_accountProcess->GetResultCode().c_str());
+        return;
+    }
+    store_credit::ClearPending();
+    m_busy = false;
+    SetAllTouchable(true);
+    if (m_selectedEntry > 0 && static_cast<std::size_t>(m_selectedEntry) < m_payItems.size()) {
+        const CPayItem& pack = m_payItems[static_cast<std::size_t>(m_selectedEntry)];
+        g_statisSrv.SendStatis("8005", ClampedInt(NumberOf(pack.GetPrice())), 0);
+    }
+    m_selectedEntry = 0;
+    PostPopupCode(pn::kItemStore, pn::kStoreAccountUpdated);
+}
+
+// The credit stays pending in the settings store; the buttons come back so the store can be
+// closed (or the update tried again with the next purchase).
+void ItemStore::AccountUpdateFailed(const char* why) {
+    QLog(
+        "ItemStore::CheckChangeUserInfo the account update failed (%s): the credit stays "
+        "pending",
+        why);
+    m_busy = false;
+    m_selectedEntry = 0;
+    SetAllTouchable(true);
+    ShowPopup(kNetworkPopupKind);
+}
+
+// --- closing --------------------------------------------------------------------------
+
+void ItemStore::EndPopup(int code) {
+    m_closing = true;
+    m_ready = false;
+    SetAllTouchable(false);
+    m_panel->runAction(engine::Sequence::create(
+        engine::MoveTo::create(0.1f, engine::Vec2(-30.0f, 0.0f)),
+        engine::MoveTo::create(0.3f, engine::Vec2(720.0f, 0.0f)),
+        engine::CallFunc::create([this, code] { CallbackEndPopup(code); })));
+}
+
+void ItemStore::CallbackEndPopup(int code) {
+    engine::RefPtr<ItemStore> keepAlive(this);
+    PostPopupCode(pn::kItemStore, code);
+    engine::Node* top = m_holder ? m_holder : this;
+    top->removeFromParent();
+}
+
+bool ItemStore::ShowPopup(int kind) {
+    g_nPopupIndex = kind;
+    if (PopupClass* popup = PopupClass::create()) {
+        addChild(popup, kZOrder, kTag);
+        return true;
+    }
+    QLog("ItemStore::ShowPopup no message popup of kind %d", kind);
+    return false;
+}
+
+}  // namespace game

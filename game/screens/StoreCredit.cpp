@@ -1,0 +1,106 @@
+#include "screens/StoreCredit.h"
+
+#include <cstdint>
+
+#include "base/JsonReader.h"
+#include "base/JsonValue.h"
+#include "base/JsonWriter.h"
+#include "engine/platform/UserDefault.h"
+#include "net/AccountProcess.h"
+#include "state/Globals.h"
+#include "state/UserData.h"
+#include "util/Log.h"
+
+namespace game::store_credit {
+
+namespace {
+
+engine::UserDefault* Settings() {
+    return g_pUserKey ? g_pUserKey : engine::UserDefault::getInstance();
+}
+
+std::optional<long long> NumberMember(const base::JsonValue& object, const char* name) {
+    const base::JsonValue* value = object.find(name);
+    if (!value || !value->isInteger()) {
+        return std::nullopt;
+    }
+    return value->asInt64();
+}
+
+std::optional<StoreCredit> Stored() {
+    const std::string text = Settings()->getStringForKey(kSettingsKey, "");
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    base::JsonError error;
+    std::optional<base::JsonValue> value = base::readJson(text, &error);
+    const base::JsonValue* player = value && value->isObject() ? value->find("player") : nullptr;
+    if (!player || !player->isString()) {
+        QLog("StoreCredit the pending credit \"%s\" cannot be read", text.c_str());
+        return std::nullopt;
+    }
+    std::optional<long long> before = NumberMember(*value, "paidBefore");
+    std::optional<long long> after = NumberMember(*value, "paidAfter");
+    std::optional<long long> count = NumberMember(*value, "countAfter");
+    if (!before || !after || !count) {
+        QLog("StoreCredit the pending credit \"%s\" lacks a number", text.c_str());
+        return std::nullopt;
+    }
+    return StoreCredit{player->asString(), *before, *after, *count};
+}
+
+}  // namespace
+
+std::optional<StoreCredit> Pending(const std::string& player) {
+    std::optional<StoreCredit> credit = Stored();
+    if (credit && credit->player == player) {
+        return credit;
+    }
+    return std::nullopt;
+}
+
+bool KeepPending(const StoreCredit& credit) {
+    StoreCredit kept = credit;
+    if (std::optional<StoreCredit> earlier = Pending(credit.player)) {
+        kept.paidBefore = earlier->paidBefore;
+    }
+    base::JsonValue value = base::JsonValue::makeObject();
+    value.set("player", base::JsonValue(kept.player))
+        .set("paidBefore", base::JsonValue(kept.paidBefore))
+        .set("paidAfter", base::JsonValue(kept.paidAfter))
+        .set("countAfter", base::JsonValue(kept.countAfter));
+    if (!Settings()->setStringForKey(kSettingsKey, base::writeJsonCompact(value))) {
+        QLog("StoreCredit the pending credit of %s could not be written", kept.player.c_str());
+        return false;
+    }
+    return true;
+}
+
+void ClearPending() {
+    Settings()->deleteValueForKey(kSettingsKey);
+}
+
+StartDecision DecideAtStart(const StoreCredit& credit, std::int64_t serverPaid) {
+    if (serverPaid == credit.paidBefore) {
+        return StartDecision::Send;
+    }
+    return serverPaid == credit.paidAfter ? StartDecision::Stored : StartDecision::Stale;
+}
+
+void SetAccountValues(CAccountProcess& account, const StoreCredit& credit) {
+    account.Clear();
+    account.SetProfileValue(ProfileKey::PaidMoney, std::to_string(credit.paidAfter));
+    account.SetProfileValue(ProfileKey::ItemBuyCount, std::to_string(credit.countAfter));
+}
+
+void ApplyToRecord(UserData& record, const StoreCredit& credit) {
+    const auto tenfold = [](std::int64_t shown) {
+        const std::int64_t value = shown * 10;
+        return value > INT32_MAX ? INT32_MAX : static_cast<int>(value);
+    };
+    record.SetBuyMoney(tenfold(credit.paidAfter));
+    record.SetTempBuyMoney(tenfold(credit.paidAfter));
+    record.SetBuyCount(tenfold(credit.countAfter));
+}
+
+}  // namespace game::store_credit
