@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/UiHelpers.h"
+#include "base/Log.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Ref.h"
 #include "engine/input/EventDispatcher.h"
@@ -20,7 +21,6 @@
 #include "screens/StoreCredit.h"
 #include "state/Globals.h"
 #include "state/UserData.h"
-#include "util/Log.h"
 
 namespace game {
 
@@ -91,7 +91,7 @@ ItemStore::~ItemStore() {
     }
     if (m_requestInFlight && !IsRequestFinished()) {
         // The request thread still writes into the object: it is left to it.
-        QLog("ItemStore::~ItemStore a store request is still running");
+        base::log("ItemStore::~ItemStore a store request is still running");
     } else {
         delete g_payItemProcess;
     }
@@ -120,12 +120,12 @@ bool ItemStore::init() {
 bool ItemStore::InitJson() {
     m_root = engine::ui::LayoutReader::widgetFromJsonFile(kLayoutFile);
     if (!m_root) {
-        QLog("ItemStore::InitJson no layout %s", kLayoutFile);
+        base::log("ItemStore::InitJson no layout %s", kLayoutFile);
         return false;
     }
     m_panel = engine::ui::Helper::seekWidgetByName(m_root, kPanelName);
     if (!m_panel) {
-        QLog("ItemStore::InitJson %s has no panel %s", kLayoutFile, kPanelName);
+        base::log("ItemStore::InitJson %s has no panel %s", kLayoutFile, kPanelName);
         return false;
     }
     addChild(m_root);
@@ -180,9 +180,9 @@ void ItemStore::CheckPayItemInfo(float) {
     m_requestInFlight = false;
     RemoveSpinner();
     if (g_bCheckError || g_payItemProcess->GetResultCode() != kResultOk) {
-        QLog("ItemStore::CheckPayItemInfo the pack list failed (%s)",
-             g_bCheckError ? g_payItemProcess->GetErrorText().c_str()
-                           : g_payItemProcess->GetResultCode().c_str());
+        base::log("ItemStore::CheckPayItemInfo the pack list failed (%s)",
+                  g_bCheckError ? g_payItemProcess->GetErrorText().c_str()
+                                : g_payItemProcess->GetResultCode().c_str());
         ShowPopup(kNetworkPopupKind);
         return;
     }
@@ -264,7 +264,7 @@ void ItemStore::ArmButtons() {
     for (int tag : tags) {
         engine::ui::Button* button = GetButton(tag);
         if (!button) {
-            QLog("ItemStore::ArmButtons no button %d", tag);
+            base::log("ItemStore::ArmButtons no button %d", tag);
             continue;
         }
         button->addTouchEventListener(
@@ -423,7 +423,7 @@ void ItemStore::CheckChangeUserInfo(float) {
 // The credit stays pending in the settings store; the buttons come back so the store can be
 // closed (or the update tried again with the next purchase).
 void ItemStore::AccountUpdateFailed(const char* why) {
-    QLog(
+    base::log(
         "ItemStore::CheckChangeUserInfo the account update failed (%s): the credit stays "
         "pending",
         why);
@@ -458,7 +458,7 @@ bool ItemStore::ShowPopup(int kind) {
         addChild(popup, kZOrder, kTag);
         return true;
     }
-    QLog("ItemStore::ShowPopup no message popup of kind %d", kind);
+    base::log("ItemStore::ShowPopup no message popup of kind %d", kind);
     return false;
 }
 

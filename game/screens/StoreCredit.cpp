@@ -5,11 +5,11 @@
 #include "base/JsonReader.h"
 #include "base/JsonValue.h"
 #include "base/JsonWriter.h"
+#include "base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "net/AccountProcess.h"
 #include "state/Globals.h"
 #include "state/UserData.h"
-#include "util/Log.h"
 
 namespace game::store_credit {
 
@@ -36,14 +36,14 @@ std::optional<StoreCredit> Stored() {
     std::optional<base::JsonValue> value = base::readJson(text, &error);
     const base::JsonValue* player = value && value->isObject() ? value->find("player") : nullptr;
     if (!player || !player->isString()) {
-        QLog("StoreCredit the pending credit \"%s\" cannot be read", text.c_str());
+        base::log("StoreCredit the pending credit \"%s\" cannot be read", text.c_str());
         return std::nullopt;
     }
     std::optional<long long> before = NumberMember(*value, "paidBefore");
     std::optional<long long> after = NumberMember(*value, "paidAfter");
     std::optional<long long> count = NumberMember(*value, "countAfter");
     if (!before || !after || !count) {
-        QLog("StoreCredit the pending credit \"%s\" lacks a number", text.c_str());
+        base::log("StoreCredit the pending credit \"%s\" lacks a number", text.c_str());
         return std::nullopt;
     }
     return StoreCredit{player->asString(), *before, *after, *count};
@@ -70,7 +70,7 @@ bool KeepPending(const StoreCredit& credit) {
         .set("paidAfter", base::JsonValue(kept.paidAfter))
         .set("countAfter", base::JsonValue(kept.countAfter));
     if (!Settings()->setStringForKey(kSettingsKey, base::writeJsonCompact(value))) {
-        QLog("StoreCredit the pending credit of %s could not be written", kept.player.c_str());
+        base::log("StoreCredit the pending credit of %s could not be written", kept.player.c_str());
         return false;
     }
     return true;

@@ -172,17 +172,18 @@ bool TitleScene::DeliverPendingCredit() {
     const std::int64_t serverPaid = g_UserData.GetBuyMoney() / 10;
     switch (store_credit::DecideAtStart(*credit, serverPaid)) {
         case store_credit::StartDecision::Send:
-            QLog("TitleScene::DeliverPendingCredit storing the pending purchase (%lld -> %lld)",
-                 static_cast<long long>(credit->paidBefore),
-                 static_cast<long long>(credit->paidAfter));
+            base::log(
+                "TitleScene::DeliverPendingCredit storing the pending purchase (%lld -> %lld)",
+                static_cast<long long>(credit->paidBefore),
+                static_cast<long long>(credit->paidAfter));
             store_credit::SetAccountValues(*g_accountProcess, *credit);
             StartAndPoll(ChangeUserInfo, &TitleScene::CheckPendingCredit);
             return true;
         case store_credit::StartDecision::Stored:
-            QLog("TitleScene::DeliverPendingCredit the server already holds the purchase");
+            base::log("TitleScene::DeliverPendingCredit the server already holds the purchase");
             break;
         case store_credit::StartDecision::Stale:
-            QLog(
+            base::log(
                 "TitleScene::DeliverPendingCredit the server's money moved on (%lld): the "
                 "purchase was carried by a later save",
                 static_cast<long long>(serverPaid));
