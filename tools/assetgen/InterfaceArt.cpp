@@ -235,6 +235,37 @@ void Icon(Canvas& c) {
     }
 }
 
+// A sign hanging from a nail at the top centre on two cords, its tile in the lower part
+// (`tile`, share of the height, default 0.6), so that a piece anchored at its top edge swings
+// about the nail.
+void Sign(Canvas& c) {
+    cairo_t* cr = c.cr;
+    const Colour top = c.recipe.Colours("colour", Colour::Parse("#FF9A2E"));
+    const Colour bottom = c.recipe.Colours("colour2", top.Darker(0.2));
+    const double outline = Outline(c, 4);
+    const double tileHeight = c.h * c.recipe.Number("tile", 0.6);
+    const double inset = outline + 1;
+    const double tileTop = c.h - tileHeight;
+    const double nailY = inset + outline * 1.5;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int side = 0; side < 2; ++side) {
+        const double x = side == 0 ? c.w * 0.22 : c.w * 0.78;
+        cairo_move_to(cr, c.w / 2, nailY);
+        cairo_line_to(cr, x, tileTop + outline * 2);
+    }
+    SetColour(cr, InkColour());
+    cairo_set_line_width(cr, outline * 1.2);
+    cairo_stroke(cr);
+    RoundedBody(c, inset, tileTop, c.w - inset * 2, tileHeight - inset - outline,
+                std::min(c.w, tileHeight) * 0.22, top.Lighter(0.25), bottom, outline, 0.45);
+    cairo_arc(cr, c.w / 2, nailY, outline * 1.6, 0, 2 * M_PI);
+    SetColour(cr, Colour::Parse("#FFE9B0"));
+    cairo_fill_preserve(cr);
+    SetColour(cr, InkColour());
+    cairo_set_line_width(cr, outline * 0.6);
+    cairo_stroke(cr);
+}
+
 void TextPage(Canvas& c) {
     RoundedBody(c, 2, 2, c.w - 4, c.h - 4, 16, Colour{1, 1, 1, 1}, kCream, 3, 0);
 }

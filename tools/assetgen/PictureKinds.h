@@ -48,6 +48,7 @@ void Banner(Canvas& c);
 void Background(Canvas& c);
 void Caption(Canvas& c);
 void Icon(Canvas& c);
+void Sign(Canvas& c);
 void TextPage(Canvas& c);
 
 }  // namespace quorvane::assetgen::art

@@ -41,6 +41,7 @@ const std::map<std::string, KindFn>& Kinds() {
         {"background", Background},
         {"caption", Caption},
         {"icon", Icon},
+        {"sign", Sign},
         {"textpage", TextPage},
     };
     return kinds;
