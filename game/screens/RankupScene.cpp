@@ -7,6 +7,7 @@
 #include "app/AppClock.h"
 #include "app/LoadingScene.h"
 #include "app/UiHelpers.h"
+#include "base/Log.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Ref.h"
@@ -17,7 +18,6 @@
 #include "engine/ui/UI.h"
 #include "screens/RankingScene.h"
 #include "state/Globals.h"
-#include "util/Log.h"
 
 namespace game {
 
@@ -102,7 +102,7 @@ bool RankupScene::init() {
 bool RankupScene::InitJson() {
     m_root = engine::ui::LayoutReader::widgetFromJsonFile(kLayoutFile);
     if (!m_root) {
-        QLog("RankupScene::InitJson no layout %s", kLayoutFile);
+        base::log("RankupScene::InitJson no layout %s", kLayoutFile);
         return false;
     }
     addChild(m_root);
@@ -285,7 +285,7 @@ void RankupScene::CallbackMoveAction() {
     // The first box to finish: OK is hooked once.
     auto* ok = dynamic_cast<engine::ui::Button*>(Seek("bt_ok"));
     if (!ok) {
-        QLog("RankupScene::CallbackMoveAction %s has no bt_ok", kLayoutFile);
+        base::log("RankupScene::CallbackMoveAction %s has no bt_ok", kLayoutFile);
         return;
     }
     ok->addTouchEventListener(
