@@ -241,7 +241,7 @@ void ItemStore::SlideIn() {
             m_ready = true;
             // A credit an earlier update could not store goes out before any new purchase.
             if (store_credit::Pending(g_pUserData->GetUserID())) {
-                StartAccountUpdate();
+                RetryPending();
             }
         })));
 }
@@ -307,6 +307,12 @@ void ItemStore::touchEvent(engine::ui::Widget* widget, engine::ui::Widget::Touch
             const int entry = EntryOfSlot(tag - kFirstPackTag + 1);
             if (entry <= 0) {
                 SetAllTouchable(true);
+                break;
+            }
+            if (store_credit::Pending(g_pUserData->GetUserID())) {
+                // The purchase the server has not stored yet goes first; the player buys
+                // again once it is stored.
+                RetryPending();
                 break;
             }
             m_selectedEntry = entry;
@@ -375,24 +381,64 @@ void ItemStore::SendUserInfo() {
     record.SetBuyMoney(ClampedInt(record.GetBuyMoney() + amountTenfold));
     record.SetTempBuyMoney(ClampedInt(record.GetTempBuyMoney() + amountTenfold));
     credit.paidAfter = record.GetBuyMoney() / 10;
+    credit.price = NumberOf(pack.GetPrice());
     // Written before the update goes out: a failure or a crash from here on loses nothing.
-    store_credit::KeepPending(credit);
-    StartAccountUpdate();
+    if (!store_credit::KeepPending(credit)) {
+        base::log("ItemStore::SendUserInfo the purchase could not be kept as pending");
+    }
+    m_retrying = false;
+    StartAccountUpdate(credit);
 }
 
-void ItemStore::StartAccountUpdate() {
-    std::optional<StoreCredit> credit = store_credit::Pending(g_pUserData->GetUserID());
-    if (!credit) {
-        m_busy = false;
-        SetAllTouchable(true);
-        return;
-    }
+void ItemStore::StartAccountUpdate(const StoreCredit& credit) {
     m_busy = true;
     SetAllTouchable(false);
-    store_credit::SetAccountValues(*g_accountProcess, *credit);
+    store_credit::SetAccountValues(*g_accountProcess, credit);
     m_requestInFlight = true;
     StartRequest(ChangeUserInfo);
     schedule(&ItemStore::CheckChangeUserInfo, kPollSeconds);
+}
+
+// The credit is sent again only after the server's profile says it still lacks it: another
+// save since (the ready screen's start) may have carried it, and its values, sent again,
+// would then undo what was spent since.
+void ItemStore::RetryPending() {
+    m_busy = true;
+    m_retrying = true;
+    SetAllTouchable(false);
+    g_accountProcess->Clear();
+    m_requestInFlight = true;
+    StartRequest(GetUserInfo);
+    schedule(&ItemStore::CheckPendingProfile, kPollSeconds);
+}
+
+void ItemStore::CheckPendingProfile(float) {
+    if (!IsRequestFinished()) {
+        return;
+    }
+    unschedule(&ItemStore::CheckPendingProfile);
+    m_requestInFlight = false;
+    if (g_bCheckError || g_accountProcess->GetResultCode() != kResultOk) {
+        AccountUpdateFailed(g_bCheckError ? g_accountProcess->GetErrorText().c_str()
+                                          : g_accountProcess->GetResultCode().c_str());
+        return;
+    }
+    std::optional<StoreCredit> credit = store_credit::Pending(g_pUserData->GetUserID());
+    if (!credit) {
+        CreditStored();
+        return;
+    }
+    const std::int64_t serverPaid =
+        NumberOf(g_accountProcess->GetProfileValue(ProfileKey::PaidMoney));
+    const store_credit::StartDecision decision = store_credit::DecideAtStart(*credit, serverPaid);
+    if (decision == store_credit::StartDecision::Send) {
+        StartAccountUpdate(*credit);
+        return;
+    }
+    base::log("ItemStore::CheckPendingProfile the server already holds the purchase (%lld)",
+              static_cast<long long>(serverPaid));
+    store_credit::Resolve(*credit);
+    CreditStored();
 }
 
 void ItemStore::CheckChangeUserInfo(float) {
@@ -409,14 +455,21 @@ void ItemStore::CheckChangeUserInfo(float) {
         AccountUpdateFailed(g_accountProcess->GetResultCode().c_str());
         return;
     }
-    store_credit::ClearPending();
-    m_busy = false;
-    SetAllTouchable(true);
-    if (m_selectedEntry > 0 && static_cast<std::size_t>(m_selectedEntry) < m_payItems.size()) {
-        const CPayItem& pack = m_payItems[static_cast<std::size_t>(m_selectedEntry)];
-        g_statisSrv.SendStatis("8005", ClampedInt(NumberOf(pack.GetPrice())), 0);
+    if (std::optional<StoreCredit> credit = store_credit::Pending(g_pUserData->GetUserID())) {
+        if (m_retrying) {
+            // A credit of an earlier run: the record read at the start lacks it.
+            store_credit::ApplyToRecord(*g_pUserData, *credit);
+        }
+        store_credit::Resolve(*credit);
     }
+    CreditStored();
+}
+
+void ItemStore::CreditStored() {
+    m_busy = false;
+    m_retrying = false;
     m_selectedEntry = 0;
+    SetAllTouchable(true);
     PostPopupCode(pn::kItemStore, pn::kStoreAccountUpdated);
 }
 
@@ -428,6 +481,7 @@ void ItemStore::AccountUpdateFailed(const char* why) {
         "pending",
         why);
     m_busy = false;
+    m_retrying = false;
     m_selectedEntry = 0;
     SetAllTouchable(true);
     ShowPopup(kNetworkPopupKind);

@@ -7,6 +7,7 @@
 #include "engine/ui/Widget.h"
 #include "net/PayItemProcess.h"
 #include "screens/Popup.h"
+#include "screens/StoreCredit.h"
 #include "state/HostScreens.h"
 
 namespace engine {
@@ -96,7 +97,10 @@ private:
     void ArmButtons();
     void SetAllTouchable(bool touchable);
     void RemoveSpinner();
-    void StartAccountUpdate();
+    void StartAccountUpdate(const StoreCredit& credit);
+    void RetryPending();
+    void CheckPendingProfile(float dt);
+    void CreditStored();
     void AccountUpdateFailed(const char* why);
     void SwallowInput();
 
@@ -113,6 +117,8 @@ private:
     // A purchase or an account update is under way: every button stays locked.
     bool m_busy = false;
     bool m_waitingForHost = false;
+    // The update under way sends a credit of an earlier try, not the purchase just made.
+    bool m_retrying = false;
     bool m_requestInFlight = false;
     bool m_closing = false;
 };

@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "net/AccountProcess.h"
+#include "net/StatisProcess.h"
 #include "state/Globals.h"
 #include "state/UserData.h"
 
@@ -46,7 +47,9 @@ std::optional<StoreCredit> Stored() {
         base::log("StoreCredit the pending credit \"%s\" lacks a number", text.c_str());
         return std::nullopt;
     }
-    return StoreCredit{player->asString(), *before, *after, *count};
+    // An entry without a price still carries the money: only the statistic lacks its value.
+    const long long price = NumberMember(*value, "price").value_or(0);
+    return StoreCredit{player->asString(), *before, *after, *count, price};
 }
 
 }  // namespace
@@ -68,7 +71,8 @@ bool KeepPending(const StoreCredit& credit) {
     value.set("player", base::JsonValue(kept.player))
         .set("paidBefore", base::JsonValue(kept.paidBefore))
         .set("paidAfter", base::JsonValue(kept.paidAfter))
-        .set("countAfter", base::JsonValue(kept.countAfter));
+        .set("countAfter", base::JsonValue(kept.countAfter))
+        .set("price", base::JsonValue(kept.price));
     if (!Settings()->setStringForKey(kSettingsKey, base::writeJsonCompact(value))) {
         base::log("StoreCredit the pending credit of %s could not be written", kept.player.c_str());
         return false;
@@ -101,6 +105,14 @@ void ApplyToRecord(UserData& record, const StoreCredit& credit) {
     record.SetBuyMoney(tenfold(credit.paidAfter));
     record.SetTempBuyMoney(tenfold(credit.paidAfter));
     record.SetBuyCount(tenfold(credit.countAfter));
+}
+
+void Resolve(const StoreCredit& credit) {
+    ClearPending();
+    if (credit.price > 0) {
+        g_statisSrv.SendStatis(
+            "8005", credit.price > INT32_MAX ? INT32_MAX : static_cast<int>(credit.price), 0);
+    }
 }
 
 }  // namespace game::store_credit

@@ -22,6 +22,8 @@ struct StoreCredit {
     std::int64_t paidBefore = 0;
     std::int64_t paidAfter = 0;
     std::int64_t countAfter = 0;
+    // The pack's price, reported in the purchase statistic once the server holds the credit.
+    std::int64_t price = 0;
 };
 
 namespace store_credit {
@@ -38,11 +40,11 @@ bool KeepPending(const StoreCredit& credit);
 // The server has stored it.
 void ClearPending();
 
-// What the start of the application does with a pending credit once the server's profile is
-// read: Send when the server still holds the money the credit was added to; Stored when it
-// holds the credited money (the earlier update reached it); Stale when it holds neither (a
-// later save of the record that carried the credit changed it): nothing is sent then, as
-// sending would credit twice.
+// What is done with a pending credit once the server's profile is read (at the start of the
+// application, and in the store before it sends a credit again): Send when the server still holds
+// the money the credit was added to; Stored when it holds the credited money (the earlier update
+// reached it); Stale when it holds neither (a later save of the record that carried the credit
+// changed it): nothing is sent then, as sending would credit twice.
 enum class StartDecision { Send, Stored, Stale };
 StartDecision DecideAtStart(const StoreCredit& credit, std::int64_t serverPaid);
 
@@ -50,6 +52,9 @@ StartDecision DecideAtStart(const StoreCredit& credit, std::int64_t serverPaid);
 void SetAccountValues(CAccountProcess& account, const StoreCredit& credit);
 // The player's record takes the credit's values (tenfold, as the record stores them).
 void ApplyToRecord(UserData& record, const StoreCredit& credit);
+// The server holds the credit (or a later save carried it): the pending entry is erased and
+// the purchase statistic "8005" goes out with the pack's price, once per purchase.
+void Resolve(const StoreCredit& credit);
 
 }  // namespace store_credit
 

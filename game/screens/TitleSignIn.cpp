@@ -189,7 +189,7 @@ bool TitleScene::DeliverPendingCredit() {
                 static_cast<long long>(serverPaid));
             break;
     }
-    store_credit::ClearPending();
+    store_credit::Resolve(*credit);
     return false;
 }
 
@@ -204,8 +204,8 @@ void TitleScene::CheckPendingCredit(float) {
     }
     if (std::optional<StoreCredit> credit = store_credit::Pending(g_UserData.GetUserID())) {
         store_credit::ApplyToRecord(g_UserData, *credit);
+        store_credit::Resolve(*credit);
     }
-    store_credit::ClearPending();
     StartAndPoll(GetItemInfo, &TitleScene::CheckItemInfo);
 }
 

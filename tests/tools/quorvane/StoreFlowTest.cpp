@@ -1,0 +1,379 @@
+// The game-money store as a player meets it: the built application under its script driver,
+// the real Java desktop host and its billing (QUORVANE_BILLING), a quorvane-server this test
+// starts on a free port with its own database. What the server stored is read back through
+// the protocol (quorvane-cli) and, for the purchase statistic, from its database.
+//
+// A failing account update is made by a forwarding proxy in front of the real server that
+// cuts (or refuses) only the store's update: every other request reaches the server as it is.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/LoopbackServer.h"
+#include "support/ProgramRun.h"
+#include "support/ScriptRun.h"
+#include "support/ServerProcess.h"
+#include "support/TestEnvironment.h"
+#include "support/WireText.h"
+
+namespace {
+
+using quorvane::test::BuiltProgramPath;
+using quorvane::test::DecipheredPayload;
+using quorvane::test::LoopbackServer;
+using quorvane::test::RunProgram;
+using quorvane::test::RunScript;
+using quorvane::test::ScopedEnv;
+using quorvane::test::ScriptOptions;
+using quorvane::test::ScriptResult;
+using quorvane::test::ServerProcess;
+using quorvane::test::TempDir;
+
+constexpr const char* kFieldKey = "StoreFlowKey0001";
+constexpr const char* kPlayerId = "gStoreFlow000001";
+
+// A first start (terms, attendance reward of 1,000 game money) up to the ranking screen.
+constexpr const char* kFirstStartToRanking =
+    "until TitleScene 10\n"
+    "wait 3\n"
+    "tapw cb_personal\n"
+    "until PopupClass 20\n"
+    "tapw bt_ok\n"
+    "until-text 10 Screen to touch.\n"
+    "tap 360 640\n"
+    "until RankingScene 20\n"
+    "wait 2\n";
+
+// A later start of the same device up to the ranking screen.
+constexpr const char* kNextStartToRanking =
+    "until TitleScene 10\n"
+    "until-text 20 Screen to touch.\n"
+    "state\n"
+    "tap 360 640\n"
+    "until RankingScene 20\n"
+    "wait 2\n"
+    "state\n";
+
+// The coin button opens the store; its packs have arrived and it has slid in.
+constexpr const char* kOpenStore =
+    "tapw bt_coin\n"
+    "until ItemStore 20\n"
+    "wait 2\n"
+    "state\n";
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// The value of "KEY":"value" in the CLI's JSON line.
+std::string JsonText(const std::string& json, const std::string& key) {
+    const std::string head = "\"" + key + "\":\"";
+    const std::size_t at = json.find(head);
+    if (at == std::string::npos) {
+        return "(missing)";
+    }
+    const std::size_t from = at + head.size();
+    return json.substr(from, json.find('"', from) - from);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The shipped catalogue, whose fifth pack (15,000 for 11,000) takes the fourth's place
+// (13,000 for 11,000).
+std::string ShippedCatalogue() {
+    const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path();
+    return ReadFile((source / "../../../assets/catalogue.json").lexically_normal().string());
+}
+
+// Sends the request to the real server and returns its whole reply ("" when it closed
+// without one).
+std::string Forward(int port, const std::string& request) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string reply;
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(request.size())) {
+        char buffer[4096];
+        pollfd readable{fd, POLLIN, 0};
+        while (::poll(&readable, 1, 10000) > 0) {
+            const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                break;
+            }
+            reply.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return reply;
+}
+
+// Between the game and the real server: forwards every request, except that while armed the
+// store's account update (the change that carries the purchase count) is cut without a reply
+// or refused with a result code.
+class UpdateBreakingProxy {
+public:
+    enum class Fault { None, Cut, Refuse };
+
+    explicit UpdateBreakingProxy(int serverPort)
+        : m_proxy([this, serverPort](const std::string& request) {
+              if (m_fault != Fault::None && IsStoreUpdate(request)) {
+                  ++m_broken;
+                  return m_fault == Fault::Cut ? std::string() : std::string("9903&0");
+              }
+              return Forward(serverPort, request);
+          }) {}
+
+    void Break(Fault fault) { m_fault = fault; }
+    int Broken() const { return m_broken; }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(m_proxy.Port()); }
+
+private:
+    static bool IsStoreUpdate(const std::string& request) {
+        return request.rfind("0203&", 0) == 0 && Has(DecipheredPayload(request), "ITEM_BUY_COUNT=");
+    }
+
+    std::atomic<Fault> m_fault{Fault::None};
+    std::atomic<int> m_broken{0};
+    LoopbackServer m_proxy;
+};
+
+class StoreFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::access(BuiltProgramPath("quorvane").c_str(), X_OK), 0);
+        m_dir.WriteFile("home/player-id", std::string(kPlayerId) + "\n");
+    }
+
+    void StartServer(const std::string& catalogue) {
+        const std::string path = m_dir.WriteFile("catalogue.json", catalogue);
+        m_server = std::make_unique<ServerProcess>(Database(), kFieldKey,
+                                                   std::vector<std::string>{"--catalogue", path});
+        ASSERT_NE(m_server->Port(), 0) << m_server->LogText();
+        // No notice: its reward would change the money the test counts with.
+        const auto run = RunProgram(BuiltProgramPath("quorvane-server"),
+                                    "admin --db " + Database() + " notice clear", m_dir.Path());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+
+    // The script through the given address (the server's, or a proxy's in front of it).
+    ScriptResult Run(const std::string& script, const std::string& address,
+                     const std::string& language = "en") {
+        ScriptOptions options;
+        options.server = address;
+        options.fieldKey = kFieldKey;
+        options.arguments = "--lang " + language + " --verbose";
+        options.home = m_dir.Path() + "/home";
+        return RunScript(script, m_dir.Path(), options);
+    }
+
+    std::string Database() const { return m_dir.Path() + "/server.db"; }
+    std::string Settings() const { return ReadFile(m_dir.Path() + "/home/settings.json"); }
+
+    std::string Profile() {
+        return RunProgram(BuiltProgramPath("quorvane-cli"),
+                          "--server " + m_server->Address() + " user-query --player " + kPlayerId,
+                          m_dir.Path())
+            .out;
+    }
+
+    // The values of the stored purchase statistics ("8005": the pack's price), in arrival
+    // order; the server is stopped first so that its last batch is written.
+    std::vector<long long> StoredPurchaseStatistics() {
+        m_server->Terminate();
+        std::vector<long long> values;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(Database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << "cannot open " << Database();
+            sqlite3_close(db);
+            return values;
+        }
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value1 FROM statistics WHERE code = '8005' ORDER BY id", -1,
+                           &statement, nullptr);
+        while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+            values.push_back(sqlite3_column_int64(statement, 0));
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return values;
+    }
+
+    TempDir m_dir;
+    ScopedEnv m_name{"QUORVANE_PLAYER_NAME", std::string("Tester")};
+    ScopedEnv m_signIn{"QUORVANE_SIGNIN", std::nullopt};
+    ScopedEnv m_key{"QUORVANE_FIELD_KEY", std::string(kFieldKey)};
+    ScopedEnv m_billing{"QUORVANE_BILLING", std::string("accept")};
+    std::unique_ptr<ServerProcess> m_server;
+};
+
+// The last slot shows, bills, credits and reports the fifth pack when its switch is on, the
+// fourth otherwise.
+TEST_F(StoreFlowTest, TheLastSlotIsThePackItShowsForTheBillingTheCreditAndTheStatistic) {
+    struct Case {
+        bool fifthReplaces;
+        const char* productId;
+        const char* amount;  // shown
+        const char* paid;    // stored
+    };
+    const Case cases[] = {
+        {true, "money_15000", "15,000", "15000"},
+        {false, "money_13000", "13,000", "13000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.productId);
+        m_server.reset();
+        std::filesystem::remove_all(m_dir.Path() + "/home");
+        std::filesystem::remove(Database());
+        m_dir.WriteFile("home/player-id", std::string(kPlayerId) + "\n");
+        std::string catalogue = ShippedCatalogue();
+        ASSERT_TRUE(Has(catalogue, "\"replaces_previous\": true")) << "catalogue changed";
+        if (!c.fifthReplaces) {
+            catalogue.replace(catalogue.find("\"replaces_previous\": true"),
+                              std::string("\"replaces_previous\": true").size(),
+                              "\"replaces_previous\": false");
+        }
+        StartServer(catalogue);
+
+        const ScriptResult run = Run(std::string(kFirstStartToRanking) + kOpenStore +
+                                         "tapt 104\n"
+                                         "wait 2\n"
+                                         "state\n"
+                                         "tapt 10\n"
+                                         "wait 1\n"
+                                         "state\n",
+                                     m_server->Address());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_EQ(run.StateLines().size(), 3u);
+        const std::string open = run.StateLines()[0];
+        EXPECT_TRUE(Has(open, "{\"name\":\"ItemStore\"")) << open;
+        // Slot 4: its price and its amount twice, in this order.
+        EXPECT_TRUE(Has(open, std::string("\"11,000\",\"") + c.amount)) << open;
+        EXPECT_EQ(Count(open, std::string("\"") + c.amount + "\""), 2) << open;
+        EXPECT_TRUE(Has(run.err, std::string("InAppBuyItem ") + c.productId + " approved"))
+            << run.err;
+        // The money label of the ranking screen counts the credit once it is stored.
+        const std::string shown = std::to_string(std::stoi(c.paid) + 1000);
+        const std::string label =
+            shown.substr(0, shown.size() - 3) + "," + shown.substr(shown.size() - 3);
+        EXPECT_TRUE(Has(run.StateLines()[1], "\"" + label + "\"")) << run.StateLines()[1];
+        EXPECT_TRUE(Has(run.StateLines()[2], "\"popups\":[]")) << run.StateLines()[2];
+
+        const std::string profile = Profile();
+        EXPECT_EQ(JsonText(profile, "PAID_MONEY"), c.paid) << profile;
+        EXPECT_EQ(JsonText(profile, "ITEM_BUY_COUNT"), "1") << profile;
+        EXPECT_EQ(JsonText(profile, "FREE_MONEY"), "1000") << profile;
+        EXPECT_FALSE(Has(Settings(), "store_pending_credit")) << Settings();
+        EXPECT_EQ(StoredPurchaseStatistics(), std::vector<long long>{11000});
+    }
+}
+
+TEST_F(StoreFlowTest, ADeclinedPurchaseCreditsNothingAndTheStoreStaysOpen) {
+    ScopedEnv decline{"QUORVANE_BILLING", std::string("decline")};
+    StartServer(ShippedCatalogue());
+    const ScriptResult run = Run(std::string(kFirstStartToRanking) + kOpenStore +
+                                     "tapt 102\n"
+                                     "wait 2\n"
+                                     "state\n"
+                                     "tapt 101\n"
+                                     "wait 2\n"
+                                     "state\n",
+                                 m_server->Address());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.StateLines().size(), 3u);
+    EXPECT_TRUE(Has(run.err, "InAppBuyItem money_3300 declined")) << run.err;
+    // The buttons came back: the second press reached the billing too.
+    EXPECT_TRUE(Has(run.err, "InAppBuyItem money_1000 declined")) << run.err;
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_TRUE(Has(run.StateLines()[i], "{\"name\":\"ItemStore\"")) << run.StateLines()[i];
+        EXPECT_TRUE(Has(run.StateLines()[i], "\"money\":1000")) << run.StateLines()[i];
+    }
+    const std::string profile = Profile();
+    EXPECT_EQ(JsonText(profile, "PAID_MONEY"), "0") << profile;
+    EXPECT_EQ(JsonText(profile, "ITEM_BUY_COUNT"), "0") << profile;
+    EXPECT_EQ(StoredPurchaseStatistics(), std::vector<long long>{});
+}
+
+// The billing confirmed the purchase and the account update failed (a cut connection, a
+// refusal): the credit waits in the settings store, and the next start stores it before
+// anything else, once; a third start finds nothing left to send.
+TEST_F(StoreFlowTest, AConfirmedPurchaseWhoseUpdateFailedIsStoredAtTheNextStartOnce) {
+    for (const UpdateBreakingProxy::Fault fault :
+         {UpdateBreakingProxy::Fault::Cut, UpdateBreakingProxy::Fault::Refuse}) {
+        SCOPED_TRACE(fault == UpdateBreakingProxy::Fault::Cut ? "cut" : "refused");
+        m_server.reset();
+        std::filesystem::remove_all(m_dir.Path() + "/home");
+        std::filesystem::remove(Database());
+        m_dir.WriteFile("home/player-id", std::string(kPlayerId) + "\n");
+        StartServer(ShippedCatalogue());
+        UpdateBreakingProxy proxy(m_server->Port());
+
+        proxy.Break(fault);
+        const ScriptResult failed = Run(std::string(kFirstStartToRanking) + kOpenStore +
+                                            "tapt 101\n"
+                                            "until PopupClass 20\n"
+                                            "state\n",
+                                        proxy.Address());
+        ASSERT_EQ(failed.exitCode, 0) << failed.err;
+        ASSERT_EQ(failed.StateLines().size(), 2u);
+        EXPECT_EQ(proxy.Broken(), 1);
+        // The network popup over the store.
+        EXPECT_TRUE(Has(failed.StateLines()[1], "{\"name\":\"PopupClass\",\"kind\":4}"))
+            << failed.StateLines()[1];
+        EXPECT_TRUE(Has(Settings(), "store_pending_credit")) << Settings();
+        std::string profile = Profile();
+        EXPECT_EQ(JsonText(profile, "PAID_MONEY"), "0") << profile;
+
+        // The next start reaches the server directly, its statistics too.
+        const ScriptResult next = Run(kNextStartToRanking, m_server->Address());
+        ASSERT_EQ(next.exitCode, 0) << next.err;
+        ASSERT_EQ(next.StateLines().size(), 2u);
+        EXPECT_TRUE(Has(next.StateLines()[1], "\"2,000\"")) << next.StateLines()[1];
+        profile = Profile();
+        EXPECT_EQ(JsonText(profile, "PAID_MONEY"), "1000") << profile;
+        EXPECT_EQ(JsonText(profile, "ITEM_BUY_COUNT"), "1") << profile;
+        EXPECT_FALSE(Has(Settings(), "store_pending_credit")) << Settings();
+
+        const ScriptResult third = Run(kNextStartToRanking, m_server->Address());
+        ASSERT_EQ(third.exitCode, 0) << third.err;
+        profile = Profile();
+        EXPECT_EQ(JsonText(profile, "PAID_MONEY"), "1000") << profile;
+        EXPECT_EQ(JsonText(profile, "ITEM_BUY_COUNT"), "1") << profile;
+        // Reported once, when the server stored it.
+        EXPECT_EQ(StoredPurchaseStatistics(), std::vector<long long>{1100});
+    }
+}
+
+}  // namespace
