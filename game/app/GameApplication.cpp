@@ -10,6 +10,7 @@
 #include "engine/backend/Backend.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Language.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -17,6 +18,7 @@
 #include "net/StatisProcess.h"
 #include "screens/LogoScene.h"
 #include "state/Globals.h"
+#include "util/Alert.h"
 
 namespace game {
 
@@ -94,9 +96,15 @@ void EmptySlotsAndCatalogues() {
 
 GameApplication::GameApplication(SceneFactory firstScene) : m_firstScene(std::move(firstScene)) {
     g_AliveTime = CurrentTimeSeconds();
+    // The utilities' alerts (a failed character-set conversion) are platform alerts: the
+    // engine's message box shows them (a real box on a window, logged and recorded headless).
+    SetAlertHandler([](const std::string& title, const std::string& text) {
+        engine::messageBox(text, title);
+    });
 }
 
 GameApplication::~GameApplication() {
+    SetAlertHandler(nullptr);
     EmptySlotsAndCatalogues();
     delete g_accountProcess;
     g_accountProcess = nullptr;

@@ -1,5 +1,6 @@
 // Start-up, background and foreground, destruction and EndGame of the application object,
 // on the headless backend with fixed frames, a fixed clock and recorded audio.
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,10 +12,12 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Language.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "state/Globals.h"
+#include "util/MyEncoding.h"
 
 using namespace game;
 
@@ -263,6 +266,24 @@ TEST_F(StartupTest, DestructionEmptiesTheListsAndDeletesTheAccountObject) {
     EXPECT_TRUE(g_vtSlotIndex.empty());
     EXPECT_TRUE(g_Iteminfo.empty());
     EXPECT_TRUE(g_compensateInfo.empty());
+}
+
+TEST_F(StartupTest, AFailedConversionIsAPlatformAlertWhileTheApplicationLives) {
+    engine::setMessageBoxHandler({});
+    engine::clearRecordedMessageBoxes();
+    Launch();
+    EXPECT_EQ(CMyEncoding::a2u("\xFF"), "");
+    const std::vector<engine::MessageBoxRecord> shown = engine::getRecordedMessageBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Alert");
+    EXPECT_EQ(shown[0].text, "code_convert from(CP949) error inbuf(\xFF) EILSEQ(" +
+                                 std::to_string(EILSEQ) + ")");
+
+    // Without the application the utilities' alerts are log lines again, no boxes.
+    engine::clearRecordedMessageBoxes();
+    m_app.reset();
+    EXPECT_EQ(CMyEncoding::a2u("\xFF"), "");
+    EXPECT_TRUE(engine::getRecordedMessageBoxes().empty());
 }
 
 TEST_F(StartupTest, RunMakesTheSurfaceOnlyWhenTheHostSuppliesNone) {
