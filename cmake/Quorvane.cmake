@@ -16,6 +16,17 @@ function(quorvane_sources out)
     set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# The built-in field key, read from the one place that states it (the link settings), for the
+# tests' environment below.
+file(STRINGS ${PROJECT_SOURCE_DIR}/game/util/LinkSettings.h quorvane_key_line
+     REGEX "kDefaultFieldKey = \"[^\"]+\"")
+string(REGEX REPLACE ".*kDefaultFieldKey = \"([^\"]+)\".*" "\\1" QUORVANE_TEST_FIELD_KEY
+       "${quorvane_key_line}")
+string(LENGTH "${QUORVANE_TEST_FIELD_KEY}" quorvane_key_length)
+if(NOT quorvane_key_length EQUAL 16)
+    message(FATAL_ERROR "the built-in field key was not found in game/util/LinkSettings.h")
+endif()
+
 # quorvane_test(<name> DIRS <dir>... LIBS <lib>...) builds one GoogleTest program from the
 # test sources of the directories and registers each of its tests with CTest.
 function(quorvane_test name)
@@ -28,8 +39,13 @@ function(quorvane_test name)
     target_link_libraries(${name} PRIVATE ${arg_LIBS} quorvane_test_support GTest::gmock
                                           GTest::gtest_main)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # The environment every test starts in: where the build is, and the field key fixed to
+    # the built-in one, so that a developer's own key (in the environment or the settings
+    # file) cannot change what the known-answer tests of the wire see.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "QUORVANE_BUILD_DIR=${CMAKE_BINARY_DIR}")
+                         PROPERTIES ENVIRONMENT "QUORVANE_BUILD_DIR=${CMAKE_BINARY_DIR}"
+                         ENVIRONMENT_MODIFICATION
+                         "QUORVANE_FIELD_KEY=set:${QUORVANE_TEST_FIELD_KEY}")
 endfunction()
 
 # quorvane_include_root(<target> <base-dir> <folder>...) gives the target an include root of

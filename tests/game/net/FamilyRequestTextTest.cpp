@@ -36,6 +36,11 @@ std::size_t EncipheredLength(const std::string& code, const std::string& payload
     return code.size() + 1 + (payload.size() + 15) / 16 * 32;
 }
 
+// The known answers below are for the built-in key; CTest starts every test with
+// QUORVANE_FIELD_KEY set to it (cmake/Quorvane.cmake).
+constexpr const char* kKeyFixedByTheTestEnvironment =
+    "run under CTest, or with QUORVANE_FIELD_KEY set to the built-in key";
+
 class FamilyRequestText : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -178,9 +183,7 @@ TEST_F(FamilyRequestText, TheCasesCoverEveryRowOfTheRequestCodeTable) {
 }
 
 TEST_F(FamilyRequestText, TheScoreUpdateHasTheCipherTextOfTheFieldKey) {
-    if (ReadFieldKeySetting() != kDefaultFieldKey) {
-        GTEST_SKIP() << "the field key setting differs from the built-in key";
-    }
+    ASSERT_EQ(ReadFieldKeySetting(), kDefaultFieldKey) << kKeyFixedByTheTestEnvironment;
     // AES-128-CBC of "0000&P&4B696D&00000000&1234&" padded with spaces to 32 bytes, key
     // "2014092619870512", zero initialisation vector (computed with the openssl tool).
     const std::string expected =
@@ -193,9 +196,7 @@ TEST_F(FamilyRequestText, TheScoreUpdateHasTheCipherTextOfTheFieldKey) {
 }
 
 TEST_F(FamilyRequestText, AChangeWithNoValuesIsOneCipherBlockForAShortId) {
-    if (ReadFieldKeySetting() != kDefaultFieldKey) {
-        GTEST_SKIP() << "the field key setting differs from the built-in key";
-    }
+    ASSERT_EQ(ReadFieldKeySetting(), kDefaultFieldKey) << kKeyFixedByTheTestEnvironment;
     // "0000&P1&" padded to 16 bytes (openssl tool, same key and vector).
     const std::string expected = "0203&169DBBAF0B92896045C767ABCA4704C3";
     ExpectRequestBytes(expected.size());
