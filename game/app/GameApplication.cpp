@@ -98,9 +98,8 @@ GameApplication::GameApplication(SceneFactory firstScene) : m_firstScene(std::mo
     g_AliveTime = CurrentTimeSeconds();
     // The utilities' alerts (a failed character-set conversion) are platform alerts: the
     // engine's message box shows them (a real box on a window, logged and recorded headless).
-    SetAlertHandler([](const std::string& title, const std::string& text) {
-        engine::messageBox(text, title);
-    });
+    SetAlertHandler(
+        [](const std::string& title, const std::string& text) { engine::messageBox(text, title); });
 }
 
 GameApplication::~GameApplication() {

@@ -1,27 +1,11 @@
 #include "support/ScriptRun.h"
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "support/ProgramRun.h"
 
 namespace quorvane::test {
-
-namespace {
-
-// Single-quoted for the shell.
-std::string Quoted(const std::string& text) {
-    std::string out = "'";
-    for (const char c : text) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
-}
-
-}  // namespace
 
 std::vector<std::string> ScriptResult::StateLines() const {
     std::vector<std::string> states;
@@ -36,33 +20,37 @@ std::vector<std::string> ScriptResult::StateLines() const {
 ScriptResult RunScript(const std::string& script, const std::string& scratchDir,
                        const ScriptOptions& options) {
     const std::string scriptPath = scratchDir + "/script.txt";
-    const std::string outPath = scratchDir + "/script.out";
-    const std::string errPath = scratchDir + "/script.err";
     const std::string home = options.home.empty() ? scratchDir + "/home" : options.home;
     std::filesystem::create_directories(home);
     std::ofstream(scriptPath, std::ios::binary) << script;
 
-    std::string command = "QUORVANE_HOME=" + Quoted(home) + " SDL_AUDIODRIVER=dummy ";
+    ProgramRunOptions run;
+    run.environment = {{"QUORVANE_HOME", home}, {"SDL_AUDIODRIVER", "dummy"}};
     if (!options.fieldKey.empty()) {
-        command += "QUORVANE_FIELD_KEY=" + Quoted(options.fieldKey) + " ";
+        run.environment.emplace_back("QUORVANE_FIELD_KEY", options.fieldKey);
     }
-    command += Quoted(BuiltProgramPath("quorvane"));
+    run.outName = "script.out";
+    run.errName = "script.err";
+    std::string arguments;
     if (options.arguments.find("--offscreen") == std::string::npos) {
-        command += " --headless";
+        arguments += "--headless";
     }
     if (!options.server.empty()) {
-        command += " --server " + Quoted(options.server);
+        arguments += " --server " + ShellQuoted(options.server);
     }
-    command += " " + options.arguments;
-    command += options.throughStandardInput ? " --script - <" + Quoted(scriptPath)
-                                            : " --script " + Quoted(scriptPath) + " </dev/null";
-    command += " >" + Quoted(outPath) + " 2>" + Quoted(errPath);
+    arguments += " " + options.arguments;
+    if (options.throughStandardInput) {
+        arguments += " --script -";
+        run.inputPath = scriptPath;
+    } else {
+        arguments += " --script " + ShellQuoted(scriptPath);
+    }
 
+    const ProgramRun ran = RunProgram(BuiltProgramPath("quorvane"), arguments, scratchDir, run);
     ScriptResult result;
-    const int status = std::system(command.c_str());
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.lines = LinesOf(ReadFileText(outPath));
-    result.err = ReadFileText(errPath);
+    result.exitCode = ran.exitCode;
+    result.lines = LinesOf(ran.out);
+    result.err = ran.err;
     return result;
 }
 

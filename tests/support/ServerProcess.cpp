@@ -1,11 +1,5 @@
 #include "support/ServerProcess.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "support/ProgramRun.h"
@@ -14,60 +8,39 @@ namespace quorvane::test {
 
 namespace {
 
-int ExitStatusOf(int status) {
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+std::vector<std::string> ServerArguments(const std::string& databasePath, const std::string& key,
+                                         const std::vector<std::string>& extraArguments) {
+    std::vector<std::string> words = {"--listen",   "127.0.0.1:0", "--db",
+                                      databasePath, "--key",       key};
+    words.insert(words.end(), extraArguments.begin(), extraArguments.end());
+    return words;
+}
+
+StartedProgram::Options ServerOptions(const std::string& logPath, long descriptorLimit) {
+    StartedProgram::Options options;
+    // The server logs a line per request: keep them in a file beside the database, out of
+    // the test's output, where a failing test can still read them.
+    options.errPath = logPath;
+    options.descriptorLimit = descriptorLimit;
+    return options;
 }
 
 }  // namespace
 
 ServerProcess::ServerProcess(const std::string& databasePath, const std::string& key,
                              const std::vector<std::string>& extraArguments, long descriptorLimit)
-    : m_logPath(databasePath + ".log") {
-    const std::string binary = BuiltProgramPath("quorvane-server");
-    std::vector<std::string> words = {binary,  "--listen", "127.0.0.1:0", "--db", databasePath,
-                                      "--key", key};
-    words.insert(words.end(), extraArguments.begin(), extraArguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-
-    int out[2];
-    if (binary.empty() || pipe(out) != 0) {
-        return;
-    }
-    m_pid = fork();
-    if (m_pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        // The server logs a line per request: keep them in a file beside the database, out
-        // of the test's output, where a failing test can still read them.
-        const int log = open(m_logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(log >= 0 ? log : open("/dev/null", O_WRONLY), STDERR_FILENO);
-        close(out[0]);
-        close(out[1]);
-        if (descriptorLimit > 0) {
-            const rlimit limit{static_cast<rlim_t>(descriptorLimit),
-                               static_cast<rlim_t>(descriptorLimit)};
-            setrlimit(RLIMIT_NOFILE, &limit);
-        }
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
+    : m_logPath(databasePath + ".log"),
+      m_program(BuiltProgramPath("quorvane-server"),
+                ServerArguments(databasePath, key, extraArguments),
+                ServerOptions(m_logPath, descriptorLimit)) {
     // The server prints one line with its port once it listens; the pipe closes unread when
     // it fails to start.
-    FILE* stream = fdopen(out[0], "r");
-    char line[512] = {};
-    if (std::fgets(line, sizeof line, stream) != nullptr) {
-        std::sscanf(line, "quorvane-server listening on 127.0.0.1:%d", &m_port);
-    }
-    std::fclose(stream);
+    const std::string line = m_program.ReadLine();
+    std::sscanf(line.c_str(), "quorvane-server listening on 127.0.0.1:%d", &m_port);
+    m_program.CloseOutput();
 }
 
-ServerProcess::~ServerProcess() {
-    Kill();
-}
+ServerProcess::~ServerProcess() = default;
 
 std::string ServerProcess::Address() const {
     return "127.0.0.1:" + std::to_string(m_port);
@@ -78,32 +51,15 @@ std::string ServerProcess::LogText() const {
 }
 
 int ServerProcess::Terminate() {
-    if (m_pid <= 0) {
-        return -1;
-    }
-    int status = 0;
-    kill(m_pid, SIGTERM);
-    waitpid(m_pid, &status, 0);
-    m_pid = -1;
-    return ExitStatusOf(status);
+    return m_program.Terminate();
 }
 
 int ServerProcess::Wait() {
-    if (m_pid <= 0) {
-        return -1;
-    }
-    int status = 0;
-    waitpid(m_pid, &status, 0);
-    m_pid = -1;
-    return ExitStatusOf(status);
+    return m_program.Wait();
 }
 
 void ServerProcess::Kill() {
-    if (m_pid > 0) {
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
+    m_program.Kill();
 }
 
 }  // namespace quorvane::test

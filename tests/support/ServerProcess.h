@@ -1,9 +1,9 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
+
+#include "support/ProgramRun.h"
 
 namespace quorvane::test {
 
@@ -37,9 +37,9 @@ public:
     void Kill();
 
 private:
-    pid_t m_pid = -1;
+    std::string m_logPath;  // first: the program's start writes to it
+    StartedProgram m_program;
     int m_port = 0;
-    std::string m_logPath;
 };
 
 }  // namespace quorvane::test

@@ -16,6 +16,7 @@
 namespace {
 
 using quorvane::test::BuiltProgramPath;
+using quorvane::test::IsRunnable;
 using quorvane::test::LoopbackUdpReceiver;
 using quorvane::test::ProgramRun;
 using quorvane::test::ReadFileText;
@@ -30,7 +31,7 @@ std::string ProgramPath() {
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::access(ProgramPath().c_str(), X_OK), 0)
+        ASSERT_TRUE(IsRunnable(ProgramPath()))
             << ProgramPath() << " is not built (it is a dependency of this test program)";
     }
 

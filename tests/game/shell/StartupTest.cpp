@@ -276,8 +276,8 @@ TEST_F(StartupTest, AFailedConversionIsAPlatformAlertWhileTheApplicationLives) {
     const std::vector<engine::MessageBoxRecord> shown = engine::getRecordedMessageBoxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Alert");
-    EXPECT_EQ(shown[0].text, "code_convert from(CP949) error inbuf(\xFF) EILSEQ(" +
-                                 std::to_string(EILSEQ) + ")");
+    EXPECT_EQ(shown[0].text,
+              "code_convert from(CP949) error inbuf(\xFF) EILSEQ(" + std::to_string(EILSEQ) + ")");
 
     // Without the application the utilities' alerts are log lines again, no boxes.
     engine::clearRecordedMessageBoxes();

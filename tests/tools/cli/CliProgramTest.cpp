@@ -1,7 +1,5 @@
 // The quorvane-cli program itself: exit status, one JSON line on standard output and at most
 // one line on standard error, also for the lines the link logs while the program starts.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +11,7 @@
 namespace {
 
 using quorvane::test::BuiltProgramPath;
+using quorvane::test::IsRunnable;
 using quorvane::test::LoopbackServer;
 using quorvane::test::ProgramRun;
 using quorvane::test::RunProgram;
@@ -26,9 +25,7 @@ std::string ProgramPath() {
 class CliProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (ProgramPath().empty() || ::access(ProgramPath().c_str(), X_OK) != 0) {
-            GTEST_SKIP() << "quorvane-cli is not built next to the tests";
-        }
+        ASSERT_TRUE(IsRunnable(ProgramPath())) << ProgramPath() << " is not built";
     }
 
     // Runs the program with its settings in a fresh folder, so no user settings are read.

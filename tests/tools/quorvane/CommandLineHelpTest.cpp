@@ -12,6 +12,7 @@
 namespace {
 
 using quorvane::test::BuiltProgramPath;
+using quorvane::test::IsRunnable;
 using quorvane::test::ProgramRun;
 using quorvane::test::RunProgram;
 using quorvane::test::TempDir;
@@ -30,16 +31,12 @@ const Program kPrograms[] = {
     {"quorvane-sdl-demo", "usage: quorvane-sdl-demo "},
 };
 
-bool IsBuilt(const std::string& path) {
-    return ::access(path.c_str(), X_OK) == 0;
-}
-
 TEST(CommandLineHelpTest, EveryProgramAnswersHelpOnStandardOutputWithItsDefaults) {
     TempDir scratch;
     for (const Program& program : kPrograms) {
         SCOPED_TRACE(program.name);
         const std::string path = BuiltProgramPath(program.name);
-        ASSERT_TRUE(IsBuilt(path)) << path;
+        ASSERT_TRUE(IsRunnable(path)) << path;
         const ProgramRun run = RunProgram(path, "--help", scratch.Path());
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out.rfind(program.usage, 0), 0u) << run.out;
@@ -53,7 +50,7 @@ TEST(CommandLineHelpTest, EveryProgramNamesAnUnknownOptionAsUnknown) {
     for (const Program& program : kPrograms) {
         SCOPED_TRACE(program.name);
         const std::string path = BuiltProgramPath(program.name);
-        if (!IsBuilt(path)) {
+        if (!IsRunnable(path)) {
             continue;  // checked by the test above
         }
         const ProgramRun run = RunProgram(path, "--no-such-option", scratch.Path());

@@ -21,6 +21,7 @@
 namespace {
 
 using quorvane::test::BuiltProgramPath;
+using quorvane::test::IsRunnable;
 using quorvane::test::RunScript;
 using quorvane::test::ScopedEnv;
 using quorvane::test::ScriptOptions;
@@ -37,7 +38,7 @@ bool Has(const std::string& text, const std::string& part) {
 class PopupScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::access(BuiltProgramPath("quorvane").c_str(), X_OK), 0);
+        ASSERT_TRUE(IsRunnable(BuiltProgramPath("quorvane")));
         m_dir.WriteFile("home/player-id", "gPopupScript0001\n");
         m_server = std::make_unique<ServerProcess>(m_dir.Path() + "/server.db", kFieldKey,
                                                    std::vector<std::string>{});

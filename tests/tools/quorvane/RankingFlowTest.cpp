@@ -19,6 +19,7 @@
 namespace {
 
 using quorvane::test::BuiltProgramPath;
+using quorvane::test::IsRunnable;
 using quorvane::test::ProgramRun;
 using quorvane::test::RunProgram;
 using quorvane::test::RunScript;
@@ -60,7 +61,7 @@ std::string JsonText(const std::string& json, const std::string& key) {
 class RankingFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::access(BuiltProgramPath("quorvane").c_str(), X_OK), 0);
+        ASSERT_TRUE(IsRunnable(BuiltProgramPath("quorvane")));
         m_dir.WriteFile("home/player-id", std::string(kPlayerId) + "\n");
         m_server = std::make_unique<ServerProcess>(m_dir.Path() + "/server.db", kFieldKey);
         ASSERT_NE(m_server->Port(), 0) << m_server->LogText();

@@ -15,6 +15,7 @@
 namespace {
 
 using quorvane::test::BuiltProgramPath;
+using quorvane::test::IsRunnable;
 using quorvane::test::ReadFileText;
 using quorvane::test::RunScript;
 using quorvane::test::ScriptOptions;
@@ -26,7 +27,7 @@ constexpr const char* kShellCheck = "--scene shell-check --no-host";
 class ScriptProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::access(BuiltProgramPath("quorvane").c_str(), X_OK), 0)
+        ASSERT_TRUE(IsRunnable(BuiltProgramPath("quorvane")))
             << "quorvane is not built (it is a dependency of this test program)";
     }
 

@@ -25,6 +25,7 @@
 namespace {
 
 using quorvane::test::BuiltProgramPath;
+using quorvane::test::IsRunnable;
 using quorvane::test::LoopbackServer;
 using quorvane::test::ProgramRun;
 using quorvane::test::RunProgram;
@@ -122,7 +123,7 @@ std::string Forward(int port, const std::string& request) {
 class TitleFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::access(BuiltProgramPath("quorvane").c_str(), X_OK), 0);
+        ASSERT_TRUE(IsRunnable(BuiltProgramPath("quorvane")));
         // The desktop host's device: a known player id and push id in the settings folder.
         m_dir.WriteFile("home/player-id", std::string(kPlayerId) + "\n");
         m_dir.WriteFile("home/push-id", std::string(kPushId) + "\n");

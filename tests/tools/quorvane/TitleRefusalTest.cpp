@@ -20,6 +20,7 @@
 namespace {
 
 using quorvane::test::BuiltProgramPath;
+using quorvane::test::IsRunnable;
 using quorvane::test::LoopbackServer;
 using quorvane::test::RunScript;
 using quorvane::test::ScopedEnv;
@@ -47,7 +48,7 @@ struct Case {
 
 class TitleRefusalTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(::access(BuiltProgramPath("quorvane").c_str(), X_OK), 0); }
+    void SetUp() override { ASSERT_TRUE(IsRunnable(BuiltProgramPath("quorvane"))); }
 };
 
 TEST_F(TitleRefusalTest, OnlyTheNoAccountCodeCreatesAProfileAndEveryOtherRefusalStops) {

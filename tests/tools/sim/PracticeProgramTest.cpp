@@ -1,55 +1,39 @@
 // `quorvane --play`: the practice mode of the game program, played here by the bot on the
 // headless backend; and its usage errors.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 
+#include "support/ProgramRun.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
-std::string ProgramPath() {
-    if (const char* buildDir = std::getenv("QUORVANE_BUILD_DIR")) {
-        return std::string(buildDir) + "/bin/quorvane";
-    }
-    char self[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path(self, length > 0 ? static_cast<std::size_t>(length) : 0);
-    for (int level = 0; level < 2 && path.find('/') != std::string::npos; ++level) {
-        path.erase(path.rfind('/'));
-    }
-    return path + "/bin/quorvane";
-}
+using quorvane::test::BuiltProgramPath;
+using quorvane::test::IsRunnable;
+using quorvane::test::ProgramRun;
+using quorvane::test::RunProgram;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+std::string ProgramPath() {
+    return BuiltProgramPath("quorvane");
 }
 
 class PracticeProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::access(ProgramPath().c_str(), X_OK), 0) << ProgramPath() << " is not built";
+        ASSERT_TRUE(IsRunnable(ProgramPath())) << ProgramPath() << " is not built";
     }
 
     int Run(const std::string& arguments) {
-        const std::string command = "'" + ProgramPath() + "' " + arguments + " >'" + m_dir.Path() +
-                                    "/out' 2>'" + m_dir.Path() + "/err' </dev/null";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        m_run = RunProgram(ProgramPath(), arguments, m_dir.Path());
+        return m_run.exitCode;
     }
-    std::string Out() const { return ReadFile(m_dir.Path() + "/out"); }
-    std::string Err() const { return ReadFile(m_dir.Path() + "/err"); }
+    const std::string& Out() const { return m_run.out; }
+    const std::string& Err() const { return m_run.err; }
 
+    ProgramRun m_run;
     quorvane::test::TempDir m_dir;
     quorvane::test::ScopedEnv m_home{"QUORVANE_HOME", m_dir.Path()};
     // No statistics leave the machine: the server setting points at a closed local port.
