@@ -1,13 +1,18 @@
 // Load on quorvane-server's network side the way the client makes it: one fresh TCP
 // connection per request, N client threads at once. Reports requests per second and the
 // median and 99th-percentile latency of "0204" (profile query) over 100,000 stored players
-// and of "0101" (this week's top 50) over 1,000,000 weekly entries.
+// and of "0101" (this week's top 50) over 1,000,000 weekly entries. Beside them, the anchor:
+// nginx answering a short fixed text to the same clients in the same way (a fresh connection
+// per request, closed after the answer), started by the bench on a free port when nginx is
+// installed.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "AnchorReporter.h"
 #include "base/Log.h"
 #include "server/Catalogue.h"
 #include "server/CatalogueSeed.h"
@@ -116,6 +122,80 @@ LoadServer& Server() {
     return server;
 }
 
+// nginx with a configuration of the bench's own: no logs, no keep-alive, one fixed answer of
+// the size of a profile reply, as many workers as processors (its default here).
+struct NginxAnchor {
+    std::string directory;
+    pid_t pid = -1;
+    int port = 0;
+
+    NginxAnchor() {
+        const char* binary = "/usr/sbin/nginx";
+        if (access(binary, X_OK) != 0) {
+            return;
+        }
+        char pattern[] = "/tmp/quorvane-bench-nginx-XXXXXX";
+        directory = mkdtemp(pattern);
+        port = FreePort();
+        const std::string conf = directory + "/nginx.conf";
+        FILE* file = std::fopen(conf.c_str(), "w");
+        std::fprintf(file,
+                     "daemon off; master_process on; worker_processes auto; pid %s/nginx.pid;\n"
+                     "error_log %s/error.log error;\n"
+                     "events { worker_connections 4096; }\n"
+                     "http { access_log off; keepalive_timeout 0; client_body_temp_path %s;\n"
+                     "  proxy_temp_path %s; fastcgi_temp_path %s; uwsgi_temp_path %s;\n"
+                     "  scgi_temp_path %s;\n"
+                     "  server { listen 127.0.0.1:%d; location / { default_type text/plain;\n"
+                     "    return 200 '0000&0&P1&4B696D&100&2&0&0&0&0&0&0&0&0&0&0&0&0&0'; } } }\n",
+                     directory.c_str(), directory.c_str(), directory.c_str(), directory.c_str(),
+                     directory.c_str(), directory.c_str(), directory.c_str(), port);
+        std::fclose(file);
+        pid = fork();
+        if (pid == 0) {
+            execl(binary, binary, "-c", conf.c_str(), "-p", directory.c_str(), "-e",
+                  (directory + "/error.log").c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Ready once it accepts a connection.
+        for (int attempt = 0; attempt < 200 && !Accepts(port); ++attempt) {
+            usleep(10000);
+        }
+    }
+    ~NginxAnchor() {
+        if (pid > 0) {
+            kill(pid, SIGQUIT);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    static int FreePort() {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        close(fd);
+        return ntohs(address.sin_port);
+    }
+    static bool Accepts(int port) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        close(fd);
+        return ok;
+    }
+};
+
+NginxAnchor& Nginx() {
+    static NginxAnchor nginx;
+    return nginx;
+}
+
 bool Exchange(int port, const std::string& request) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -131,12 +211,17 @@ bool Exchange(int port, const std::string& request) {
         total += n;
     }
     close(fd);
+    if (ok && total >= 12 && std::string(reply, 5) == "HTTP/") {
+        return std::string(reply + 9, 3) == "200";  // the anchor's answer
+    }
     return ok && total >= 4 && std::string(reply, 4) == "0000";
 }
 
 template <typename MakeRequest>
-void RunLoad(benchmark::State& state, MakeRequest makeRequest) {
-    const int port = Server().server->Port();
+void RunLoad(benchmark::State& state, MakeRequest makeRequest, int port = 0) {
+    if (port == 0) {
+        port = Server().server->Port();
+    }
     std::mt19937 random(static_cast<unsigned>(state.thread_index() + 1));
     std::vector<double> latencies;
     std::int64_t failures = 0;
@@ -180,9 +265,28 @@ void BM_WeeklyTop50(benchmark::State& state) {
     });
 }
 
+void BM_NginxAnchor(benchmark::State& state) {
+    if (Nginx().port == 0) {
+        state.SkipWithError("nginx is not installed (tools/install-deps.sh installs it)");
+        return;
+    }
+    RunLoad(
+        state, [](std::mt19937&) { return std::string("GET / HTTP/1.0\r\nHost: bench\r\n\r\n"); },
+        Nginx().port);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ProfileQuery)->ThreadRange(1, 16)->UseRealTime();
 BENCHMARK(BM_WeeklyTop50)->ThreadRange(1, 16)->UseRealTime();
+BENCHMARK(BM_NginxAnchor)->ThreadRange(1, 16)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<quorvane_bench::PeerAnchor> anchors;
+    for (const char* threads : {"1", "2", "4", "8", "16"}) {
+        const std::string suffix = std::string("/real_time/threads:") + threads;
+        anchors.push_back({"BM_ProfileQuery" + suffix, "BM_NginxAnchor" + suffix});
+        anchors.push_back({"BM_WeeklyTop50" + suffix, "BM_NginxAnchor" + suffix});
+    }
+    return quorvane_bench::RunWithAnchors(argc, argv, anchors);
+}

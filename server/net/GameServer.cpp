@@ -50,20 +50,32 @@ constexpr std::int64_t kAcceptPauseMicros = 100000;
 // A reply is small and fits the fresh socket's send buffer; the bound only covers a peer
 // that stopped reading, and keeps a stop within a second.
 constexpr int kReplySendTimeoutMs = 500;
+// How long a worker that has answered looks for the next request before it sleeps.
+constexpr std::int64_t kWorkerLookMicros = 200;
 // An oversized request's unread rest is read away for at most this long before the close.
 constexpr std::int64_t kDiscardMicros = 200000;
 
+// The socket stays non-blocking: a reply (at most 8 KiB) nearly always fits the send buffer
+// at once, so the common case is one send and no mode changes; a peer that does not read
+// is waited for at most kReplySendTimeoutMs in all.
 void SendAll(int fd, const std::string& text) {
     std::size_t sent = 0;
+    const std::int64_t until = NowMicros() + kReplySendTimeoutMs * 1000;
     while (sent < text.size()) {
         const ssize_t n = send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+            continue;
+        }
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n <= 0) {
-            return;  // the peer left or the send timed out: nothing more to do for it
+        const std::int64_t left = until - NowMicros();
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || left <= 0) {
+            return;  // the peer left or did not read in time: nothing more to do for it
         }
-        sent += static_cast<std::size_t>(n);
+        pollfd writable{fd, POLLOUT, 0};
+        poll(&writable, 1, static_cast<int>((left + 999) / 1000));
     }
 }
 
@@ -265,8 +277,35 @@ void GameServer::Hand(int fd, Connection& connection, bool malformed) {
         std::lock_guard<std::mutex> lock(m_jobsMutex);
         m_jobs.push_back(
             Job{fd, connection.peer, connection.request.TakeBytes(), malformed, NowMicros()});
+        m_jobsWaiting.store(m_jobs.size(), std::memory_order_release);
+        // A worker still looking takes it without a wake-up; only a sleeping one is woken.
+        if (m_sleepingWorkers == 0) {
+            return;
+        }
     }
     m_jobsReady.notify_one();
+}
+
+bool GameServer::TakeJob(Job* job) {
+    // Under load the next request is there within microseconds: a worker that has just
+    // answered looks again for a short while before it sleeps, so a busy server hands its
+    // requests over without putting a thread to sleep and waking it for each one.
+    const std::int64_t lookUntil = NowMicros() + kWorkerLookMicros;
+    while (m_jobsWaiting.load(std::memory_order_acquire) == 0 && !m_stopping.load() &&
+           NowMicros() < lookUntil) {
+        std::this_thread::yield();
+    }
+    std::unique_lock<std::mutex> lock(m_jobsMutex);
+    ++m_sleepingWorkers;
+    m_jobsReady.wait(lock, [this] { return m_stopping.load() || !m_jobs.empty(); });
+    --m_sleepingWorkers;
+    if (m_stopping.load()) {
+        return false;
+    }
+    *job = std::move(m_jobs.front());
+    m_jobs.pop_front();
+    m_jobsWaiting.store(m_jobs.size(), std::memory_order_release);
+    return true;
 }
 
 void GameServer::IoLoop() {
@@ -433,17 +472,18 @@ void GameServer::IoLoop() {
 
 void GameServer::Answer(const Job& job, RequestDecoder& decoder) {
     HandlerContext context{m_store, m_clock, m_catalogue};
-    const DispatchOutcome outcome = job.malformed ? RejectRequest(job.bytes, kResultMalformed)
-                                                  : DispatchRequest(job.bytes, decoder, context);
+    DispatchOutcome outcome;
+    {
+        RequestReads reads(m_store);  // one read transaction for the request's reads
+        outcome = job.malformed ? RejectRequest(job.bytes, kResultMalformed)
+                                : DispatchRequest(job.bytes, decoder, context);
+    }
     if (outcome.replied) {
-        const int flags = fcntl(job.fd, F_GETFL);
-        fcntl(job.fd, F_SETFL, flags & ~O_NONBLOCK);
-        timeval timeout{};
-        timeout.tv_usec = kReplySendTimeoutMs * 1000;
-        setsockopt(job.fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
         SendAll(job.fd, outcome.reply);
-        shutdown(job.fd, SHUT_WR);
+        // The close that follows ends the reply. Only an oversized request left input unread,
+        // whose reset could overtake the reply: end the reply first, then read the rest away.
         if (job.bytes.size() > kMaxRequestBytes) {
+            shutdown(job.fd, SHUT_WR);
             DiscardPendingInput(job.fd);
         }
         m_answered.fetch_add(1);
@@ -462,14 +502,8 @@ void GameServer::WorkerLoop() {
     RequestDecoder decoder(m_fieldKey);
     while (true) {
         Job job;
-        {
-            std::unique_lock<std::mutex> lock(m_jobsMutex);
-            m_jobsReady.wait(lock, [this] { return m_stopping.load() || !m_jobs.empty(); });
-            if (m_stopping.load()) {
-                return;
-            }
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
+        if (!TakeJob(&job)) {
+            return;
         }
         Answer(job, decoder);
     }

@@ -74,6 +74,8 @@ private:
     void WorkerLoop();
     void UdpLoop();
     void Hand(int fd, Connection& connection, bool malformed);
+    // The next job for a worker: false when the server stops.
+    bool TakeJob(Job* job);
     void Answer(const Job& job, class RequestDecoder& decoder);
     // Counts a connection from peer in; false when the bound or the peer's share is full.
     bool Admit(std::uint32_t peer);
@@ -104,6 +106,8 @@ private:
     std::mutex m_jobsMutex;
     std::condition_variable m_jobsReady;
     std::deque<Job> m_jobs;
+    std::atomic<std::size_t> m_jobsWaiting{0};  // m_jobs.size(), for workers looking again
+    int m_sleepingWorkers = 0;                  // under m_jobsMutex
 
     std::thread m_ioThread;
     std::thread m_udpThread;

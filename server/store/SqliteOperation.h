@@ -54,6 +54,17 @@ private:
     SqliteStore::Connection* m_previous;
 };
 
+// The reads of one request on this thread (SqliteStore::BeginRequestReads): the store whose
+// request it is (none outside a request), the reader the request holds and whether its read
+// transaction is open.
+struct SqliteStore::ReadGroup {
+    const SqliteStore* store = nullptr;
+    Connection* reader = nullptr;
+    std::unique_lock<std::mutex> lock;
+    bool open = false;
+};
+inline thread_local SqliteStore::ReadGroup t_readGroup;
+
 // A prepared statement borrowed from the connection's cache: bindings and the cursor are
 // reset when the handle goes out of scope, so the next user starts clean.
 class SqliteStore::Statement {
@@ -123,6 +134,9 @@ private:
 
 template <typename Body>
 StoreStatus SqliteStore::Run(const char* operation, Body&& body) {
+    // A write ends the request's read snapshot, so that what the request reads after it
+    // includes it.
+    EndGroupTransaction();
     std::lock_guard<std::mutex> lock(m_writer->mutex);
     CurrentConnection current(m_writer.get());
     try {
@@ -135,30 +149,54 @@ StoreStatus SqliteStore::Run(const char* operation, Body&& body) {
 
 template <typename Body>
 StoreStatus SqliteStore::RunRead(const char* operation, Body&& body) {
-    // A free reader if there is one, else wait for the next in turn.
-    const unsigned start = m_nextReader.fetch_add(1);
-    Connection* reader = m_readers[start % m_readers.size()].get();
-    std::unique_lock<std::mutex> lock(reader->mutex, std::try_to_lock);
-    for (std::size_t i = 1; !lock.owns_lock() && i < m_readers.size(); ++i) {
-        reader = m_readers[(start + i) % m_readers.size()].get();
-        lock = std::unique_lock<std::mutex>(reader->mutex, std::try_to_lock);
-    }
-    if (!lock.owns_lock()) {
+    ReadGroup* group = t_readGroup.store == this ? &t_readGroup : nullptr;
+    std::unique_lock<std::mutex> ownLock;
+    Connection* reader = nullptr;
+    if (group != nullptr && group->reader != nullptr) {
+        reader = group->reader;
+    } else {
+        // A free reader if there is one, else wait for the next in turn.
+        const unsigned start = m_nextReader.fetch_add(1);
         reader = m_readers[start % m_readers.size()].get();
-        lock = std::unique_lock<std::mutex>(reader->mutex);
+        std::unique_lock<std::mutex> lock(reader->mutex, std::try_to_lock);
+        for (std::size_t i = 1; !lock.owns_lock() && i < m_readers.size(); ++i) {
+            reader = m_readers[(start + i) % m_readers.size()].get();
+            lock = std::unique_lock<std::mutex>(reader->mutex, std::try_to_lock);
+        }
+        if (!lock.owns_lock()) {
+            reader = m_readers[start % m_readers.size()].get();
+            lock = std::unique_lock<std::mutex>(reader->mutex);
+        }
+        if (group != nullptr) {
+            group->reader = reader;
+            group->lock = std::move(lock);
+        } else {
+            ownLock = std::move(lock);
+        }
     }
     CurrentConnection current(reader);
     try {
-        // One read transaction: every statement of the operation sees the same snapshot.
-        Prepare("BEGIN").Run();
+        // One read transaction: every statement of the operation (of the request, in a
+        // group) sees the same snapshot.
+        if (group == nullptr || !group->open) {
+            Prepare("BEGIN").Run();
+            if (group != nullptr) {
+                group->open = true;
+            }
+        }
         StoreStatus status = StoreStatus::Failed;
         try {
             status = body();
         } catch (const SqliteError&) {
             sqlite3_exec(reader->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (group != nullptr) {
+                group->open = false;
+            }
             throw;
         }
-        Prepare("COMMIT").Run();
+        if (group == nullptr) {
+            Prepare("COMMIT").Run();
+        }
         return status;
     } catch (const SqliteError& e) {
         base::log("SqliteStore::%s error(%s)", operation, e.what());

@@ -196,4 +196,33 @@ void SqliteStore::Migrate() {
     }
 }
 
+void SqliteStore::BeginRequestReads() {
+    // A group already open (of this store or another) keeps its owner.
+    if (t_readGroup.store == nullptr) {
+        t_readGroup.store = this;
+    }
+}
+
+void SqliteStore::EndRequestReads() {
+    if (t_readGroup.store != this) {
+        return;
+    }
+    EndGroupTransaction();
+    if (t_readGroup.lock.owns_lock()) {
+        t_readGroup.lock.unlock();  // the reader is free for other requests
+    }
+    t_readGroup.reader = nullptr;
+    t_readGroup.store = nullptr;
+}
+
+void SqliteStore::EndGroupTransaction() {
+    ReadGroup& group = t_readGroup;
+    if (group.store != this || !group.open) {
+        return;
+    }
+    // Only reads ran: nothing to keep or lose, so the end cannot fail in a way that matters.
+    sqlite3_exec(group.reader->db, "COMMIT", nullptr, nullptr, nullptr);
+    group.open = false;
+}
+
 }  // namespace server

@@ -69,8 +69,12 @@ public:
                                 std::int64_t retention) override;
     StoreStatus SummariseStatistics(StatisticsSummary* out) override;
 
+    void BeginRequestReads() override;
+    void EndRequestReads() override;
+
     class Statement;
     struct Connection;
+    struct ReadGroup;
 
 private:
     explicit SqliteStore(sqlite3* db);
@@ -84,6 +88,9 @@ private:
     StoreStatus RunInTransaction(const char* operation, Body&& body);
     template <typename Body>
     StoreStatus RunRead(const char* operation, Body&& body);
+
+    // Ends the open read transaction of this thread's request, if any (before a write).
+    void EndGroupTransaction();
 
     bool PlayerExists(const std::string& id);
     void ReadProfile(const std::string& id, Profile* out, bool* found);

@@ -95,6 +95,13 @@ class Store {
 public:
     virtual ~Store() = default;
 
+    // The reads of one request, on the calling thread, between these two calls share one
+    // read transaction (one snapshot, one begin and one end) instead of one each; a write in
+    // between ends that snapshot first, so the request reads its own writes. RequestReads
+    // calls them for a scope. A store that reads without transactions does nothing.
+    virtual void BeginRequestReads() {}
+    virtual void EndRequestReads() {}
+
     // Players.
     virtual StoreStatus InsertPlayer(const NewPlayer& player, int todayKey) = 0;
     // The profile; on the first call of a new day (todayKey after the last day of use) the
@@ -152,6 +159,18 @@ public:
     virtual StoreStatus StoreStatistics(const std::vector<StatisticRecord>& records,
                                         std::int64_t malformed, std::int64_t retention) = 0;
     virtual StoreStatus SummariseStatistics(StatisticsSummary* out) = 0;
+};
+
+// The reads of one request grouped for a scope (Store::BeginRequestReads).
+class RequestReads {
+public:
+    explicit RequestReads(Store& store) : m_store(store) { m_store.BeginRequestReads(); }
+    ~RequestReads() { m_store.EndRequestReads(); }
+    RequestReads(const RequestReads&) = delete;
+    RequestReads& operator=(const RequestReads&) = delete;
+
+private:
+    Store& m_store;
 };
 
 }  // namespace server
