@@ -29,6 +29,8 @@
 #include "server/Catalogue.h"
 #include "server/CatalogueSeed.h"
 #include "server/Clock.h"
+#include "server/RequestDispatcher.h"
+#include "server/RequestFraming.h"
 #include "server/net/GameServer.h"
 #include "server/store/SqliteStore.h"
 
@@ -265,6 +267,20 @@ void BM_WeeklyTop50(benchmark::State& state) {
     });
 }
 
+// The server's own work on one profile query, without the network: what a request costs
+// beyond the connection, the read and the send that nginx pays too.
+void BM_ProfileQueryHandling(benchmark::State& state) {
+    LoadServer& server = Server();
+    RequestDecoder decoder(kBenchKey);
+    HandlerContext context{*server.store, server.clock, server.catalogue};
+    std::mt19937 random(1);
+    for (auto _ : state) {
+        const std::string request = "0204&0000&player" + std::to_string(random() % kPlayers) + "&";
+        RequestReads reads(*server.store);
+        benchmark::DoNotOptimize(DispatchRequest(request, decoder, context));
+    }
+}
+
 void BM_NginxAnchor(benchmark::State& state) {
     if (Nginx().port == 0) {
         state.SkipWithError("nginx is not installed (tools/install-deps.sh installs it)");
@@ -278,6 +294,7 @@ void BM_NginxAnchor(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ProfileQuery)->ThreadRange(1, 16)->UseRealTime();
+BENCHMARK(BM_ProfileQueryHandling);
 BENCHMARK(BM_WeeklyTop50)->ThreadRange(1, 16)->UseRealTime();
 BENCHMARK(BM_NginxAnchor)->ThreadRange(1, 16)->UseRealTime();
 

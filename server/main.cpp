@@ -15,6 +15,7 @@
 #include "server/Catalogue.h"
 #include "server/CatalogueSeed.h"
 #include "server/Clock.h"
+#include "server/QueuedLogWriter.h"
 #include "server/ServerCommandLine.h"
 #include "server/net/GameServer.h"
 #include "server/store/SqliteStore.h"
@@ -64,6 +65,7 @@ int Serve(const ServerConfig& config) {
     options.maxConnectionsPerAddress = config.maxConnectionsPerAddress;
     options.timing.quietMs = config.quietMs;
     SystemClock clock;
+    QueuedLogWriter logWriter;  // declared before the server: it outlives the server's lines
     GameServer server(options, *store, clock, *catalogue,
                       config.key ? *config.key : game::ReadFieldKeySetting());
     if (!server.Start(&error)) {

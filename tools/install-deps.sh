@@ -23,6 +23,8 @@ packages=(
     libcairo2-dev libvorbis-dev libogg-dev
     # the fuzz targets: clang with libFuzzer and the sanitizers' runtimes
     clang libclang-rt-14-dev
+    # the server benchmark measures nginx beside the server in the same run
+    nginx
 )
 
 missing=()

@@ -41,17 +41,16 @@ std::int64_t NowMicros() {
 constexpr std::size_t kStatisticsBatch = 256;
 constexpr int kStatisticsFlushMs = 500;
 
-// Connections taken per wake-up of the I/O thread, so that a flood of arrivals cannot keep
-// it from reading the connections it holds or from seeing a stop.
-constexpr int kAcceptsPerWake = 256;
+// Connections one loop takes per wake-up, so that a flood of arrivals cannot keep it from
+// reading the connections it holds or from seeing a stop, and the other loops get their
+// share of the arrivals.
+constexpr int kAcceptsPerWake = 64;
 // After an accept failure that shedding cannot mend (the system out of descriptors or
 // memory), the listener is left alone this long instead of being retried in a busy loop.
 constexpr std::int64_t kAcceptPauseMicros = 100000;
 // A reply is small and fits the fresh socket's send buffer; the bound only covers a peer
 // that stopped reading, and keeps a stop within a second.
 constexpr int kReplySendTimeoutMs = 500;
-// How long a worker that has answered looks for the next request before it sleeps.
-constexpr std::int64_t kWorkerLookMicros = 200;
 // An oversized request's unread rest is read away for at most this long before the close.
 constexpr std::int64_t kDiscardMicros = 200000;
 
@@ -125,7 +124,8 @@ GameServer::GameServer(ServerOptions options, Store& store, const Clock& clock,
       m_store(store),
       m_clock(clock),
       m_catalogue(catalogue),
-      m_fieldKey(std::move(fieldKey)) {}
+      m_fieldKey(std::move(fieldKey)),
+      m_eventLog([](const std::string& line) { base::log("%s", line.c_str()); }) {}
 
 GameServer::~GameServer() {
     Stop();
@@ -176,14 +176,20 @@ bool GameServer::Start(std::string* error) {
     if (!Bind(error)) {
         return false;
     }
-    m_epollFd = epoll_create1(EPOLL_CLOEXEC);
     m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    epoll_event event{};
-    event.events = EPOLLIN;
-    event.data.fd = m_listenFd;
-    epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_listenFd, &event);
-    event.data.fd = m_wakeFd;
-    epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_wakeFd, &event);
+    m_loops = std::vector<Loop>(static_cast<std::size_t>(std::max(1, m_options.workerThreads)));
+    for (Loop& loop : m_loops) {
+        loop.epollFd = epoll_create1(EPOLL_CLOEXEC);
+        loop.spareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        // The listener wakes one loop per arrival, not all of them.
+        epoll_event event{};
+        event.events = EPOLLIN | EPOLLEXCLUSIVE;
+        event.data.fd = m_listenFd;
+        epoll_ctl(loop.epollFd, EPOLL_CTL_ADD, m_listenFd, &event);
+        event.events = EPOLLIN;
+        event.data.fd = m_wakeFd;
+        epoll_ctl(loop.epollFd, EPOLL_CTL_ADD, m_wakeFd, &event);
+    }
 
     // Every descriptor the server needs is open now but the connections' own: the bound is
     // what the limit leaves for them, so that accepting never runs out of descriptors.
@@ -201,15 +207,14 @@ bool GameServer::Start(std::string* error) {
     m_options.maxConnectionsPerAddress =
         std::min(m_options.maxConnectionsPerAddress, m_options.maxConnections);
 
-    m_ioThread = std::thread([this] { IoLoop(); });
-    m_udpThread = std::thread([this] { UdpLoop(); });
-    for (int i = 0; i < std::max(1, m_options.workerThreads); ++i) {
-        m_workers.emplace_back([this] { WorkerLoop(); });
+    for (Loop& loop : m_loops) {
+        loop.thread = std::thread([this, &loop] { ServeLoop(loop); });
     }
+    m_udpThread = std::thread([this] { UdpLoop(); });
     base::log(
-        "GameServer::Start listening on %s:%d (TCP and UDP), at most %d connections, %d from "
-        "one address, quiet window %d ms",
-        m_options.address.c_str(), m_port, m_options.maxConnections,
+        "GameServer::Start listening on %s:%d (TCP and UDP), %zu request threads, at most %d "
+        "connections, %d from one address, quiet window %d ms",
+        m_options.address.c_str(), m_port, m_loops.size(), m_options.maxConnections,
         m_options.maxConnectionsPerAddress, m_options.timing.quietMs);
     return true;
 }
@@ -222,29 +227,29 @@ void GameServer::Stop() {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t n = write(m_wakeFd, &one, sizeof one);
     }
-    m_jobsReady.notify_all();
-    if (m_ioThread.joinable()) {
-        m_ioThread.join();
+    // Each loop finishes the request it is answering (its change is committed and its reply
+    // sent); the connections it holds are closed unanswered, so none was acknowledged.
+    for (Loop& loop : m_loops) {
+        if (loop.thread.joinable()) {
+            loop.thread.join();
+        }
+        for (int fd : {loop.epollFd, loop.spareFd}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
     }
+    m_loops.clear();
+    m_eventLog.Flush();
     if (m_udpThread.joinable()) {
         m_udpThread.join();
     }
-    // Each worker finishes the request it is answering (its change is committed and its
-    // reply sent); requests still waiting are closed unanswered, so none was acknowledged.
-    for (std::thread& worker : m_workers) {
-        worker.join();
-    }
-    m_workers.clear();
-    for (const Job& job : m_jobs) {
-        Release(job.fd, job.peer);
-    }
-    m_jobs.clear();
-    for (int fd : {m_listenFd, m_udpFd, m_epollFd, m_wakeFd}) {
+    for (int fd : {m_listenFd, m_udpFd, m_wakeFd}) {
         if (fd >= 0) {
             close(fd);
         }
     }
-    m_listenFd = m_udpFd = m_epollFd = m_wakeFd = -1;
+    m_listenFd = m_udpFd = m_wakeFd = -1;
 }
 
 bool GameServer::Admit(std::uint32_t peer) {
@@ -271,86 +276,67 @@ void GameServer::Release(int fd, std::uint32_t peer) {
     }
 }
 
-void GameServer::Hand(int fd, Connection& connection, bool malformed) {
-    epoll_ctl(m_epollFd, EPOLL_CTL_DEL, fd, nullptr);
-    {
-        std::lock_guard<std::mutex> lock(m_jobsMutex);
-        m_jobs.push_back(
-            Job{fd, connection.peer, connection.request.TakeBytes(), malformed, NowMicros()});
-        m_jobsWaiting.store(m_jobs.size(), std::memory_order_release);
-        // A worker still looking takes it without a wake-up; only a sleeping one is woken.
-        if (m_sleepingWorkers == 0) {
-            return;
-        }
-    }
-    m_jobsReady.notify_one();
-}
-
-bool GameServer::TakeJob(Job* job) {
-    // Under load the next request is there within microseconds: a worker that has just
-    // answered looks again for a short while before it sleeps, so a busy server hands its
-    // requests over without putting a thread to sleep and waking it for each one.
-    const std::int64_t lookUntil = NowMicros() + kWorkerLookMicros;
-    while (m_jobsWaiting.load(std::memory_order_acquire) == 0 && !m_stopping.load() &&
-           NowMicros() < lookUntil) {
-        std::this_thread::yield();
-    }
-    std::unique_lock<std::mutex> lock(m_jobsMutex);
-    ++m_sleepingWorkers;
-    m_jobsReady.wait(lock, [this] { return m_stopping.load() || !m_jobs.empty(); });
-    --m_sleepingWorkers;
-    if (m_stopping.load()) {
-        return false;
-    }
-    *job = std::move(m_jobs.front());
-    m_jobs.pop_front();
-    m_jobsWaiting.store(m_jobs.size(), std::memory_order_release);
-    return true;
-}
-
-void GameServer::IoLoop() {
-    RequestDecoder decoder(m_fieldKey);  // framing deciphers: the I/O thread has its own
+void GameServer::ServeLoop(Loop& loop) {
+    RequestDecoder decoder(m_fieldKey);  // framing and handlers decipher: one per loop
     std::map<int, Connection> connections;
     std::vector<epoll_event> events(256);
     char chunk[4096];
-    server::RepeatCountingLog eventLog(
-        [](const std::string& line) { base::log("%s", line.c_str()); });
-
-    // Kept free to take, and close, a connection when the process is out of descriptors.
-    int spareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    RepeatCountingLog& eventLog = m_eventLog;
     std::int64_t acceptPausedUntil = 0;  // 0 while the listener is watched
 
     auto drop = [&](int fd) {
-        epoll_ctl(m_epollFd, EPOLL_CTL_DEL, fd, nullptr);
         const std::uint32_t peer = connections.at(fd).peer;
         connections.erase(fd);
-        Release(fd, peer);
+        Release(fd, peer);  // the close takes it out of the epoll set
     };
     auto act = [&](int fd, RequestVerdict verdict) {
         if (verdict == RequestVerdict::Answer || verdict == RequestVerdict::AnswerMalformed) {
-            Hand(fd, connections.at(fd), verdict == RequestVerdict::AnswerMalformed);
+            Connection& connection = connections.at(fd);
+            const Job job{fd, connection.peer, connection.request.TakeBytes(),
+                          verdict == RequestVerdict::AnswerMalformed, NowMicros()};
             connections.erase(fd);
+            Answer(job, decoder);
         } else if (verdict == RequestVerdict::Close) {
             drop(fd);
         }
     };
+    // Reads what the connection has sent so far and acts on it.
+    auto receive = [&](int fd, Connection& connection, std::int64_t now) {
+        IncomingRequest& request = connection.request;
+        bool peerClosed = false;
+        while (request.Room() > 0) {
+            const ssize_t n = recv(fd, chunk, std::min(request.Room(), sizeof chunk), 0);
+            if (n > 0) {
+                request.Append(std::string_view(chunk, static_cast<std::size_t>(n)));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                peerClosed = true;
+            }
+            break;
+        }
+        act(fd, request.AfterReceive(now, peerClosed, decoder));
+    };
     auto pauseAccepting = [&](std::int64_t now) {
-        epoll_ctl(m_epollFd, EPOLL_CTL_DEL, m_listenFd, nullptr);
+        epoll_ctl(loop.epollFd, EPOLL_CTL_DEL, m_listenFd, nullptr);
         acceptPausedUntil = now + kAcceptPauseMicros;
     };
     // Out of descriptors: free the spare, take the waiting connection and close it. False
     // when nothing was waiting (Linux reports the shortage before it looks at the queue).
     auto shedWithSpare = [&](std::int64_t now) {
-        if (spareFd < 0) {
+        if (loop.spareFd < 0) {
             return false;
         }
-        close(spareFd);
+        close(loop.spareFd);
         const int shed = accept(m_listenFd, nullptr, nullptr);
         if (shed >= 0) {
             close(shed);
             eventLog.Write("GameServer::Accept out of descriptors: a connection was closed", now);
         }
-        spareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        loop.spareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
         return shed >= 0;
     };
     auto acceptWaiting = [&](std::int64_t now) {
@@ -384,11 +370,17 @@ void GameServer::IoLoop() {
                                now);
                 continue;
             }
-            connections.emplace(client, Connection(now, m_options.timing, peer));
-            epoll_event event{};
-            event.events = EPOLLIN | EPOLLRDHUP;
-            event.data.fd = client;
-            epoll_ctl(m_epollFd, EPOLL_CTL_ADD, client, &event);
+            // A client sends its request right after connecting, so it is often here
+            // already: read it now, and watch the connection only when more is to come.
+            Connection& connection =
+                connections.emplace(client, Connection(now, m_options.timing, peer)).first->second;
+            receive(client, connection, now);
+            if (connections.count(client) != 0) {
+                epoll_event event{};
+                event.events = EPOLLIN | EPOLLRDHUP;
+                event.data.fd = client;
+                epoll_ctl(loop.epollFd, EPOLL_CTL_ADD, client, &event);
+            }
         }
     };
 
@@ -405,17 +397,17 @@ void GameServer::IoLoop() {
         const int timeoutMs =
             static_cast<int>(std::max<std::int64_t>(0, (nearest - now + 999) / 1000));
         const int ready =
-            epoll_wait(m_epollFd, events.data(), static_cast<int>(events.size()), timeoutMs);
+            epoll_wait(loop.epollFd, events.data(), static_cast<int>(events.size()), timeoutMs);
         now = NowMicros();
         eventLog.Tick(now);
         if (acceptPausedUntil != 0 && acceptPausedUntil <= now) {
             acceptPausedUntil = 0;
             epoll_event event{};
-            event.events = EPOLLIN;
+            event.events = EPOLLIN | EPOLLEXCLUSIVE;
             event.data.fd = m_listenFd;
-            epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_listenFd, &event);
+            epoll_ctl(loop.epollFd, EPOLL_CTL_ADD, m_listenFd, &event);
         }
-        for (int i = 0; i < ready; ++i) {
+        for (int i = 0; i < ready && !m_stopping.load(); ++i) {
             const int fd = events[static_cast<std::size_t>(i)].data.fd;
             if (fd == m_wakeFd) {
                 continue;
@@ -426,27 +418,12 @@ void GameServer::IoLoop() {
                 }
                 continue;
             }
+            // A connection answered earlier in this batch may be gone (and its number even
+            // taken again by a newer connection, which then just reads nothing yet).
             auto found = connections.find(fd);
-            if (found == connections.end()) {
-                continue;
+            if (found != connections.end()) {
+                receive(fd, found->second, now);
             }
-            IncomingRequest& request = found->second.request;
-            bool peerClosed = false;
-            while (request.Room() > 0) {
-                const ssize_t n = recv(fd, chunk, std::min(request.Room(), sizeof chunk), 0);
-                if (n > 0) {
-                    request.Append(std::string_view(chunk, static_cast<std::size_t>(n)));
-                    continue;
-                }
-                if (n < 0 && errno == EINTR) {
-                    continue;
-                }
-                if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
-                    peerClosed = true;
-                }
-                break;
-            }
-            act(fd, request.AfterReceive(now, peerClosed, decoder));
         }
         // Deadlines: a quiet open field is whole; a request not whole in time is refused; a
         // connection that sent nothing is closed.
@@ -458,12 +435,11 @@ void GameServer::IoLoop() {
             }
         }
         for (const auto& [fd, verdict] : due) {
+            if (m_stopping.load()) {
+                break;
+            }
             act(fd, verdict);
         }
-    }
-    eventLog.Flush();
-    if (spareFd >= 0) {
-        close(spareFd);
     }
     for (const auto& [fd, connection] : connections) {
         Release(fd, connection.peer);
@@ -496,17 +472,6 @@ void GameServer::Answer(const Job& job, RequestDecoder& decoder) {
             outcome.code.c_str(), static_cast<long long>(NowMicros() - job.startMicros));
     }
     Release(job.fd, job.peer);
-}
-
-void GameServer::WorkerLoop() {
-    RequestDecoder decoder(m_fieldKey);
-    while (true) {
-        Job job;
-        if (!TakeJob(&job)) {
-            return;
-        }
-        Answer(job, decoder);
-    }
 }
 
 void GameServer::FlushStatistics(std::vector<StatisticRecord>& pending, std::int64_t& malformed) {

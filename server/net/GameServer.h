@@ -1,9 +1,7 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,6 +12,7 @@
 #include "server/Catalogue.h"
 #include "server/Clock.h"
 #include "server/net/IncomingRequest.h"
+#include "server/net/RepeatCountingLog.h"
 #include "server/store/Store.h"
 
 namespace server {
@@ -21,7 +20,7 @@ namespace server {
 struct ServerOptions {
     std::string address = "127.0.0.1";  // dotted IPv4
     int port = 7101;                    // 0 picks a free port (read it back with Port())
-    int workerThreads = 8;
+    int workerThreads = 8;              // request threads, each with its own event loop
     // Open connections at most; lowered at start to what the descriptor limit allows.
     int maxConnections = 512;
     // Open connections from one address at most; 0 for an eighth of the bound.
@@ -32,9 +31,11 @@ struct ServerOptions {
 
 // The game server's network side: TCP and UDP on one address and port. TCP carries one
 // request per connection (read it whole, answer, close); UDP datagrams are usage
-// statistics. One I/O thread reads all connections (non-blocking, bounded in size and
-// time), a pool of workers runs the handlers and writes the replies, and one thread takes
-// the datagrams. Whatever arrives, a connection gets a reply or a close; nothing blocks.
+// statistics. Each of the request threads (ServerOptions::workerThreads) runs an event loop
+// of its own over the shared listener: it takes connections, reads them (non-blocking,
+// bounded in size and time), runs the handler and writes the reply itself, so a request is
+// never handed from one thread to another. One thread takes the datagrams. Whatever
+// arrives, a connection gets a reply or a close; nothing blocks.
 // A connection the server has no room for (the bound, or its address's share of it) and a
 // request whose storage fails are closed without a reply: only decisions are answered.
 class GameServer {
@@ -68,14 +69,17 @@ private:
         std::int64_t startMicros;
     };
     struct Connection;
+    // One request thread's event loop: its epoll set (the listener, the stop event and its
+    // own connections) and the descriptor it keeps free for the out-of-descriptors case.
+    struct Loop {
+        int epollFd = -1;
+        int spareFd = -1;
+        std::thread thread;
+    };
 
     bool Bind(std::string* error);
-    void IoLoop();
-    void WorkerLoop();
+    void ServeLoop(Loop& loop);
     void UdpLoop();
-    void Hand(int fd, Connection& connection, bool malformed);
-    // The next job for a worker: false when the server stops.
-    bool TakeJob(Job* job);
     void Answer(const Job& job, class RequestDecoder& decoder);
     // Counts a connection from peer in; false when the bound or the peer's share is full.
     bool Admit(std::uint32_t peer);
@@ -91,27 +95,21 @@ private:
 
     int m_listenFd = -1;
     int m_udpFd = -1;
-    int m_epollFd = -1;
-    int m_wakeFd = -1;
+    int m_wakeFd = -1;  // readable once the server stops: every loop wakes
     int m_port = 0;
 
     std::atomic<bool> m_stopping{false};
-    std::mutex m_openMutex;  // m_open and m_openPerAddress: the I/O thread and the workers
+    std::mutex m_openMutex;  // m_open and m_openPerAddress, shared by the loops
     int m_open = 0;
     std::unordered_map<std::uint32_t, int> m_openPerAddress;
     std::atomic<std::uint64_t> m_answered{0};
     std::atomic<std::uint64_t> m_datagramsStored{0};
     std::atomic<std::uint64_t> m_datagramsMalformed{0};
 
-    std::mutex m_jobsMutex;
-    std::condition_variable m_jobsReady;
-    std::deque<Job> m_jobs;
-    std::atomic<std::size_t> m_jobsWaiting{0};  // m_jobs.size(), for workers looking again
-    int m_sleepingWorkers = 0;                  // under m_jobsMutex
-
-    std::thread m_ioThread;
+    // Refused and failed accepts of every loop: one flood is one counted line, not one per loop.
+    RepeatCountingLog m_eventLog;
+    std::vector<Loop> m_loops;
     std::thread m_udpThread;
-    std::vector<std::thread> m_workers;
 };
 
 }  // namespace server

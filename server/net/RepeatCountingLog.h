@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 
 namespace server {
@@ -9,7 +10,8 @@ namespace server {
 // A log for events that can repeat thousands of times a second (connections refused when
 // the server is full, out of descriptors): a line equal to the one before is counted instead
 // of written, and the count is written once a second and when a different line comes, so a
-// flood of one event costs a line a second rather than the disk.
+// flood of one event costs a line a second rather than the disk. One log is shared by
+// every thread that reports such events, so its calls lock.
 class RepeatCountingLog {
 public:
     using Writer = std::function<void(const std::string& line)>;
@@ -27,7 +29,11 @@ public:
     void Flush();
 
 private:
+    void TickLocked(std::int64_t nowMicros);
+    void FlushLocked();
+
     Writer m_writer;
+    std::mutex m_mutex;
     std::string m_last;
     std::int64_t m_repeats = 0;  // repeats of m_last not yet reported
     std::int64_t m_reportedMicros = 0;

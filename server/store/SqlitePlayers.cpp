@@ -18,17 +18,21 @@ bool IsNumberKey(int index) {
     return keys[index].kind == ProfileValueKind::Number;
 }
 
-std::string ProfileSelectSql() {
-    std::size_t count = 0;
-    const ProfileKey* keys = GetProfileKeys(&count);
-    std::string sql = "SELECT name, language";
-    for (std::size_t i = 0; i < count; ++i) {
-        if (keys[i].column != nullptr) {
-            sql += ", ";
-            sql += keys[i].column;
+// The profile's SELECT, built once from the key table: it is asked on every profile read.
+const std::string& ProfileSelectSql() {
+    static const std::string sql = [] {
+        std::size_t count = 0;
+        const ProfileKey* keys = GetProfileKeys(&count);
+        std::string text = "SELECT name, language";
+        for (std::size_t i = 0; i < count; ++i) {
+            if (keys[i].column != nullptr) {
+                text += ", ";
+                text += keys[i].column;
+            }
         }
-    }
-    return sql + " FROM players WHERE id = ?1";
+        return text + " FROM players WHERE id = ?1";
+    }();
+    return sql;
 }
 
 }  // namespace

@@ -130,6 +130,9 @@ bool SqliteStore::OpenReaders(const std::string& path, std::string* error) {
         sqlite3_busy_timeout(reader->db, 5000);
         // A reader never writes, whatever a bug might ask of it.
         sqlite3_exec(reader->db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+        // Pages are read through a mapping of the file (the system's cache, shared by every
+        // reader) instead of a read call each into a private cache of each connection.
+        sqlite3_exec(reader->db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
         m_readers.push_back(std::move(reader));
     }
     return true;
@@ -220,9 +223,14 @@ void SqliteStore::EndGroupTransaction() {
     if (group.store != this || !group.open) {
         return;
     }
-    // Only reads ran: nothing to keep or lose, so the end cannot fail in a way that matters.
-    sqlite3_exec(group.reader->db, "COMMIT", nullptr, nullptr, nullptr);
     group.open = false;
+    // Only reads ran: nothing to keep or lose, so the end cannot fail in a way that matters.
+    CurrentConnection current(group.reader);
+    try {
+        Prepare("COMMIT").Run();
+    } catch (const SqliteError&) {
+        sqlite3_exec(group.reader->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 }  // namespace server
