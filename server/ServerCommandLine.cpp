@@ -70,7 +70,7 @@ std::string ServerUsage() {
            "  --catalogue FILE       the catalogue seeded into a new database (default " +
            DefaultCataloguePath() +
            ")\n"
-           "  --workers N            request worker threads, 1 to 256 (default " +
+           "  --workers N            request threads, 1 to 256 (default " +
            std::to_string(defaults.workers) +
            ")\n"
            "  --max-connections N    open connections at once, 1 to 100000 (default " +
