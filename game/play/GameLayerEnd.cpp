@@ -183,6 +183,12 @@ void GameLayer::EndCoinAction() {
         }
     }
     m_coinsFlying = static_cast<int>(count);
+    // During play the board hides what lies outside it (new pieces waiting above it, over the
+    // time bar and the panels); the last coins fly out of it to the money counter, and no
+    // piece falls any more.
+    if (auto* board = dynamic_cast<engine::ui::Layout*>(m_boardNode)) {
+        board->setClippingEnabled(false);
+    }
 
     for (size_t j = 0; j < order.size(); ++j) {
         GameObject* piece = order[j];

@@ -2,6 +2,7 @@
 
 #include "PlayFixture.h"
 
+#include "engine/ui/Layout.h"
 #include "state/Globals.h"
 
 using namespace game;
@@ -124,6 +125,10 @@ TEST_F(EndOfGame, RemainingCoinsShakeInTurnThenFlyAndTheResultWaitsForTheCount) 
     for (const auto& cell : coins) {
         GiveCoin(cell.first, cell.second);
     }
+    // The board hides what lies outside it during play; the last coins fly out of it.
+    const auto* board = dynamic_cast<const engine::ui::Layout*>(Layer()->GetBoardNode());
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->isClippingEnabled());
     RunClockDown();
     ASSERT_TRUE(WaitUntil([this] { return Played("android/sound/effect_bouns.ogg"); }, 5.0f));
     std::vector<int> arrivals;
@@ -137,6 +142,7 @@ TEST_F(EndOfGame, RemainingCoinsShakeInTurnThenFlyAndTheResultWaitsForTheCount) 
         }
     }
     ASSERT_EQ(arrivals.size(), 5u);
+    EXPECT_FALSE(board->isClippingEnabled());
     // Each coin shakes five more times (0.2 s) than the one before it.
     for (size_t i = 1; i < arrivals.size(); ++i) {
         EXPECT_NEAR(arrivals[i] - arrivals[i - 1], 12, 1);
