@@ -108,15 +108,19 @@ protected:
         return game;
     }
 
+    // Draws the next frame (a frame is drawn only when it is captured), writes it as
+    // NAME.png into the shot folder or a scratch folder, and returns it.
     Frame Draw(const std::string& name) {
-        if (m_shotDir.empty()) {
-            return renderFrame();
-        }
-        _backend->captureNextFrame(m_shotDir + "/" + name + ".png", [](bool) {});
-        return renderFrame();
+        const std::string folder = m_shotDir.empty() ? m_scratch.Path() : m_shotDir;
+        bool written = false;
+        _backend->captureNextFrame(folder + "/" + name + ".png", [&](bool ok) { written = ok; });
+        Frame frame = renderFrame();
+        EXPECT_TRUE(written) << name;
+        return frame;
     }
 
     std::string m_shotDir;
+    quorvane::test::TempDir m_scratch;
     int m_savedLanguage = 0;
 };
 
