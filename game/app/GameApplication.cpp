@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/AppClock.h"
+#include "app/Options.h"
 #include "app/PreloadList.h"
 #include "base/Log.h"
 #include "engine/audio/AudioEngine.h"
@@ -27,16 +28,8 @@ namespace {
 constexpr const char* kStartedStatistic = "8007";
 constexpr const char* kExitStatistic = "8004";
 constexpr const char* kFirstRunKey = "app_state";
-constexpr const char* kOptionKeyPrefix = "option_";
 constexpr int kItemSlotCount = 3;
 constexpr int kEmptySlot = -1;
-
-std::string OptionKey(int digit) {
-    return kOptionKeyPrefix + std::to_string(digit);
-}
-
-// The option globals in the order of their key digits 0 to 3.
-bool* const kOptionGlobals[] = {&g_bSoundBGM, &g_bUseVibration, &g_bSoundEffect, &g_bUsePushMsg};
 
 void CreateAccountObject() {
     delete g_accountProcess;  // a second launch must not leak the first one's object
@@ -65,14 +58,14 @@ void StoreEngineGlobals() {
 void RestoreOptions() {
     if (!g_pUserKey->getBoolForKey(kFirstRunKey, false)) {
         g_pUserKey->setBoolForKey(kFirstRunKey, true);
-        for (int digit = 0; digit < 4; ++digit) {
+        for (int digit = 0; digit < kOptionCount; ++digit) {
             g_pUserKey->setBoolForKey(OptionKey(digit).c_str(), true);
-            *kOptionGlobals[digit] = true;
+            *OptionFlag(digit) = true;
         }
         return;
     }
-    for (int digit = 0; digit < 4; ++digit) {
-        *kOptionGlobals[digit] = g_pUserKey->getBoolForKey(OptionKey(digit).c_str(), true);
+    for (int digit = 0; digit < kOptionCount; ++digit) {
+        *OptionFlag(digit) = g_pUserKey->getBoolForKey(OptionKey(digit).c_str(), true);
     }
 }
 

@@ -24,7 +24,9 @@
 #include "screens/ItemStore.h"
 #include "screens/PopupClass.h"
 #include "screens/PopupExit.h"
+#include "screens/PopupMission.h"
 #include "screens/PopupNotifications.h"
+#include "screens/PopupSettings.h"
 #include "screens/RankingRows.h"
 #include "screens/ReadyGame.h"
 #include "state/Globals.h"
@@ -592,6 +594,8 @@ void RankingScene::OnTouchEnded(engine::ui::Button* button) {
             break;
         case kHelpTag:
         case kCoinTag:
+        case kMissionTag:
+        case kOptionTag:
             OpenOverlay(button, button->getTag());
             break;
         case kPlayGamesTag:
@@ -628,16 +632,17 @@ void RankingScene::OpenOverlay(engine::ui::Button* button, int tag) {
     ClickSound();
     RemoveKeyboard();
     BlockMultiTouchButton(m_buttons, button, kTouchOffForAll);
-    // Without the popup nothing would ever give the buttons and the key back.
     bool opened = false;
     if (tag == kHelpTag) {
         opened = ShowPopup(kHelpPopupKind);
     } else if (tag == kCoinTag) {
-        if (engine::Scene* store = ItemStore::createScene()) {
-            addChild(store, kOverlayZOrder, kOverlayTag);
-            opened = true;
-        }
+        opened = AddOverlay(ItemStore::createScene());
+    } else if (tag == kMissionTag) {
+        opened = AddOverlay(PopupMission::createScene());
+    } else if (tag == kOptionTag) {
+        opened = AddOverlay(PopupSettings::createScene());
     }
+    // Without the popup nothing would ever give the buttons and the key back.
     if (!opened) {
         UnlockAfterOverlay();
     }
@@ -678,6 +683,14 @@ void RankingScene::OnBackKey() {
         return;
     }
     addChild(popup, kOverlayZOrder, kOverlayTag);
+}
+
+bool RankingScene::AddOverlay(engine::Node* overlay) {
+    if (!overlay) {
+        return false;
+    }
+    addChild(overlay, kOverlayZOrder, kOverlayTag);
+    return true;
 }
 
 bool RankingScene::ShowPopup(int kind) {

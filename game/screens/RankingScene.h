@@ -112,6 +112,9 @@ public:
     void Notification(const std::string& payload);
     // Sets g_nPopupIndex and opens the message popup of that kind; false when it cannot.
     bool ShowPopup(int kind);
+    // Adds an overlay (the mission or settings popup) at z-order 1000, tag 1000; false for
+    // none.
+    bool AddOverlay(engine::Node* overlay);
 
     void touchEvent(engine::ui::Widget* widget, engine::ui::Widget::TouchEventType type);
 

@@ -22,7 +22,10 @@
 #include "host/JniBridge.h"
 #include "screens/ItemStore.h"
 #include "screens/PopupClass.h"
+#include "screens/PopupMission.h"
 #include "screens/PopupNotifications.h"
+#include "screens/PopupReview.h"
+#include "screens/PopupSettings.h"
 #include "screens/RankingScene.h"
 #include "state/Globals.h"
 
@@ -48,7 +51,13 @@ constexpr const char* kLateButtonNames[] = {"bt_playgame", "bt_start", "bt_coin"
 }  // namespace
 
 ReadyGameLinks& ReadyGame::Links() {
-    static ReadyGameLinks links;
+    static ReadyGameLinks links = [] {
+        ReadyGameLinks built;
+        built.createMissionPopup = [] { return PopupMission::createScene(); };
+        built.createSettingsPopup = [] { return PopupSettings::createScene(); };
+        built.createReviewPopup = [] { return PopupReview::createScene(); };
+        return built;
+    }();
     return links;
 }
 

@@ -1,8 +1,12 @@
 #include "StateReport.h"
 
 #include "ReadyState.h"
+
+#include <cstdio>
 #include "SceneInspector.h"
+#include "app/Options.h"
 #include "base/JsonWriter.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/scene/Scene.h"
 #include "play/GameLayer.h"
 #include "state/Globals.h"
@@ -53,6 +57,23 @@ std::string TextsJson(const SceneInspector& inspector) {
     return out + "]";
 }
 
+// A volume (0 to 1) with at most two decimals: 0, 0.5, 1.
+std::string VolumeText(float volume) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2g", static_cast<double>(volume));
+    return text;
+}
+
+// The four options as held in memory, in the order of their numbers.
+std::string OptionsJson() {
+    std::string out = "[";
+    for (int number = 0; number < kOptionCount; ++number) {
+        out += number ? "," : "";
+        out += *OptionFlag(number) ? "true" : "false";
+    }
+    return out + "]";
+}
+
 }  // namespace
 
 std::string FormatStateLine(engine::Scene* scene) {
@@ -65,6 +86,11 @@ std::string FormatStateLine(engine::Scene* scene) {
     out += ",\"money\":" + std::to_string(Shown(record.GetMoney()));
     out += ",\"level\":" + std::to_string(Shown(record.GetLevel()));
     out += ",\"exp\":" + std::to_string(Shown(record.GetExp()));
+    out += ",\"options\":" + OptionsJson();
+    if (const engine::AudioEngine* audio = engine::AudioEngine::getInstance()) {
+        out += ",\"musicVolume\":" + VolumeText(audio->getBackgroundMusicVolume());
+        out += ",\"effectsVolume\":" + VolumeText(audio->getEffectsVolume());
+    }
     out += ReadyStateMembers(scene);
     // The game hands over to the result screen by replacing itself, so a game screen that is
     // still running has not finished.

@@ -1,0 +1,125 @@
+#include "screens/PopupReview.h"
+
+#include "app/UiHelpers.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/UI.h"
+#include "screens/PopupNotifications.h"
+#include "screens/PopupSlide.h"
+#include "util/Log.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kTouchOffExceptSender = 0;
+constexpr int kTouchOnForAll = 1;
+
+}  // namespace
+
+PopupReview* PopupReview::create() {
+    return engine::createAutoreleased<PopupReview>();
+}
+
+engine::Scene* PopupReview::createScene() {
+    PopupReview* popup = create();
+    if (!popup) {
+        return nullptr;
+    }
+    engine::Scene* holder = engine::Scene::create();
+    holder->addChild(popup);
+    popup->m_holder = holder;
+    return holder;
+}
+
+bool PopupReview::init() {
+    if (!engine::Layer::init()) {
+        return false;
+    }
+    setName(kName);
+    engine::ui::Widget* root = engine::ui::LayoutReader::widgetFromJsonFile(kLayoutFile);
+    if (!root) {
+        QLog("PopupReview::init no layout %s", kLayoutFile);
+        return false;
+    }
+    m_panel = engine::ui::Helper::seekWidgetByName(root, kPanelName);
+    if (!m_panel) {
+        QLog("PopupReview::init no panel %s", kPanelName);
+        return false;
+    }
+    addChild(root);
+    m_root = root;
+    for (int tag : {kReviewNowTag, kNotNowTag}) {
+        engine::ui::Button* button = GetButton(tag);
+        if (!button) {
+            // Without both answers the ready screen beneath would wait for ever.
+            QLog("PopupReview::init no button %d", tag);
+            return false;
+        }
+        button->setTouchEnabled(false);
+        m_buttons.push_back(button);
+    }
+    return true;
+}
+
+engine::ui::Button* PopupReview::GetButton(int tag) const {
+    return m_panel ? dynamic_cast<engine::ui::Button*>(
+                         engine::ui::Helper::seekWidgetByTag(m_panel, tag))
+                   : nullptr;
+}
+
+void PopupReview::onEnterTransitionDidFinish() {
+    engine::Layer::onEnterTransitionDidFinish();
+    if (m_state != State::kEntering || m_panel->getNumberOfRunningActions() > 0) {
+        return;
+    }
+    SlidePanelIn(m_panel, [this] { CallbackReadyPopup(); });
+}
+
+void PopupReview::CallbackReadyPopup() {
+    for (engine::ui::Button* button : m_buttons) {
+        button->addTouchEventListener(
+            [this](engine::ui::Widget* sender, engine::ui::Widget::TouchEventType type) {
+                touchEvent(sender, type);
+            });
+        button->setPressedActionEnabled(true);
+        button->setTouchEnabled(true);
+    }
+    m_state = State::kReady;
+}
+
+void PopupReview::touchEvent(engine::ui::Widget* widget, engine::ui::Widget::TouchEventType type) {
+    auto* button = dynamic_cast<engine::ui::Button*>(widget);
+    if (!button || m_state != State::kReady) {
+        return;
+    }
+    switch (type) {
+        case engine::ui::Widget::TouchEventType::BEGAN:
+            BlockMultiTouchButton(m_buttons, button, kTouchOffExceptSender);
+            break;
+        case engine::ui::Widget::TouchEventType::CANCELED:
+            BlockMultiTouchButton(m_buttons, button, kTouchOnForAll);
+            break;
+        case engine::ui::Widget::TouchEventType::ENDED:
+            button->setTouchEnabled(false);
+            EndPopup(button->getTag() == kReviewNowTag ? popup_notification::kReviewNow
+                                                       : popup_notification::kReviewNotNow);
+            break;
+        case engine::ui::Widget::TouchEventType::MOVED:
+            break;
+    }
+}
+
+void PopupReview::EndPopup(int code) {
+    m_state = State::kLeaving;
+    SlidePanelOut(m_panel, [this, code] { CallbackEndPopup(code); });
+}
+
+void PopupReview::CallbackEndPopup(int code) {
+    engine::RefPtr<PopupReview> keepAlive(this);
+    PostPopupCode(popup_notification::kPopupReview, code);
+    engine::Node* top = m_holder ? m_holder : this;
+    top->removeFromParentAndCleanup(true);
+}
+
+}  // namespace game
