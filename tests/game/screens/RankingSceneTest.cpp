@@ -29,6 +29,8 @@
 #include "net/ServerEnv.h"
 #include "screens/PopupClass.h"
 #include "screens/PopupExit.h"
+#include "screens/PopupMission.h"
+#include "screens/PopupSettings.h"
 #include "screens/RankingScene.h"
 #include "server/Clock.h"
 #include "server/store/SqliteStore.h"
@@ -735,21 +737,51 @@ TEST_F(RankingSceneTest, TheWeeksBestScoreFollowsBothComparisonsAndNeverOverflow
     }
 }
 
-TEST_F(RankingSceneTest, ButtonsOfLaterScreensOnlyClick) {
+// The mission and option buttons open their popups at tag 1000 over locked buttons and no
+// back key; the popup's own close (after its slides) gives both back.
+TEST_F(RankingSceneTest, MissionAndOptionOpenTheirPopupsAndTheirCloseGivesTheButtonsBack) {
     SettableReplyServer server;
     PointAt(server.Port());
     server.Answer(EmptyListReply("20260916100000"));
     OpenReady();
-    for (int tag : {RankingScene::kMissionTag, RankingScene::kOptionTag}) {
-        SCOPED_TRACE(tag);
+    const struct {
+        int tag;
+        const char* name;
+        int closeTag;
+    } cases[] = {{RankingScene::kMissionTag, "PopupMission", PopupMission::kCloseTag},
+                 {RankingScene::kOptionTag, "PopupSettings", PopupSettings::kCloseTag}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const size_t clicks = ClickSounds();
-        Tap(m_screen->GetButton(tag));
+        Tap(m_screen->GetButton(c.tag));
         EXPECT_EQ(ClickSounds(), clicks + 1);
+        engine::Node* holder = m_screen->getChildByTag(RankingScene::kOverlayTag);
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(holder->getLocalZOrder(), 1000);
+        auto* popup = dynamic_cast<engine::Layer*>(holder->getChildByName(c.name));
+        ASSERT_NE(popup, nullptr);
+        for (int tag = RankingScene::kStartTag; tag <= RankingScene::kLastRankTag; ++tag) {
+            EXPECT_FALSE(m_screen->GetButton(tag)->isTouchEnabled()) << tag;
+        }
+        Frames(kFramesPerSecond);  // the entry slide
+        m_backend.pressKey(engine::KeyCode::KEY_BACK);
+        Frames();
+        EXPECT_EQ(OpenExitPopup(), nullptr);
+        EXPECT_EQ(m_screen->getChildByTag(RankingScene::kOverlayTag), holder);
+
+        auto* close = dynamic_cast<engine::ui::Button*>(engine::ui::Helper::seekWidgetByTag(
+            dynamic_cast<engine::ui::Widget*>(popup->getChildren().front()), c.closeTag));
+        ASSERT_NE(close, nullptr);
+        Tap(close);
+        Frames(kFramesPerSecond);  // the exit slide, then the code and the removal
         EXPECT_EQ(m_screen->getChildByTag(RankingScene::kOverlayTag), nullptr);
-        for (int other = RankingScene::kStartTag; other <= RankingScene::kLastRankTag; ++other) {
-            EXPECT_TRUE(m_screen->GetButton(other)->isTouchEnabled()) << other;
+        for (int tag = RankingScene::kStartTag; tag <= RankingScene::kLastRankTag; ++tag) {
+            EXPECT_TRUE(m_screen->GetButton(tag)->isTouchEnabled()) << tag;
         }
     }
+    m_backend.pressKey(engine::KeyCode::KEY_BACK);
+    Frames();
+    EXPECT_NE(OpenExitPopup(), nullptr);
 }
 
 }  // namespace

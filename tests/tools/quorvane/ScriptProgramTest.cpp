@@ -50,7 +50,10 @@ struct Case {
 TEST_F(ScriptProgramTest, EachCommandRunsOrFailsWithItsLineAndStatus4) {
     const Case cases[] = {
         {"state\n", 0, "{\"scene\":\"ShellCheckScene\",\"popups\":[],\"texts\":[", ""},
-        {"state\n", 0, "\"player\":\"\",\"money\":0,\"level\":0,\"exp\":0}", ""},
+        {"state\n", 0,
+         "\"player\":\"\",\"money\":0,\"level\":0,\"exp\":0,\"options\":[true,true,true,true],"
+         "\"musicVolume\":1,\"effectsVolume\":1}",
+         ""},
         {"until ShellCheckScene 0\nstate\n", 0, "\"scene\":\"ShellCheckScene\"", ""},
         {"# a comment\n\nuntil RankingScene 0.5\nstate\n", 4, "",
          "error: line 3: until: RankingScene did not show within 0.5 s (screen "
