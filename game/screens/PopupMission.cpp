@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/UiHelpers.h"
+#include "base/Log.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/Language.h"
@@ -15,7 +16,6 @@
 #include "screens/PopupSlide.h"
 #include "state/Globals.h"
 #include "state/UserData.h"
-#include "util/Log.h"
 
 namespace game {
 
@@ -131,19 +131,19 @@ bool PopupMission::init() {
 bool PopupMission::InitJson() {
     engine::ui::Widget* root = engine::ui::LayoutReader::widgetFromJsonFile(kLayoutFile);
     if (!root) {
-        QLog("PopupMission::InitJson no layout %s", kLayoutFile);
+        base::log("PopupMission::InitJson no layout %s", kLayoutFile);
         return false;
     }
     m_panel = engine::ui::Helper::seekWidgetByName(root, kPanelName);
     if (!m_panel) {
-        QLog("PopupMission::InitJson no panel %s", kPanelName);
+        base::log("PopupMission::InitJson no panel %s", kPanelName);
         return false;
     }
     // Every widget the popup drives must be there: a missing one would end a touch on
     // nothing, or leave the screen beneath locked.
     for (int tag : {kCloseTag, kLeftTag, kRightTag}) {
         if (!dynamic_cast<engine::ui::Button*>(engine::ui::Helper::seekWidgetByTag(m_panel, tag))) {
-            QLog("PopupMission::InitJson no button %d", tag);
+            base::log("PopupMission::InitJson no button %d", tag);
             return false;
         }
     }
@@ -151,13 +151,13 @@ bool PopupMission::InitJson() {
         auto* cell = dynamic_cast<engine::ui::Button*>(
             engine::ui::Helper::seekWidgetByTag(m_panel, kFirstCellTag + slot));
         if (!cell || !cell->getChildByTag(kCoverTag)) {
-            QLog("PopupMission::InitJson no cell %d or its cover", kFirstCellTag + slot);
+            base::log("PopupMission::InitJson no cell %d or its cover", kFirstCellTag + slot);
             return false;
         }
     }
     m_black = engine::ui::Helper::seekWidgetByName(m_panel, "img_black");
     if (!m_black || !engine::ui::Helper::seekWidgetByName(m_panel, "img_explanation")) {
-        QLog("PopupMission::InitJson no img_black or img_explanation");
+        base::log("PopupMission::InitJson no img_black or img_explanation");
         return false;
     }
     m_black->setOpacity(0);

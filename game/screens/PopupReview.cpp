@@ -1,12 +1,12 @@
 #include "screens/PopupReview.h"
 
 #include "app/UiHelpers.h"
+#include "base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UI.h"
 #include "screens/PopupNotifications.h"
 #include "screens/PopupSlide.h"
-#include "util/Log.h"
 
 namespace game {
 
@@ -39,12 +39,12 @@ bool PopupReview::init() {
     setName(kName);
     engine::ui::Widget* root = engine::ui::LayoutReader::widgetFromJsonFile(kLayoutFile);
     if (!root) {
-        QLog("PopupReview::init no layout %s", kLayoutFile);
+        base::log("PopupReview::init no layout %s", kLayoutFile);
         return false;
     }
     m_panel = engine::ui::Helper::seekWidgetByName(root, kPanelName);
     if (!m_panel) {
-        QLog("PopupReview::init no panel %s", kPanelName);
+        base::log("PopupReview::init no panel %s", kPanelName);
         return false;
     }
     addChild(root);
@@ -53,7 +53,7 @@ bool PopupReview::init() {
         engine::ui::Button* button = GetButton(tag);
         if (!button) {
             // Without both answers the ready screen beneath would wait for ever.
-            QLog("PopupReview::init no button %d", tag);
+            base::log("PopupReview::init no button %d", tag);
             return false;
         }
         button->setTouchEnabled(false);

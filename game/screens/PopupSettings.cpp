@@ -2,6 +2,7 @@
 
 #include "app/Options.h"
 #include "app/UiHelpers.h"
+#include "base/Log.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/UserDefault.h"
@@ -10,7 +11,6 @@
 #include "screens/PopupNotifications.h"
 #include "screens/PopupSlide.h"
 #include "state/Globals.h"
-#include "util/Log.h"
 
 namespace game {
 
@@ -52,7 +52,7 @@ bool PopupSettings::init() {
     for (int number = 0; number < kOptionCount; ++number) {
         engine::ui::CheckBox* box = GetCheckBox(kFirstBoxTag + number);
         if (!box) {
-            QLog("PopupSettings::init no check box %d", kFirstBoxTag + number);
+            base::log("PopupSettings::init no check box %d", kFirstBoxTag + number);
             continue;
         }
         box->setSelected(SettingsStore()->getBoolForKey(OptionKey(number).c_str(), true));
@@ -65,7 +65,7 @@ bool PopupSettings::init() {
     m_closeButton = GetButton(kCloseTag);
     if (!m_closeButton) {
         // Without it the popup could never close and the screen beneath would stay locked.
-        QLog("PopupSettings::init no close button %d", kCloseTag);
+        base::log("PopupSettings::init no close button %d", kCloseTag);
         return false;
     }
     SetTouchable(false);
@@ -75,12 +75,12 @@ bool PopupSettings::init() {
 bool PopupSettings::InitJson() {
     engine::ui::Widget* root = engine::ui::LayoutReader::widgetFromJsonFile(kLayoutFile);
     if (!root) {
-        QLog("PopupSettings::InitJson no layout %s", kLayoutFile);
+        base::log("PopupSettings::InitJson no layout %s", kLayoutFile);
         return false;
     }
     m_panel = engine::ui::Helper::seekWidgetByName(root, kPanelName);
     if (!m_panel) {
-        QLog("PopupSettings::InitJson no panel %s", kPanelName);
+        base::log("PopupSettings::InitJson no panel %s", kPanelName);
         return false;
     }
     addChild(root);
