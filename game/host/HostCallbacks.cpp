@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/scene/Director.h"
+#include "host/HostBilling.h"
 #include "host/HostNotice.h"
 #include "net/ServerEnv.h"
 #include "net/StatisProcess.h"
@@ -117,6 +118,12 @@ void SendViewAdUDP() {
 
 void ShowNotice(const char* text) {
     OnFrameLoop([notice = std::string(text != nullptr ? text : "")] { HostNotice::Show(notice); });
+}
+
+void ShowBillingDialog(const char* productId) {
+    OnFrameLoop([product = std::string(productId != nullptr ? productId : "")] {
+        HostBilling::Show(product);
+    });
 }
 
 }  // namespace HostCallbacks

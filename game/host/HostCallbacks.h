@@ -46,6 +46,9 @@ void SendViewAdUDP();
 
 // The desktop host's notice over the game (host/HostNotice.h), shown at the next frame.
 void ShowNotice(const char* text);
+// The desktop host's billing dialog for the product (host/HostBilling.h), shown at the next
+// frame.
+void ShowBillingDialog(const char* productId);
 
 // The player id and name of a sign-in text.
 struct SignInName {

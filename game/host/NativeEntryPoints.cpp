@@ -59,6 +59,11 @@ void JNICALL NativeShowNotice(JNIEnv* env, jclass, jbyteArray text) {
     HostCallbacks::ShowNotice(notice.c_str());
 }
 
+void JNICALL NativeShowBillingDialog(JNIEnv* env, jclass, jbyteArray productId) {
+    const std::string product = CopyByteArrayText(env, productId);
+    HostCallbacks::ShowBillingDialog(product.c_str());
+}
+
 }  // namespace
 
 bool RegisterHostNatives(JNIEnv* env, jclass hostClass) {
@@ -84,12 +89,18 @@ bool RegisterHostNatives(JNIEnv* env, jclass hostClass) {
         env->ExceptionClear();  // NoSuchMethodError
         return false;
     }
-    // The notice is the desktop host's own, not one of the device's entry points: a host
-    // class without it is whole.
-    const JNINativeMethod notice = {const_cast<char*>("ShowNotice"), const_cast<char*>("([B)V"),
-                                    reinterpret_cast<void*>(&NativeShowNotice)};
-    if (env->RegisterNatives(hostClass, &notice, 1) != JNI_OK) {
-        env->ExceptionClear();
+    // The notice and the billing dialog are the desktop host's own, not device entry points:
+    // a host class without them is whole.
+    const JNINativeMethod desktopOnly[] = {
+        {const_cast<char*>("ShowNotice"), const_cast<char*>("([B)V"),
+         reinterpret_cast<void*>(&NativeShowNotice)},
+        {const_cast<char*>("ShowBillingDialog"), const_cast<char*>("([B)V"),
+         reinterpret_cast<void*>(&NativeShowBillingDialog)},
+    };
+    for (const JNINativeMethod& method : desktopOnly) {
+        if (env->RegisterNatives(hostClass, &method, 1) != JNI_OK) {
+            env->ExceptionClear();
+        }
     }
     return true;
 }

@@ -25,6 +25,7 @@
 #include "util/LinkSettings.h"
 
 #ifdef QUORVANE_WITH_HOST
+#include "host/HostBilling.h"
 #include "host/JavaHost.h"
 #endif
 
@@ -190,6 +191,10 @@ private:
             (m_options.screenshotPath || m_options.shotsDirectory || m_options.script)) {
             m_sdl->setDrawOnDemand(true);
         }
+#ifdef QUORVANE_WITH_HOST
+        // A person at the window answers the host's billing dialog there.
+        HostBilling::UseDialog(!m_sdl->isOffscreen());
+#endif
         if (m_options.screenshotPath) {
             m_sdl->requestScreenshot(
                 *m_options.screenshotPath,

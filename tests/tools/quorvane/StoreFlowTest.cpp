@@ -326,6 +326,80 @@ TEST_F(StoreFlowTest, ADeclinedPurchaseCreditsNothingAndTheStoreStaysOpen) {
     EXPECT_EQ(StoredPurchaseStatistics(), std::vector<long long>{});
 }
 
+// The desktop host's billing dialog, asked even offscreen with QUORVANE_BILLING=dialog: the
+// player's choice in the window answers the purchase as the device's billing does.
+TEST_F(StoreFlowTest, TheBillingDialogInTheWindowConfirmsOrCancelsThePurchase) {
+    ScopedEnv dialog{"QUORVANE_BILLING", std::string("dialog")};
+    struct Case {
+        const char* answer;  // the script line that answers the dialog
+        const char* paid;
+        int buyCount;
+    };
+    const Case cases[] = {
+        {"tapw bt_billing_confirm", "6000", 1},
+        {"tapw bt_billing_cancel", "0", 0},
+        {"back", "0", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        m_server.reset();
+        std::filesystem::remove_all(m_dir.Path() + "/home");
+        std::filesystem::remove(Database());
+        m_dir.WriteFile("home/player-id", std::string(kPlayerId) + "\n");
+        StartServer(ShippedCatalogue());
+        const ScriptResult run = Run(std::string(kFirstStartToRanking) + kOpenStore +
+                                         "tapt 103\n"
+                                         "until-text 10 Buy this product?\n"
+                                         // The dialog holds every touch: the store's close
+                                         // button beneath it does nothing.
+                                         "tap 640 1100\n"
+                                         "wait 1\n"
+                                         "state\n" +
+                                         c.answer +
+                                         "\n"
+                                         "until ItemStore 20\n"
+                                         "state\n",
+                                     m_server->Address());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_EQ(run.StateLines().size(), 3u);
+        EXPECT_TRUE(Has(run.StateLines()[1], "\"money_6000\"")) << run.StateLines()[1];
+        EXPECT_TRUE(Has(run.StateLines()[1], "{\"name\":\"ItemStore\"")) << run.StateLines()[1];
+        EXPECT_FALSE(Has(run.StateLines()[2], "Buy this product?")) << run.StateLines()[2];
+        EXPECT_TRUE(Has(run.err, std::string("InAppBuyItem money_6000 ") +
+                                     (c.buyCount ? "approved" : "declined") + " in the window"))
+            << run.err;
+        const std::string profile = Profile();
+        EXPECT_EQ(JsonText(profile, "PAID_MONEY"), c.paid) << profile;
+        EXPECT_EQ(JsonText(profile, "ITEM_BUY_COUNT"), std::to_string(c.buyCount)) << profile;
+    }
+}
+
+// While the store shows, neither a touch on the ranking screen's buttons beneath it nor the
+// back key reach that screen; once it has closed, the back key does again (the exit popup).
+TEST_F(StoreFlowTest, NothingBeneathTheStoreTakesATouchOrTheBackKey) {
+    StartServer(ShippedCatalogue());
+    const ScriptResult run = Run(std::string(kFirstStartToRanking) + kOpenStore +
+                                     // Where the ranking screen's start button lies.
+                                     "tap 360 95\n"
+                                     "wait 2\n"
+                                     "back\n"
+                                     "wait 1\n"
+                                     "state\n"
+                                     "tapt 10\n"
+                                     "wait 1\n"
+                                     "back\n"
+                                     "until PopupExit 10\n"
+                                     "state\n",
+                                 m_server->Address());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.StateLines().size(), 3u);
+    EXPECT_TRUE(
+        Has(run.StateLines()[1], "\"scene\":\"RankingScene\",\"popups\":[{\"name\":\"ItemStore\""))
+        << run.StateLines()[1];
+    EXPECT_TRUE(Has(run.StateLines()[2], "\"popups\":[{\"name\":\"PopupExit\""))
+        << run.StateLines()[2];
+}
+
 // The billing confirmed the purchase and the account update failed (a cut connection, a
 // refusal): the credit waits in the settings store, and the next start stores it before
 // anything else, once; a third start finds nothing left to send.

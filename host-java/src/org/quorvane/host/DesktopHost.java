@@ -33,6 +33,9 @@ public final class DesktopHost {
     // over it). Registered by the native side when it has it; without it only the log line
     // tells.
     static native void ShowNotice(byte[] text);
+    // The desktop's own too: the billing dialog in the game's window (the device's billing
+    // sheet). The choice comes back through BillingAnswer.
+    static native void ShowBillingDialog(byte[] productId);
 
     /** Separates the player id and the player name in the sign-in text. */
     static final String SIGN_IN_SEPARATOR = "#@!";
@@ -163,27 +166,76 @@ public final class DesktopHost {
         playGames(PLAY_GAMES::achievements);
     }
 
-    // --- billing ----------------------------------------------------------------------
+    // --- billing ---------------------------------------------------------------------
+
+    // Whether the game shows a window, where purchases are then asked (useBillingDialog).
+    private static volatile boolean billingInWindow;
+    // The product whose dialog awaits the player's answer; null when none does.
+    private static String askedProduct;
 
     /**
-     * The local billing flow: one answer per purchase, a receipt and then the outcome. The
-     * purchase is declined when QUORVANE_BILLING is "decline" or the product id is empty;
-     * a declined purchase has no receipt. The result is the one the platform's billing start
-     * gives: whether the flow started.
+     * Called by the native side once it knows its surface: in a window, purchases are asked
+     * in the billing dialog there; offscreen or headless, QUORVANE_BILLING answers them.
+     */
+    public static void useBillingDialog(boolean inWindow) {
+        billingInWindow = inWindow;
+    }
+
+    /**
+     * The local billing flow: one answer per purchase, a receipt and then the outcome, or
+     * only the outcome for a declined purchase. QUORVANE_BILLING decides: "accept" or
+     * "decline" answer at once; "dialog" asks in the billing dialog even offscreen; unset,
+     * the dialog is asked in a window and the purchase accepted otherwise. An empty product
+     * id is always declined. The result is the one the platform's billing start gives:
+     * whether the flow started.
      */
     public static boolean InAppBuyItem(String productId) {
-        final boolean approve =
-                !productId.isEmpty() && !"decline".equals(System.getenv("QUORVANE_BILLING"));
-        logCall("InAppBuyItem " + productId + (approve ? " approved" : " declined"));
-        submit(() -> {
-            if (approve) {
-                String receipt = "DESKTOP." + productId + "." + System.currentTimeMillis() + "."
-                                 + RECEIPTS.incrementAndGet();
-                SendReceiptNumber(utf8(receipt));
+        final String mode = System.getenv("QUORVANE_BILLING");
+        final boolean unset = mode == null || mode.isEmpty();
+        if (!productId.isEmpty() && ("dialog".equals(mode) || (unset && billingInWindow))) {
+            synchronized (DesktopHost.class) {
+                askedProduct = productId;
             }
-            SendResult(approve);
-        });
+            try {
+                ShowBillingDialog(utf8(productId));
+                logCall("InAppBuyItem " + productId + " asked in the window");
+                return true;
+            } catch (UnsatisfiedLinkError e) {
+                // A native side without the dialog: the purchase is answered as headless.
+                synchronized (DesktopHost.class) {
+                    askedProduct = null;
+                }
+            }
+        }
+        final boolean approve = !productId.isEmpty() && !"decline".equals(mode);
+        logCall("InAppBuyItem " + productId + (approve ? " approved" : " declined"));
+        submit(() -> answerPurchase(productId, approve));
         return true;
+    }
+
+    /** The player's choice in the billing dialog: the purchase is answered as the device does. */
+    public static void BillingAnswer(boolean confirmed) {
+        final String productId;
+        synchronized (DesktopHost.class) {
+            productId = askedProduct;
+            askedProduct = null;
+        }
+        if (productId == null) {
+            log("BillingAnswer without a purchase asked");
+            return;
+        }
+        logCall("InAppBuyItem " + productId + (confirmed ? " approved" : " declined")
+                + " in the window");
+        submit(() -> answerPurchase(productId, confirmed));
+    }
+
+    private static void answerPurchase(String productId, boolean approve) {
+        if (approve) {
+            String receipt = "DESKTOP." + productId + "." + System.currentTimeMillis() + "."
+                             + RECEIPTS.incrementAndGet();
+            SendReceiptNumber(utf8(receipt));
+        }
+        SendResult(approve);
     }
 
     // --- device -----------------------------------------------------------------------
