@@ -69,6 +69,7 @@ TEST_F(ProgramTest, ARunKeepsTheSettingsItCannotHold) {
                                 "\", \"field_key\": \"ABCDEFGHIJKLMNOP\", \"unrelated\": 1e400}";
     m_dir.WriteFile("settings.json", written);
     ScopedEnv serverFromFile("QUORVANE_SERVER", std::nullopt);
+    ScopedEnv keyFromFile("QUORVANE_FIELD_KEY", std::nullopt);
     const ProgramRun run = Run("--headless --seconds 0.25 --scene shell-check");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string settings = ReadFileText(m_dir.Path() + "/settings.json");
