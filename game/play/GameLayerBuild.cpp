@@ -80,6 +80,7 @@ bool GameLayer::init() {
     if (!engine::Layer::init()) {
         return false;
     }
+    setName("GameLayer");
     srand48(static_cast<long>(CurrentTimeSeconds()));
     DrawColourPermutation();
 

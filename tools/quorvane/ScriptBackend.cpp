@@ -29,6 +29,18 @@ void ScriptBackend::Tap(const engine::Vec2& designPoint) {
     m_pending.push_back(TouchEvent(engine::BackendEvent::Type::TOUCH_UP, designPoint));
 }
 
+void ScriptBackend::Down(const engine::Vec2& designPoint) {
+    m_pending.push_back(TouchEvent(engine::BackendEvent::Type::TOUCH_DOWN, designPoint));
+}
+
+void ScriptBackend::Move(const engine::Vec2& designPoint) {
+    m_pending.push_back(TouchEvent(engine::BackendEvent::Type::TOUCH_MOVE, designPoint));
+}
+
+void ScriptBackend::Up(const engine::Vec2& designPoint) {
+    m_pending.push_back(TouchEvent(engine::BackendEvent::Type::TOUCH_UP, designPoint));
+}
+
 void ScriptBackend::Back() {
     m_pending.push_back(KeyEvent(engine::BackendEvent::Type::KEY_DOWN));
     m_pending.push_back(KeyEvent(engine::BackendEvent::Type::KEY_UP));

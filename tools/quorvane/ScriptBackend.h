@@ -23,6 +23,11 @@ public:
 
     // A press and release at a design point (y up), delivered with the next frame.
     void Tap(const engine::Vec2& designPoint);
+    // One finger's press, move and release at a design point, each delivered with the next
+    // frame (a drag is one of these per frame, as a finger gives them).
+    void Down(const engine::Vec2& designPoint);
+    void Move(const engine::Vec2& designPoint);
+    void Up(const engine::Vec2& designPoint);
     // The back key pressed and released, delivered with the next frame.
     void Back();
 

@@ -94,6 +94,25 @@ public:
         return static_cast<int>(value.value_or(0.0));
     }
 
+    int Within(const std::string& word, int low, int high, const char* what) {
+        const int value = Tag(word);
+        if (!Failed() && (value < low || value > high)) {
+            Fail(std::string(what) + " \"" + word + "\" is not " + std::to_string(low) + " to " +
+                 std::to_string(high));
+        }
+        return value;
+    }
+
+    void Cell(ScriptCommand& command) {
+        command.column = Within(Word("a column and a row"), 0, 4, "column");
+        command.row = Within(Word("a column and a row"), 0, 5, "row");
+    }
+
+    double OptionalSeconds(double fallback) {
+        const std::string limit = OptionalWord();
+        return limit.empty() ? fallback : Seconds(limit);
+    }
+
     // Anything left over is a mistake in the script, not something to ignore.
     void End() {
         if (!Failed() && !Trimmed(m_rest).empty()) {
@@ -137,9 +156,29 @@ ScriptCommand Parse(const std::string& verb, LineParser& parser) {
         command.kind = Kind::kTapTag;
         command.tag = parser.Tag(parser.Word("a tag"));
     } else if (verb == "tap") {
-        command.kind = Kind::kTap;
-        command.x = parser.Coordinate(parser.Word("X and Y"));
-        command.y = parser.Coordinate(parser.Word("X and Y"));
+        const std::string first = parser.Word("X and Y, or a slot");
+        const std::string second = parser.OptionalWord();
+        if (second.empty()) {
+            command.kind = Kind::kTapSlot;
+            command.tag = parser.Within(first, 0, 2, "slot");
+        } else {
+            command.kind = Kind::kTap;
+            command.x = parser.Coordinate(first);
+            command.y = parser.Coordinate(second);
+        }
+    } else if (verb == "down" || verb == "move" || verb == "press") {
+        command.kind = verb == "down" ? Kind::kDown : verb == "move" ? Kind::kMove : Kind::kPress;
+        parser.Cell(command);
+    } else if (verb == "up") {
+        command.kind = Kind::kUp;
+    } else if (verb == "menu") {
+        command.kind = Kind::kMenu;
+    } else if (verb == "settle") {
+        command.kind = Kind::kSettle;
+        command.seconds = parser.OptionalSeconds(ScriptCommand::kDefaultSettleSeconds);
+    } else if (verb == "finish" || verb == "bot") {
+        command.kind = verb == "finish" ? Kind::kFinish : Kind::kBot;
+        command.seconds = parser.OptionalSeconds(ScriptCommand::kDefaultFinishSeconds);
     } else if (verb == "back") {
         command.kind = Kind::kBack;
     } else if (verb == "state") {

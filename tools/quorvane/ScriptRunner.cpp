@@ -12,6 +12,7 @@
 #include "app/GameApplication.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Widget.h"
+#include "play/GameLayer.h"
 
 using namespace game;
 
@@ -40,7 +41,12 @@ std::string SecondsText(double seconds) {
 
 ScriptRunner::ScriptRunner(std::istream& script, std::ostream& out, std::ostream& err,
                            ScriptBackend& input, ShotWriter writeShot)
-    : m_script(script), m_out(out), m_err(err), m_input(input), m_writeShot(std::move(writeShot)) {}
+    : m_script(script),
+      m_out(out),
+      m_err(err),
+      m_input(input),
+      m_hand(input),
+      m_writeShot(std::move(writeShot)) {}
 
 void ScriptRunner::BetweenFrames() {
     while (!Finished()) {
@@ -95,11 +101,51 @@ bool ScriptRunner::Continue(Running& running) {
                 return false;
             }
             break;
+        case Kind::kSettle:
+        case Kind::kFinish:
+        case Kind::kBot:
+            return ContinueGameCommand(running);
         default:
             if (running.framesLeft == 0) {
                 return false;
             }
             break;
+    }
+    --running.framesLeft;
+    return true;
+}
+
+bool ScriptRunner::ContinueGameCommand(Running& running) {
+    using Kind = ScriptCommand::Kind;
+    const ScriptCommand& command = running.command;
+    const GameLayer* game = GameHand::RunningGame();
+    const char* verb = command.kind == Kind::kSettle   ? "settle"
+                       : command.kind == Kind::kFinish ? "finish"
+                                                       : "bot";
+    if (!game) {
+        Fail(std::string(verb) + ": the game screen has gone");
+        return false;
+    }
+    // The first frame always runs: a touch given just before must reach the board first.
+    const bool started = running.framesLeft < FramesOf(command.seconds);
+    bool done = false;
+    if (command.kind == Kind::kSettle) {
+        done = started && (game->IsGameOver() ||
+                           (!game->IsBusy() && !game->IsResolving() && !game->IsTracing()));
+    } else {
+        done = game->IsFinished();
+    }
+    if (done) {
+        return false;
+    }
+    if (running.framesLeft == 0) {
+        Fail(std::string(verb) + ": the game did not " +
+             (command.kind == Kind::kSettle ? "settle" : "hand over") + " within " +
+             SecondsText(command.seconds) + " s");
+        return false;
+    }
+    if (command.kind == Kind::kBot) {
+        m_hand.BotStep(*game);
     }
     --running.framesLeft;
     return true;
@@ -159,8 +205,63 @@ void ScriptRunner::Start(const ScriptCommand& command) {
             }
             running.framesLeft = kShotFrames;
             break;
+        default:
+            if (!StartGameCommand(command, running, error)) {
+                Fail(error);
+                return;
+            }
+            break;
     }
     m_running = std::move(running);
+}
+
+bool ScriptRunner::StartGameCommand(const ScriptCommand& command, Running& running,
+                                    std::string& error) {
+    using Kind = ScriptCommand::Kind;
+    GameLayer* game = GameHand::RunningGame();
+    if (!game) {
+        error = "no game screen is running";
+        return false;
+    }
+    running.framesLeft = 1;  // a touch reaches the game with the next frame
+    switch (command.kind) {
+        case Kind::kDown:
+            m_hand.Down(*game, command.column, command.row);
+            break;
+        case Kind::kMove:
+            m_hand.Move(*game, command.column, command.row);
+            break;
+        case Kind::kUp:
+            m_hand.Up();
+            break;
+        case Kind::kPress:
+            m_hand.Down(*game, command.column, command.row);
+            m_hand.Up();
+            break;
+        case Kind::kTapSlot:
+            if (!m_hand.TapSlot(*game, command.tag)) {
+                error = "tap: the game screen has no slot " + std::to_string(command.tag);
+                return false;
+            }
+            break;
+        case Kind::kMenu:
+            if (!m_hand.TapMenu(*game)) {
+                error = "menu: the game screen has no menu button";
+                return false;
+            }
+            break;
+        case Kind::kBot:
+            m_hand.NewGame();
+            [[fallthrough]];
+        case Kind::kSettle:
+        case Kind::kFinish:
+            running.framesLeft = FramesOf(command.seconds);
+            break;
+        default:
+            error = "unhandled command";
+            return false;
+    }
+    return true;
 }
 
 bool ScriptRunner::Tap(const ScriptCommand& command, std::string& error) {
@@ -217,9 +318,11 @@ void ScriptRunner::ApplicationEnded() {
     using Kind = ScriptCommand::Kind;
     // A wait or a press is done when the application ends; what waits for something to show
     // has failed.
-    const bool awaited = m_running && (m_running->command.kind == Kind::kUntil ||
-                                       m_running->command.kind == Kind::kUntilText ||
-                                       m_running->command.kind == Kind::kShot);
+    const bool awaited =
+        m_running &&
+        (m_running->command.kind == Kind::kUntil || m_running->command.kind == Kind::kUntilText ||
+         m_running->command.kind == Kind::kShot || m_running->command.kind == Kind::kSettle ||
+         m_running->command.kind == Kind::kFinish || m_running->command.kind == Kind::kBot);
     if (awaited) {
         Fail("the application ended while this command ran");
         return;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "GameHand.h"
 #include "ScriptCommand.h"
 
 class ScriptBackend;
@@ -54,6 +55,9 @@ private:
     bool NextLine(ScriptCommand& command);
     void Start(const ScriptCommand& command);
     bool Tap(const ScriptCommand& command, std::string& error);
+    bool StartGameCommand(const ScriptCommand& command, Running& running, std::string& error);
+    // Whether a game command that runs over frames needs another frame.
+    bool ContinueGameCommand(Running& running);
     bool Shot(const std::string& path, Running& running, std::string& error);
     void Fail(const std::string& message);
     void Finish(int exitCode);
@@ -62,6 +66,7 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     ScriptBackend& m_input;
+    GameHand m_hand;
     ShotWriter m_writeShot;
     int m_lineNumber = 0;
     std::optional<Running> m_running;

@@ -92,10 +92,10 @@ std::string FormatStateLine(engine::Scene* scene) {
         out += ",\"effectsVolume\":" + VolumeText(audio->getEffectsVolume());
     }
     out += ReadyStateMembers(scene);
-    // The game hands over to the result screen by replacing itself, so a game screen that is
-    // still running has not finished.
+    // The result screen is laid over the game screen: "finished" says the game has handed
+    // over to it.
     if (const GameLayer* game = GameScreenOf(scene)) {
-        out += ",\"game\":" + FormatStateJson(StateOfGame(game, false));
+        out += ",\"game\":" + FormatStateJson(StateOfGame(game, game->IsFinished()));
     }
     return out + "}";
 }

@@ -34,6 +34,14 @@ TEST(ScriptCommandTest, EachCommandParsesToItsArguments) {
         {"back", Kind::kBack, 0.0, "", 0, 0, 0},
         {"state\r", Kind::kState, 0.0, "", 0, 0, 0},
         {"shot out dir/ranking.png", Kind::kShot, 0.0, "out dir/ranking.png", 0, 0, 0},
+        {"tap 2", Kind::kTapSlot, 0.0, "", 2, 0, 0},
+        {"up", Kind::kUp, 0.0, "", 0, 0, 0},
+        {"menu", Kind::kMenu, 0.0, "", 0, 0, 0},
+        {"settle", Kind::kSettle, 120.0, "", 0, 0, 0},
+        {"settle 5", Kind::kSettle, 5.0, "", 0, 0, 0},
+        {"finish", Kind::kFinish, 1800.0, "", 0, 0, 0},
+        {"bot", Kind::kBot, 1800.0, "", 0, 0, 0},
+        {"bot 600", Kind::kBot, 600.0, "", 0, 0, 0},
     };
     for (const GoodLine& good : lines) {
         const ScriptParse parse = ParseScriptCommand(good.line);
@@ -44,6 +52,27 @@ TEST(ScriptCommandTest, EachCommandParsesToItsArguments) {
         EXPECT_EQ(parse.command->tag, good.tag) << good.line;
         EXPECT_FLOAT_EQ(parse.command->x, good.x) << good.line;
         EXPECT_FLOAT_EQ(parse.command->y, good.y) << good.line;
+    }
+}
+
+// The game commands name a cell by its column (0 to 4) and row (0 to 5).
+TEST(ScriptCommandTest, TheCellCommandsParseTheirCell) {
+    const struct {
+        const char* line;
+        Kind kind;
+        int column;
+        int row;
+    } lines[] = {
+        {"down 0 0", Kind::kDown, 0, 0},
+        {"move 4 5", Kind::kMove, 4, 5},
+        {" press 2 3 ", Kind::kPress, 2, 3},
+    };
+    for (const auto& good : lines) {
+        const ScriptParse parse = ParseScriptCommand(good.line);
+        ASSERT_TRUE(parse.command) << good.line << ": " << parse.error;
+        EXPECT_EQ(parse.command->kind, good.kind) << good.line;
+        EXPECT_EQ(parse.command->column, good.column) << good.line;
+        EXPECT_EQ(parse.command->row, good.row) << good.line;
     }
 }
 
@@ -68,7 +97,15 @@ TEST(ScriptCommandTest, AWrongLineNamesItsFault) {
         {"tapw", "tapw: needs a widget name"},
         {"tapw a b", "tapw: unexpected \"b\""},
         {"tapt 1.5", "tapt: \"1.5\" is not a whole number"},
-        {"tap 10", "tap: needs X and Y"},
+        {"tap", "tap: needs X and Y, or a slot"},
+        {"tap 10", "tap: slot \"10\" is not 0 to 2"},
+        {"tap 1 2 3", "tap: unexpected \"3\""},
+        {"down 1", "down: needs a column and a row"},
+        {"down 5 0", "down: column \"5\" is not 0 to 4"},
+        {"move 0 6", "move: row \"6\" is not 0 to 5"},
+        {"press 0.5 1", "press: \"0.5\" is not a whole number"},
+        {"up 1", "up: unexpected \"1\""},
+        {"bot soon", "bot: \"soon\" is not a number of seconds (0 to 86400)"},
         {"tap x 10", "tap: \"x\" is not a number"},
         {"tap 1 nan", "tap: \"nan\" is not a number"},
         {"back now", "back: unexpected \"now\""},
