@@ -7,13 +7,14 @@
 # screenshot of every screen it passes into <build>/run/screenshots/. The server stops with
 # the game. Practice mode (the game screen alone) is `quorvane --play`.
 #
-# Settings: QUORVANE_RUN_PORT (default: a free port) is the port of the local server;
-# QUORVANE_RUN_DB (default <build>/run/server.db) its database; QUORVANE_RUN_LANG (ko or en,
-# default the locale's) the language of the offscreen run.
+# Settings: QUORVANE_RUN_DIR (default <build>/run) holds what a run leaves (the server's
+# database and log, the screenshots, the last state); QUORVANE_RUN_PORT (default: a free port)
+# is the port of the local server; QUORVANE_RUN_DB (default <run dir>/server.db) its database;
+# QUORVANE_RUN_LANG (ko or en, default the locale's) the language of the offscreen run.
 set -euo pipefail
 
 build=${1:-build}
-rundir="$build/run"
+rundir=${QUORVANE_RUN_DIR:-$build/run}
 db=${QUORVANE_RUN_DB:-$rundir/server.db}
 mkdir -p "$rundir"
 
@@ -46,13 +47,14 @@ echo "run: quorvane-server on $address (database $db, log $server_log)"
 game=("$build/bin/quorvane" --server "$address")
 no_display=5  # quorvane --window: no display could show the window
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    echo "run: the game in a window (the mouse is the finger; close the window to stop)"
+    echo "run: opening the game's window on ${DISPLAY:-$WAYLAND_DISPLAY} (the mouse is the finger;" \
+        "close the window to stop)"
     status=0
     "${game[@]}" --window || status=$?
     if [ "$status" -ne "$no_display" ]; then
         exit "$status"
     fi
-    echo "run: the display ${DISPLAY:-$WAYLAND_DISPLAY} cannot be reached; running offscreen"
+    echo "run: no window could be opened on ${DISPLAY:-$WAYLAND_DISPLAY}; playing offscreen instead"
 fi
 
 # Offscreen: a new device each time (its own settings folder), so the run is a first start.
@@ -100,7 +102,7 @@ wait 1
 shot $shots/06-ranking.png
 state
 EOF
-echo "run: no display; the script $script plays a first start offscreen ($language)"
+echo "run: the script $script plays a first start offscreen ($language)"
 status=0
 QUORVANE_HOME="$home" SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
     "${game[@]}" --offscreen --lang "$language" --script "$script" >"$rundir/state.txt" ||

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include "base/Log.h"
 #include "engine/audio/AudioEngine.h"
@@ -55,7 +56,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlBackendOptions& options,
     const bool opened =
         options.offscreen ? backend->openOffscreen(reason) : backend->openWindow(reason);
     if (!opened) {
-        base::log("SdlBackend::create %s", reason.c_str());
+        base::logVerbose("SdlBackend::create %s", reason.c_str());
         if (error) {
             *error = reason;
         }
@@ -131,7 +132,12 @@ bool SdlBackend::openWindow(std::string& error) {
     // "window" is no window, and the caller renders offscreen instead.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || (isInvisibleVideoDriver(driver) && !_options.acceptInvisibleWindow)) {
-        error = std::string("no display (SDL video driver \"") + (driver ? driver : "") + "\")";
+        // A DISPLAY that names no reachable display is the likely cause worth naming.
+        const char* display = std::getenv("DISPLAY");
+        const std::string named =
+            display && *display ? std::string("the display \"") + display + "\" cannot be reached"
+                                : std::string("no display (DISPLAY is not set)");
+        error = named + "; SDL's video driver is \"" + (driver ? driver : "") + "\"";
         return false;
     }
     int width = 0;
@@ -155,8 +161,8 @@ bool SdlBackend::openWindow(std::string& error) {
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(_renderer, &info);
-    base::log("SdlBackend window %dx%d on %s, renderer %s", width, height, driver,
-              info.name ? info.name : "?");
+    base::logVerbose("SdlBackend window %dx%d on %s, renderer %s", width, height, driver,
+                     info.name ? info.name : "?");
     _clockStart = SDL_GetPerformanceCounter();
     if (!prepareCanvas()) {
         setError(error, "SDL_CreateTexture(canvas)");
@@ -364,8 +370,8 @@ void SdlBackend::takeScreenshotIfDue() {
     _screenshotTaken = true;
     _screenshotWritten = saveScreenshot(_screenshotPath);
     if (_screenshotWritten) {
-        base::log("SdlBackend screenshot %s at %.3f s", _screenshotPath.c_str(),
-                  director->getTotalTimeSeconds());
+        base::logVerbose("SdlBackend screenshot %s at %.3f s", _screenshotPath.c_str(),
+                         director->getTotalTimeSeconds());
     }
     director->end();
 }
