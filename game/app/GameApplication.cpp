@@ -107,7 +107,8 @@ int GameApplication::Run(engine::Backend* hostSurface, const SurfaceFactory& mak
     if (!hostSurface) {
         hostSurface = makeSurface ? makeSurface(kWindowTitle, kWindowFrameSize) : nullptr;
         if (!hostSurface) {
-            base::log("GameApplication::Run no drawing surface");
+            // The maker has said why (no display, no SDL); this is the detail of the end.
+            base::logVerbose("GameApplication::Run no drawing surface");
             return 1;
         }
     }

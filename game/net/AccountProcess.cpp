@@ -88,7 +88,7 @@ void CAccountInfo::ClearProfileValues() {
 CAccountProcess::CAccountProcess() : CBaseProcess("CAccountProcess") {}
 
 bool CAccountProcess::UserInsert(const std::string& userId, const std::string& userName) {
-    base::log("CAccountProcess::UserInsert userNM(%s)", userName.c_str());
+    base::logVerbose("CAccountProcess::UserInsert userNM(%s)", userName.c_str());
     SetRequest(Request::AccountInsert);
     m_info.SetUserID(userId);
     m_info.SetUserName(userName);

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "net/BaseProcess.h"
+#include "net/ServerEnv.h"
+
 namespace game {
 
 namespace {
@@ -87,6 +90,19 @@ std::string TransportErrorMeaning(std::string_view errorText, std::string_view a
         return "no socket could be made for " + at;
     }
     return std::string(errorText);
+}
+
+std::string ExchangeFailureMeaning(const CBaseProcess& process, bool transportFailed) {
+    if (transportFailed) {
+        if (process.GetErrorText().empty()) {
+            return "the request could not be started";
+        }
+        const std::string address =
+            g_pSrvEnv->GetServerAddress() + ":" + std::to_string(g_pSrvEnv->GetServerPort());
+        return TransportErrorMeaning(process.GetErrorText(), address);
+    }
+    const std::string& code = process.GetResultCode();
+    return "the server answered \"" + code + "\" (" + ResultCodeMeaning(code) + ")";
 }
 
 }  // namespace game

@@ -74,13 +74,13 @@ bool CRankingProcess::DoParse() {
 std::vector<CRanking> CRankingProcess::ParseEntries(bool logEntries) {
     const std::vector<std::string>& fields = m_info.GetFields();
     if (logEntries) {
-        base::log("CRankingProcess::DoParse size(%d)", static_cast<int>(fields.size()));
+        base::logVerbose("CRankingProcess::DoParse size(%d)", static_cast<int>(fields.size()));
     }
     std::vector<CRanking> entries;
     for (std::size_t index = kFirstEntryField; index < fields.size(); ++index) {
         if (logEntries) {
-            base::log("CRankingProcess::DoParse(%d:%s)", static_cast<int>(index),
-                      fields[index].c_str());
+            base::logVerbose("CRankingProcess::DoParse(%d:%s)", static_cast<int>(index),
+                             fields[index].c_str());
         }
         if (!fields[index].empty()) {
             CRanking ranking;

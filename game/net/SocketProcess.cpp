@@ -26,7 +26,7 @@ bool CSocketProcess::SendAndRecv(char* reply, const char* request) {
         request = "";
     }
     const int requestLength = static_cast<int>(std::strlen(request));
-    base::log("CSocketProcess::SendAndRecv Send len(%d)", requestLength);
+    base::logVerbose("CSocketProcess::SendAndRecv Send len(%d)", requestLength);
 
     const std::string address = g_pSrvEnv->GetServerAddress();
     if (!m_socket.Create(address.c_str(), g_pSrvEnv->GetServerPort())) {
@@ -71,9 +71,9 @@ bool CSocketProcess::SendAndRecv(char* reply, const char* request) {
     // The buffer was cleared and at most kMaxReplyBytes were written: it ends with a NUL.
     std::memcpy(reply, received, sizeof(received));
     const int pending = m_socket.GetPendingDataCount();
-    base::log("CSocketProcess::SendAndRecv Recv len(%d) pending(%lu)",
-              static_cast<int>(std::strlen(reply)),
-              static_cast<unsigned long>(pending > 0 ? pending : 0));
+    base::logVerbose("CSocketProcess::SendAndRecv Recv len(%d) pending(%lu)",
+                     static_cast<int>(std::strlen(reply)),
+                     static_cast<unsigned long>(pending > 0 ? pending : 0));
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/UI.h"
 #include "net/AccountProcess.h"
+#include "net/ExchangeMeaning.h"
 #include "net/RankingProcess.h"
 #include "screens/ItemStore.h"
 #include "screens/PopupClass.h"
@@ -350,15 +351,15 @@ bool RankingScene::StepFinished(void (RankingScene::*poll)(float), const char* s
     unschedule(poll);
     m_requestInFlight = false;
     if (g_bCheckError) {
-        base::log(
-            "RankingScene::%s request failed: %s", stepName,
-            g_rankingProcess ? g_rankingProcess->GetErrorText().c_str() : "no request object");
+        base::log("RankingScene::%s failed: network popup (%s)", stepName,
+                  g_rankingProcess ? ExchangeFailureMeaning(*g_rankingProcess, true).c_str()
+                                   : "no request object");
         ShowPopup(kNetworkPopupKind);
         return false;
     }
     if (g_rankingProcess->GetResultCode() != kResultOk) {
-        base::log("RankingScene::%s refused with result code %s", stepName,
-                  g_rankingProcess->GetResultCode().c_str());
+        base::log("RankingScene::%s refused: network popup (%s)", stepName,
+                  ExchangeFailureMeaning(*g_rankingProcess, false).c_str());
         ShowPopup(kNetworkPopupKind);
         return false;
     }

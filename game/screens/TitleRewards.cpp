@@ -63,7 +63,7 @@ void TitleScene::CheckNotifyInfo(float) {
         return;
     }
     if (g_bCheckError) {
-        FailNetwork("CheckNotifyInfo");
+        FailNetwork("CheckNotifyInfo", g_notifiProcess);
         return;
     }
     const std::string& code = g_notifiProcess->GetResultCode();
@@ -71,8 +71,7 @@ void TitleScene::CheckNotifyInfo(float) {
         m_bNoticePresent = true;
         g_notifiInfo = CopyNotice(g_notifiProcess->GetNotifyInfo());
     } else if (code != kResultNothing) {
-        base::log("TitleScene::CheckNotifyInfo result %s", code.c_str());
-        FailNetwork("CheckNotifyInfo");
+        FailNetwork("CheckNotifyInfo", g_notifiProcess);
         return;
     }
     StartAndPoll(GetCompensateInfo, &TitleScene::CheckCompensateInfo);
@@ -112,7 +111,7 @@ void TitleScene::CheckCompensateInfo(float) {
         return;
     }
     if (g_bCheckError) {
-        FailNetwork("CheckCompensateInfo");
+        FailNetwork("CheckCompensateInfo", g_compensateProcess);
         return;
     }
     bool changed = false;
@@ -152,8 +151,7 @@ void TitleScene::CheckCompensateInfo(float) {
         return;
     }
     if (code != kResultNothing) {
-        base::log("TitleScene::CheckCompensateInfo result %s", code.c_str());
-        FailNetwork("CheckCompensateInfo");
+        FailNetwork("CheckCompensateInfo", g_compensateProcess);
         return;
     }
     if (changed) {
@@ -168,7 +166,7 @@ void TitleScene::CheckChangeUserInfo(float) {
         return;
     }
     if (g_bCheckError || g_accountProcess->GetResultCode() != kResultOk) {
-        FailNetwork("CheckChangeUserInfo");
+        FailNetwork("CheckChangeUserInfo", g_accountProcess);
         return;
     }
     if (m_bRewardsToAcknowledge) {
@@ -184,7 +182,7 @@ void TitleScene::CheckChangeCompensateInfo(float) {
         return;
     }
     if (g_bCheckError || g_compensateProcess->GetResultCode() != kResultOk) {
-        FailNetwork("CheckChangeCompensateInfo");
+        FailNetwork("CheckChangeCompensateInfo", g_compensateProcess);
         return;
     }
     if (g_nCompensateIndex < static_cast<int>(g_compensateInfo.size()) - 1) {

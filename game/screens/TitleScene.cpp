@@ -22,6 +22,7 @@
 #include "engine/ui/UI.h"
 #include "host/JniBridge.h"
 #include "net/CompensateProcess.h"
+#include "net/ExchangeMeaning.h"
 #include "net/ItemProcess.h"
 #include "net/LevelProcess.h"
 #include "net/NotifyProcess.h"
@@ -376,8 +377,13 @@ void TitleScene::ShowPopup(int kind) {
     addChild(popup, PopupClass::kZOrder, PopupClass::kTag);
 }
 
-void TitleScene::FailNetwork(const char* what) {
-    base::log("TitleScene %s failed: network popup", what);
+void TitleScene::FailNetwork(const char* what, const CBaseProcess* process) {
+    if (process) {
+        base::log("TitleScene %s failed: network popup (%s)", what,
+                  ExchangeFailureMeaning(*process, g_bCheckError).c_str());
+    } else {
+        base::log("TitleScene %s failed: network popup", what);
+    }
     ShowPopup(4);
 }
 

@@ -21,6 +21,7 @@ class Widget;
 
 namespace game {
 
+class CBaseProcess;
 class CCompensateProcess;
 class CItemProcess;
 class CLevelProcess;
@@ -138,8 +139,10 @@ private:
     void StartAndPoll(void* (*request)(void*), void (TitleScene::*check)(float));
     // In a poll: false while the request runs; once it has finished, stops the poll.
     bool RequestDone(void (TitleScene::*check)(float));
-    // Opens the network popup; the end of every failure path.
-    void FailNetwork(const char* what);
+    // Opens the network popup; the end of every failure path. The line it logs says what
+    // failed and, for a request, why: the transport's error or the refused result code, each
+    // with its meaning.
+    void FailNetwork(const char* what, const CBaseProcess* process = nullptr);
 
     // The waits on the host (sign-in, push id): one outside wait while either runs.
     void OpenHostWait();

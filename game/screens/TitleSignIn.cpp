@@ -53,7 +53,7 @@ void TitleScene::CheckVersion(float) {
         return;
     }
     if (g_bCheckError) {
-        FailNetwork("CheckVersion");
+        FailNetwork("CheckVersion", g_versionProcess);
         return;
     }
     if (g_versionProcess->IsUpdateRequired()) {
@@ -132,7 +132,7 @@ void TitleScene::CheckUserInfo(float) {
         return;
     }
     if (g_bCheckError) {
-        FailNetwork("CheckUserInfo");
+        FailNetwork("CheckUserInfo", g_accountProcess);
         return;
     }
     const std::string& code = g_accountProcess->GetResultCode();
@@ -143,8 +143,7 @@ void TitleScene::CheckUserInfo(float) {
     // The runner's time query follows a found profile; its code is the one seen here, so
     // "0000" means both the profile and the time were read.
     if (code != kResultOk) {
-        base::log("TitleScene::CheckUserInfo result %s", code.c_str());
-        FailNetwork("CheckUserInfo");
+        FailNetwork("CheckUserInfo", g_accountProcess);
         return;
     }
     ShowMessage(title_text::kProfileReceived);
@@ -214,7 +213,7 @@ void TitleScene::CheckInsertUserInfo(float) {
         return;
     }
     if (g_bCheckError) {
-        FailNetwork("CheckInsertUserInfo");
+        FailNetwork("CheckInsertUserInfo", g_accountProcess);
         return;
     }
     // A refused creation (the profile exists after all, or the server failed) must not go
@@ -222,8 +221,7 @@ void TitleScene::CheckInsertUserInfo(float) {
     // profile.
     const std::string& code = g_accountProcess->GetResultCode();
     if (code != kResultOk) {
-        base::log("TitleScene::CheckInsertUserInfo DUPLICATE (result %s)", code.c_str());
-        FailNetwork("CheckInsertUserInfo");
+        FailNetwork("CheckInsertUserInfo", g_accountProcess);
         return;
     }
     g_statisSrv.SetUserID(g_UserData.GetUserID());
@@ -238,7 +236,7 @@ void TitleScene::CheckItemInfo(float) {
         return;
     }
     if (g_bCheckError || g_itemProcess->GetResultCode() != kResultOk) {
-        FailNetwork("CheckItemInfo");
+        FailNetwork("CheckItemInfo", g_itemProcess);
         return;
     }
     AppendItemCatalogue(*g_itemProcess);
@@ -250,7 +248,7 @@ void TitleScene::CheckLevelInfo(float) {
         return;
     }
     if (g_bCheckError || g_levelProcess->GetResultCode() != kResultOk) {
-        FailNetwork("CheckLevelInfo");
+        FailNetwork("CheckLevelInfo", g_levelProcess);
         return;
     }
     AppendLevelTable(*g_levelProcess, g_UserData);

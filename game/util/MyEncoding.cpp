@@ -85,9 +85,9 @@ int CMyEncoding::code_convert(const char* from, const char* to, const char* in, 
         return -1;
     }
     const std::string output(out != nullptr ? out : "", (out != nullptr ? outSize : 0) - outLeft);
-    base::log("code_convert from(%s) to(%s) in(%s) in_len(%d->%d) out(%s) out_len(%d->%d)", from,
-              to, input.c_str(), static_cast<int>(inLength), static_cast<int>(inLeft),
-              output.c_str(), static_cast<int>(outSize), static_cast<int>(outLeft));
+    base::logVerbose("code_convert from(%s) to(%s) in(%s) in_len(%d->%d) out(%s) out_len(%d->%d)",
+                     from, to, input.c_str(), static_cast<int>(inLength), static_cast<int>(inLeft),
+                     output.c_str(), static_cast<int>(outSize), static_cast<int>(outLeft));
     iconv_close(converter);
     return 0;
 }
@@ -96,7 +96,7 @@ std::string CMyEncoding::a2u(const char* text) {
     const char* input = text != nullptr ? text : "";
     std::string converted;
     const bool ok = ConvertText(kCp949, kUtf8, input, converted);
-    base::log("::a2u in(%s) out(%s)", input, converted.c_str());
+    base::logVerbose("::a2u in(%s) out(%s)", input, converted.c_str());
     return ok ? converted : std::string();
 }
 
@@ -104,7 +104,7 @@ std::string CMyEncoding::u2a(const char* text) {
     const char* input = text != nullptr ? text : "";
     std::string converted;
     const bool ok = ConvertText(kUtf8, kCp949, input, converted);
-    base::log("::u2a in(%s) out(%s)", input, converted.c_str());
+    base::logVerbose("::u2a in(%s) out(%s)", input, converted.c_str());
     return ok ? converted : std::string();
 }
 

@@ -8,19 +8,24 @@
 
 #include "base/Log.h"
 
-// Records every log line for the scope's lifetime (header-only, so that it costs the support
-// library no dependency on the log). Safe to read while other threads log.
+// Records every log line for the scope's lifetime, the verbose detail included (the level is
+// Verbose while it records and goes back to what it was after). Header-only, so that it costs
+// the support library no dependency on the log. Safe to read while other threads log.
 namespace quorvane::test {
 
 class LogCapture {
 public:
-    LogCapture() : m_state(std::make_shared<State>()) {
+    LogCapture() : m_state(std::make_shared<State>()), m_level(base::logLevel()) {
+        base::setLogLevel(base::LogLevel::Verbose);
         base::setLogSink([state = m_state](const std::string& line) {
             std::lock_guard<std::mutex> lock(state->mutex);
             state->lines.push_back(line);
         });
     }
-    ~LogCapture() { base::setLogSink({}); }
+    ~LogCapture() {
+        base::setLogSink({});
+        base::setLogLevel(m_level);
+    }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
@@ -50,6 +55,7 @@ private:
         std::vector<std::string> lines;
     };
     std::shared_ptr<State> m_state;
+    base::LogLevel m_level;
 };
 
 }  // namespace quorvane::test

@@ -219,13 +219,14 @@ PracticeOptions PracticeOptionsOf(const QuorvaneOptions& options) {
     return practice;
 }
 
-// --verbose: the host's per-call lines too. The level travels to the Java host through the
-// environment it inherits, read once when it starts.
+// --verbose: the host's per-call lines and the link's and the engine's detail too. The level
+// (from --verbose, else from its setting, the variable or the settings file's key) travels to
+// the Java host through the environment it inherits, read once when it starts.
 void ApplyVerbosity(const QuorvaneOptions& options) {
     if (options.verbose) {
         base::setLogLevel(base::LogLevel::Verbose);
-        ::setenv(base::kLogLevelEnvVar, "verbose", 1);
     }
+    ::setenv(base::kLogLevelEnvVar, base::logLevelName(base::logLevel()), 1);
 }
 
 int RunGame(const QuorvaneOptions& options) {

@@ -241,8 +241,8 @@ unsigned int SdlAudioEngine::playEffect(const std::string& path, bool loop, floa
     }
     const int channel = freeChannel();
     if (channel < 0) {
-        base::log("SdlAudioEngine::playEffect %s: all %zu channels busy", path.c_str(),
-                  _channels.size());
+        base::logVerbose("SdlAudioEngine::playEffect %s: all %zu channels busy", path.c_str(),
+                         _channels.size());
         return 0;
     }
     const float clampedGain = clampVolume(gain);

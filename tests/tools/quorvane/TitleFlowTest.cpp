@@ -345,6 +345,12 @@ TEST_F(TitleFlowTest, NoServerOpensTheNetworkPopupWhoseCloseEndsTheApplication) 
     ASSERT_EQ(run.StateLines().size(), 1u) << run.err;
     EXPECT_TRUE(Has(run.StateLines()[0], "\"kind\":4}")) << run.StateLines()[0];
     EXPECT_TRUE(Has(run.err, kEnded)) << run.err;
+    // The terminal says what a player can act on: nothing answers at that address.
+    EXPECT_TRUE(Has(run.err,
+                    "TitleScene CheckVersion failed: network popup (no server answers at "
+                    "127.0.0.1:" +
+                        std::to_string(refusing.Port()) + " (Connection refused))"))
+        << run.err;
 }
 
 TEST_F(TitleFlowTest, ASignInThatFailsTwiceOrAnswersTooLateOpensTheNetworkPopup) {

@@ -44,6 +44,7 @@ struct Case {
     const char* what;
     std::map<std::string, std::string> replies;  // by request code; "" closes unanswered
     std::vector<std::string> neverSent;          // request codes that must not follow
+    const char* line;  // the failure's line on standard error: what failed and why
 };
 
 class TitleRefusalTest : public ::testing::Test {
@@ -53,15 +54,28 @@ protected:
 
 TEST_F(TitleRefusalTest, OnlyTheNoAccountCodeCreatesAProfileAndEveryOtherRefusalStops) {
     const Case cases[] = {
-        {"a failing server on the profile query", {{"0204", "9909&0&"}}, {"0202", "0203", "0601"}},
-        {"a busy server on the profile query", {{"0204", "9910"}}, {"0202", "0203", "0601"}},
-        {"no reply to the profile query", {{"0204", ""}}, {"0202", "0203", "0601"}},
+        {"a failing server on the profile query",
+         {{"0204", "9909&0&"}},
+         {"0202", "0203", "0601"},
+         "TitleScene CheckUserInfo failed: network popup (the server answered \"9909\" (a code "
+         "this client does not know))"},
+        {"a busy server on the profile query",
+         {{"0204", "9910"}},
+         {"0202", "0203", "0601"},
+         "TitleScene CheckUserInfo failed: network popup (the server answered \"9910\""},
+        {"no reply to the profile query",
+         {{"0204", ""}},
+         {"0202", "0203", "0601"},
+         "closed the connection without a reply (busy or failing; try again))"},
         {"a refused time query after a found profile",
          {{"0204", StoredProfile()}, {"0299", "9910"}},
-         {"0202", "0203", "0601"}},
+         {"0202", "0203", "0601"},
+         "TitleScene CheckUserInfo failed: network popup (the server answered \"9910\""},
         {"a refused creation after no account",
          {{"0204", "9904&0&"}, {"0202", "9905&0&"}},
-         {"0203", "0601"}},
+         {"0203", "0601"},
+         "TitleScene CheckInsertUserInfo failed: network popup (the server answered \"9905\" "
+         "(the profile exists already))"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -90,6 +104,7 @@ TEST_F(TitleRefusalTest, OnlyTheNoAccountCodeCreatesAProfileAndEveryOtherRefusal
             sent += request.substr(0, 4) + " ";
         }
         EXPECT_NE(sent.find("0204"), std::string::npos) << sent;
+        EXPECT_NE(run.err.find(c.line), std::string::npos) << run.err;
         for (const std::string& code : c.neverSent) {
             EXPECT_EQ(sent.find(code), std::string::npos) << code << " in " << sent;
         }
