@@ -19,6 +19,8 @@ packages=(
     default-jdk-headless
     # the desktop backend: window, rendering, PNG decoding and screenshots, fonts, sound
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+    # a virtual display for the tests of the game in a window
+    xvfb
     # the asset generator: cairo for the pictures, libvorbis/libogg for the sounds
     libcairo2-dev libvorbis-dev libogg-dev
     # the fuzz targets: clang with libFuzzer and the sanitizers' runtimes

@@ -32,7 +32,8 @@ ScriptResult RunScript(const std::string& script, const std::string& scratchDir,
     run.outName = "script.out";
     run.errName = "script.err";
     std::string arguments;
-    if (options.arguments.find("--offscreen") == std::string::npos) {
+    if (options.arguments.find("--offscreen") == std::string::npos &&
+        options.arguments.find("--window") == std::string::npos) {
         arguments += "--headless";
     }
     if (!options.server.empty()) {

@@ -15,7 +15,7 @@ struct ScriptOptions {
     std::string fieldKey;
     // More arguments for quorvane, shell words quoted by the caller: "--lang en",
     // "--scene shell-check", "--no-host". The surface is --headless unless this names
-    // --offscreen.
+    // --offscreen or --window.
     std::string arguments;
     // The settings folder (QUORVANE_HOME); empty: "home" inside the scratch folder. A later
     // run with the same folder is the same device starting again.

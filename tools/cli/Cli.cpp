@@ -18,17 +18,21 @@ namespace {
 constexpr const char* kProgram = "quorvane-cli";
 
 // Collects the link's log lines while one invocation runs; they reach standard error only
-// with --verbose, so that a normal run prints the JSON and at most one line of diagnosis.
+// with --verbose (which also lets the link's verbose detail through), so that a normal run
+// prints the JSON and at most one line of diagnosis. The log level is restored afterwards.
 class LogCapture {
 public:
-    LogCapture() {
+    LogCapture() : m_level(base::logLevel()) {
         base::setLogSink([this](const std::string& line) {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_lines += line;
             m_lines += '\n';
         });
     }
-    ~LogCapture() { base::setLogSink({}); }
+    ~LogCapture() {
+        base::setLogSink({});
+        base::setLogLevel(m_level);
+    }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
@@ -40,6 +44,7 @@ public:
 private:
     std::mutex m_mutex;
     std::string m_lines;
+    base::LogLevel m_level;
 };
 
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
@@ -113,6 +118,9 @@ int Run(const std::vector<std::string>& args, std::string& out, std::string& err
         bool& verbose) {
     const CommandLine line = ParseCommandLine(args);
     verbose = line.verbose;
+    if (verbose) {
+        base::setLogLevel(base::LogLevel::Verbose);
+    }
     if (line.command.empty() || line.command == "help") {
         if (line.help || line.command == "help") {
             const CommandRow* row =

@@ -20,11 +20,14 @@ protected:
             m_alerts.push_back(title + "|" + text);
         });
         base::setLogSink([this](const std::string& line) { m_lines.push_back(line); });
+        // The conversions' lines are verbose detail.
+        base::setLogLevel(base::LogLevel::Verbose);
     }
 
     void TearDown() override {
         SetAlertHandler(nullptr);
         base::setLogSink(nullptr);
+        base::setLogLevel(base::kDefaultLogLevel);
     }
 
     bool Logged(const std::string& line) const {

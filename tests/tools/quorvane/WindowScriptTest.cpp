@@ -1,0 +1,146 @@
+// The script driver in a window: the built application with --window on a virtual X display
+// (Xvfb, started by the test on a display number it picks itself), from the title's terms
+// step to the attendance popup against a server this test starts, with a screenshot of the
+// window. --window with a DISPLAY that names no reachable display ends with status 5, the
+// status `make run` reads to go offscreen instead.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "support/ProgramRun.h"
+#include "support/ScriptRun.h"
+#include "support/ServerProcess.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using quorvane::test::BuiltProgramPath;
+using quorvane::test::ReadFileText;
+using quorvane::test::RunScript;
+using quorvane::test::ScopedEnv;
+using quorvane::test::ScriptOptions;
+using quorvane::test::ScriptResult;
+using quorvane::test::ServerProcess;
+using quorvane::test::TempDir;
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// An Xvfb server for the test's lifetime. Xvfb picks a free display number and writes it to
+// the pipe given by -displayfd once it accepts connections.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            return;
+        }
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(fds[0]);
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, STDOUT_FILENO);
+            ::dup2(quiet, STDERR_FILENO);
+            const std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+                     "1024x1400x24", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        if (m_pid < 0) {
+            ::close(fds[0]);
+            return;
+        }
+        std::string number;
+        pollfd ready{fds[0], POLLIN, 0};
+        // Xvfb starts within a second; ten bound a loaded machine.
+        while (::poll(&ready, 1, 10000) == 1) {
+            char c = 0;
+            if (::read(fds[0], &c, 1) != 1 || c == '\n') {
+                break;
+            }
+            number += c;
+        }
+        ::close(fds[0]);
+        if (!number.empty()) {
+            m_display = ":" + number;
+        }
+    }
+    ~VirtualDisplay() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // ":N", or empty when no Xvfb could be started.
+    const std::string& Display() const { return m_display; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+TEST(WindowScriptTest, AScriptDrivesTheGameInAWindowAndShootsTheWindow) {
+    ASSERT_EQ(::access(BuiltProgramPath("quorvane").c_str(), X_OK), 0);
+    VirtualDisplay display;
+    if (display.Display().empty()) {
+        GTEST_SKIP() << "no Xvfb on this machine (tools/install-deps.sh installs it)";
+    }
+    TempDir dir;
+    ServerProcess server(dir.Path() + "/server.db", "WindowScriptKey1");
+    ASSERT_NE(server.Port(), 0) << server.LogText();
+    ScopedEnv x("DISPLAY", display.Display());
+    ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+    ScriptOptions options;
+    options.server = server.Address();
+    options.fieldKey = "WindowScriptKey1";
+    options.arguments = "--window --lang en";
+    const std::string shot = dir.Path() + "/terms.png";
+    const ScriptResult run = RunScript("until TitleScene 10\nwait 3\nshot " + shot +
+                                           "\ntapw cb_personal\nuntil PopupClass 20\nstate\n",
+                                       dir.Path(), options);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.StateLines().size(), 1u) << run.err;
+    EXPECT_TRUE(Has(run.StateLines()[0], "{\"name\":\"PopupClass\",\"kind\":10}"))
+        << run.StateLines()[0];
+    const std::string png = ReadFileText(shot);
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.compare(0, 8, std::string("\x89PNG\r\n\x1a\n", 8)), 0);
+}
+
+TEST(WindowScriptTest, AWindowRunWithADisplayThatCannotBeReachedEndsWithStatus5) {
+    ASSERT_EQ(::access(BuiltProgramPath("quorvane").c_str(), X_OK), 0);
+    std::string unreachable = ":199";
+    for (int number = 97; number < 200; ++number) {
+        struct stat info {};
+        if (::stat(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), &info) != 0) {
+            unreachable = ":" + std::to_string(number);
+            break;
+        }
+    }
+    TempDir dir;
+    ScopedEnv x("DISPLAY", unreachable);
+    ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+    ScriptOptions options;
+    options.arguments = "--window --no-host";
+    const ScriptResult run = RunScript("state\n", dir.Path(), options);
+    EXPECT_EQ(run.exitCode, 5) << run.err;
+    EXPECT_TRUE(Has(run.err, "quorvane: no display to open a window on (the display \"" +
+                                 unreachable + "\" cannot be reached"))
+        << run.err;
+    EXPECT_TRUE(run.StateLines().empty());
+}
+
+}  // namespace
