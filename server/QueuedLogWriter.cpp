@@ -68,10 +68,21 @@ void QueuedLogWriter::Run() {
                 return;
             }
             batch.swap(m_pending);
+            m_writing = true;
         }
         WriteAll(m_fd, batch);
         batch.clear();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_writing = false;
+        }
+        m_written.notify_all();
     }
+}
+
+void QueuedLogWriter::Flush() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_written.wait(lock, [this] { return (m_pending.empty() && !m_writing) || m_stopping; });
 }
 
 }  // namespace server

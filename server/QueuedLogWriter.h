@@ -21,6 +21,10 @@ public:
     QueuedLogWriter(const QueuedLogWriter&) = delete;
     QueuedLogWriter& operator=(const QueuedLogWriter&) = delete;
 
+    // Returns once every line queued before the call has been written: the start-up's lines
+    // are in the log before the line that tells a supervisor the server is listening.
+    void Flush();
+
 private:
     void Queue(const std::string& line);
     void Run();
@@ -30,6 +34,8 @@ private:
     std::condition_variable m_ready;
     std::string m_pending;      // whole lines, each ending in a newline
     bool m_writerIdle = false;  // the writer waits for lines: wake it
+    bool m_writing = false;     // a batch taken from m_pending is being written
+    std::condition_variable m_written;
     bool m_stopping = false;
     std::thread m_thread;
 };

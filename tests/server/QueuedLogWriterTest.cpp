@@ -1,5 +1,6 @@
 #include "server/QueuedLogWriter.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -77,6 +78,29 @@ TEST(QueuedLogWriterTest, TheLogGoesBackToStandardErrorAfterTheWriter) {
     EXPECT_EQ(read(pipeFds[0], text, sizeof text - 1), 7);
     EXPECT_STREQ(text, "queued\n");
     close(pipeFds[0]);
+}
+
+// Flush returns once the lines logged before it are in the file, while the writer lives: the
+// server's start-up lines come before the line that says it is listening.
+TEST(QueuedLogWriterTest, FlushReturnsOnceTheQueuedLinesAreWritten) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    server::QueuedLogWriter writer(pipeFds[1]);
+    for (int i = 0; i < 100; ++i) {
+        base::log("start-up line %d", i);
+    }
+    writer.Flush();
+    // Everything is in the pipe now: it is read without waiting for more.
+    ASSERT_EQ(fcntl(pipeFds[0], F_SETFL, O_NONBLOCK), 0);
+    std::string written;
+    char chunk[8192];
+    for (ssize_t n; (n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) {
+        written.append(chunk, static_cast<std::size_t>(n));
+    }
+    EXPECT_NE(written.find("start-up line 0\nstart-up line 1\n"), std::string::npos);
+    EXPECT_NE(written.find("start-up line 99\n"), std::string::npos);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
 }
 
 }  // namespace
