@@ -39,7 +39,13 @@ std::string ReadyStateMembers(engine::Scene* scene) {
         out += (ability > 0 ? "," : "") +
                std::to_string(ability_upgrade::LevelOf(*g_pUserData, ability));
     }
-    return out + "]";
+    out += "]";
+    out += ",\"stock\":[";
+    for (int item = 0; item < UserData::kItemKinds; ++item) {
+        out += (item > 0 ? "," : "") + std::to_string(g_pUserData->GetTempItemCount(item) / 10);
+    }
+    out += "]";
+    return out;
 }
 
 }  // namespace game

@@ -15,7 +15,7 @@ class Scene;
 //   money, level, exp   the player record's values as shown (a tenth of what it holds)
 //   options  the four on/off options in memory (music, vibration, effects, push messages)
 //   musicVolume, effectsVolume   the audio engine's volumes (0 to 1)
-//   slots, workingMoney, abilities   on the ready screen only (ReadyState.h)
+//   slots, workingMoney, abilities, stock   on the ready screen only (ReadyState.h)
 //   game     on the game screen only: the game's fields as quorvane-sim prints them
 //            (score, shownScore, money, moneyGap, exp, ... board; tools/sim/SimState.h),
 //            kept apart because they share names with the record's values

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "support/ScriptRun.h"
+#include "support/ServerProcess.h"
+#include "support/TestEnvironment.h"
+
+// The ready screen of a player whose account the test prepared on the real server: the
+// account is made and given its values through the protocol (quorvane-cli user-insert and
+// user-change) before the built application starts under its script driver with the real
+// Java desktop host. The device has been used before (no terms), so a run passes the day's
+// attendance reward (1,000 free money, credited by the title screen), the title and the
+// ranking screen and stands on the ready screen when the test's commands begin. What the
+// server stored afterwards is read back through the protocol.
+class ReadyFlowFixture : public ::testing::Test {
+protected:
+    static constexpr int kAttendanceMoney = 1000;
+    static constexpr const char* kFieldKey = "ReadyEdgeKey0001";
+    static constexpr const char* kPlayerId = "gReadyEdge000001";
+
+    void SetUp() override;
+
+    // Starts a server of its own on a free port with a fresh database (named within the
+    // test's folder) and no notice, in place of the running one.
+    void StartServer(const std::string& databaseName);
+
+    // Makes the account and stores the given profile values ("FREE_MONEY=0 ITEM4=1", shown
+    // units; empty: none).
+    void Prepare(const std::string& changes);
+    // Runs the application up to the ready screen, then `afterReady`, in the language given
+    // ("en" or "ko").
+    quorvane::test::ScriptResult Run(const std::string& afterReady,
+                                     const std::string& language = "en");
+    // A profile value of the player as the server holds it ("(missing)" when absent).
+    std::string Stored(const std::string& key);
+
+    static bool Has(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    }
+
+    quorvane::test::TempDir m_dir;
+    quorvane::test::ScopedEnv m_name{"QUORVANE_PLAYER_NAME", std::string("Tester")};
+    quorvane::test::ScopedEnv m_signIn{"QUORVANE_SIGNIN", std::nullopt};
+    quorvane::test::ScopedEnv m_key{"QUORVANE_FIELD_KEY", std::string(kFieldKey)};
+    std::unique_ptr<quorvane::test::ServerProcess> m_server;
+};
