@@ -194,6 +194,43 @@ TEST_F(ReadyItemsFlow, TheNotEnoughMoneyPopupHoldsTheScreenUntilItsNoAndChargesN
     EXPECT_EQ(Stored("FREE_MONEY"), "1000");
 }
 
+// The popup's yes opens the store; the money bought there (pack 1: 1,000) is bought money,
+// spent first on the item, and the start saves the item's price on top of the stored credit.
+TEST_F(ReadyItemsFlow, MoneyBoughtInTheStoreTheNotEnoughMoneyPopupOpensBuysTheItem) {
+    quorvane::test::ScopedEnv billing{"QUORVANE_BILLING", std::string("accept")};
+    ASSERT_NO_FATAL_FAILURE(Prepare(""));
+    const ScriptResult run =
+        Run("tapw bt_item_7\n"
+            "tapw bt_item_0\n"
+            "until PopupClass 5\n"
+            "tapw bt_ok\n"
+            "until ItemStore 20\n"
+            "wait 2\n"
+            "tapw bt_buy_1\n"
+            "wait 2\n"
+            "state\n"
+            "tapw bt_store_close\n"
+            "wait 1\n"
+            "state\n"
+            "tapw bt_item_0\n"
+            "state\n"
+            "tapw bt_start\n"
+            "wait 4\n"
+            "state\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> states = run.StateLines();
+    ASSERT_EQ(states.size(), 4u);
+    EXPECT_TRUE(Has(states[0], "{\"name\":\"ItemStore\"")) << states[0];
+    EXPECT_TRUE(Has(states[0], "\"slots\":[7,-1,-1],\"workingMoney\":1200")) << states[0];
+    EXPECT_TRUE(Has(states[1], "\"popups\":[]")) << states[1];
+    EXPECT_TRUE(Has(states[2], "\"slots\":[7,0,-1],\"workingMoney\":700")) << states[2];
+    EXPECT_TRUE(Has(states[3], "\"game\":")) << states[3];
+
+    EXPECT_EQ(Stored("PAID_MONEY"), "500");
+    EXPECT_EQ(Stored("FREE_MONEY"), "200");
+    EXPECT_EQ(Stored("ITEM_BUY_COUNT"), "1");
+}
+
 TEST_F(ReadyItemsFlow, OnlyAStartWithAnItemContactsTheServerBeforeTheGame) {
     const struct {
         const char* choice;

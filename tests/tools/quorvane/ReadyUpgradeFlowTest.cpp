@@ -146,4 +146,36 @@ TEST_F(ReadyUpgradeFlow, ALevelTheMoneyDoesNotCoverOpensThePopupAndChargesNothin
     EXPECT_EQ(Stored("FREE_MONEY"), "700");
 }
 
+// The popup's yes opens the store; once it closes the window's buttons are back and the
+// level is bought with the money bought there first (pack 2: 3,300).
+TEST_F(ReadyUpgradeFlow, MoneyBoughtInTheStoreTheUpgradesPopupOpensBuysTheLevel) {
+    quorvane::test::ScopedEnv billing{"QUORVANE_BILLING", std::string("accept")};
+    ASSERT_NO_FATAL_FAILURE(Prepare("ADD_LV_1=9"));
+    const ScriptResult run =
+        Run("tapw bt_mobile\n"
+            "wait 1\n"
+            "tapt 401\n"  // 2,600 of the 1,000
+            "until PopupClass 5\n"
+            "tapw bt_ok\n"
+            "until ItemStore 20\n"
+            "wait 2\n"
+            "tapw bt_buy_2\n"
+            "wait 2\n"
+            "tapw bt_store_close\n"
+            "wait 1\n"
+            "state\n"
+            "tapt 401\n"
+            "wait 1.5\n"
+            "state\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> states = run.StateLines();
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_TRUE(Has(states[0], "\"popups\":[]")) << states[0];
+    EXPECT_TRUE(Has(states[0], "\"workingMoney\":4300,\"abilities\":[9,0,0]")) << states[0];
+    EXPECT_TRUE(Has(states[1], "\"workingMoney\":1700,\"abilities\":[10,0,0]")) << states[1];
+    EXPECT_EQ(Stored("ADD_LV_1"), "10");
+    EXPECT_EQ(Stored("PAID_MONEY"), "700");
+    EXPECT_EQ(Stored("FREE_MONEY"), "1000");
+}
+
 }  // namespace
