@@ -2,6 +2,7 @@
 
 #include "host/HostSettings.h"
 #include "host/JniCaller.h"
+#include "host/ProcessJavaVM.h"
 
 namespace game {
 
@@ -73,6 +74,10 @@ void JniBridge::setVibrate() {
 
 void JniBridge::showReview() {
     CallVoid("showReview");
+}
+
+bool JniBridge::IsHostRunning() {
+    return GetProcessJavaVM() != nullptr;
 }
 
 void JniBridge::showAd() {

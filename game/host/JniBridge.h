@@ -47,6 +47,10 @@ public:
     // "SetNotify" "(Z)V": switches push notifications.
     static void setNotify(bool on);
 
+    // A host activity runs in this process (its JVM is up), so a host method that answers
+    // later through a callback (SetButtonEnable 11000 after showReview) can be awaited.
+    static bool IsHostRunning();
+
     // The configured identifiers (host/HostSettings.h).
     static std::string LeaderboardID();
     static std::string AchievementID(size_t index);  // 0 to 4; empty outside

@@ -20,6 +20,7 @@
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
 #include "host/JniBridge.h"
+#include "net/OutsideWait.h"
 #include "screens/ItemStore.h"
 #include "screens/PopupClass.h"
 #include "screens/PopupMission.h"
@@ -82,6 +83,7 @@ ReadyGame* ReadyGame::create() {
 }
 
 ReadyGame::~ReadyGame() {
+    EndReviewWait();
     // A screen built but never entered still observes its notifications.
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
     if (g_pReadyGame == this) {
@@ -271,7 +273,30 @@ void ReadyGame::onExit() {
     engine::Layer::onExit();
 }
 
+void ReadyGame::ShowReviewPage() {
+    if (!JniBridge::IsHostRunning()) {
+        // No host to show the page, nor to report its end: the screen comes back at once.
+        AddTouchKeyEvent();
+        return;
+    }
+    // The buttons come back when the host reports the end of its review flow; until then the
+    // world outside is awaited, so a driver running ahead of real time waits for the host.
+    if (!m_awaitingReviewEnd) {
+        m_awaitingReviewEnd = true;
+        BeginOutsideWait();
+    }
+    JniBridge::showReview();
+}
+
+void ReadyGame::EndReviewWait() {
+    if (m_awaitingReviewEnd) {
+        m_awaitingReviewEnd = false;
+        EndOutsideWait();
+    }
+}
+
 void ReadyGame::AddTouchKeyEvent() {
+    EndReviewWait();
     // The host's end of the review flow may arrive while a popup is open: what lies beneath
     // stays untouchable until the popup closes.
     if (m_overlayOpen) {
@@ -282,6 +307,10 @@ void ReadyGame::AddTouchKeyEvent() {
         HookButton(dynamic_cast<Button*>(engine::ui::Helper::seekWidgetByName(m_root, name)), true,
                    m_mainButtons);
     }
+    // After the review request every main button comes back, the slots, the items and the
+    // sign too, which the request had taken. While the sign is away (coming down, lifted, or
+    // the window open) they wait for its return, which gives them back.
+    BlockMultiTouchButton(m_mainButtons, nullptr, m_signAway ? kTouchOffForAll : kTouchOnForAll);
 }
 
 void ReadyGame::SetKeyboard() {
@@ -433,9 +462,8 @@ void ReadyGame::Notification(const std::string& payload) {
             UpdateCoinbar();
             break;
         case pn::kReviewNow:
-            // The buttons come back when the host reports the end of its review flow.
             m_overlayOpen = false;
-            JniBridge::showReview();
+            ShowReviewPage();
             break;
         case pn::kReviewNotNow:
             m_overlayOpen = false;

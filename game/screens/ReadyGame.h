@@ -190,6 +190,9 @@ private:
     void RemoveKeyboard();
     void OnBackKey();
     void ShowReviewOrButtons();
+    // The review popup's review button: the host's review page, whose end the host reports.
+    void ShowReviewPage();
+    void EndReviewWait();
 
     // Upgrades.
     void SetUpgradeWindow();
@@ -226,6 +229,11 @@ private:
     MoneyPayment m_upgradePayment;
     // A message popup or another overlay is open over the screen: nothing beneath reacts.
     bool m_overlayOpen = false;
+    // The upgrade sign is not hanging at rest (coming down, lifted, or its window open): the
+    // main buttons are off until it is back (CallbackResumeMobile).
+    bool m_signAway = false;
+    // The host owes the end of its review flow (SetButtonEnable 11000).
+    bool m_awaitingReviewEnd = false;
     engine::EventListenerKeyboard* m_keyboardListener = nullptr;
     std::vector<engine::ui::Button*> m_hookedByTouchKeyEvent;
 };

@@ -119,6 +119,7 @@ void ReadyGame::SetAbilityBox(int ability) {
 }
 
 void ReadyGame::HangSign() {
+    m_signAway = true;
     Widget* sign = engine::ui::Helper::seekWidgetByName(m_root, "panel_upgrade");
     if (!sign) {
         CallbackResumeMobile();
@@ -135,6 +136,7 @@ void ReadyGame::HangSign() {
 }
 
 void ReadyGame::CallbackResumeMobile() {
+    m_signAway = false;
     SetTextBox(-1);
     BlockMultiTouchButton(m_upgradeButtons, nullptr, kTouchOnForAll);
     // The sign may come back while a popup is open (the review request at entry): what lies
@@ -146,6 +148,7 @@ void ReadyGame::CallbackResumeMobile() {
 
 void ReadyGame::OpenUpgradeWindow(Button* button) {
     ClickSound();
+    m_signAway = true;
     button->setTouchEnabled(false);
     // The window covers the screen: none of the main buttons react until it closes.
     BlockMultiTouchButton(m_mainButtons, nullptr, kTouchOffForAll);

@@ -351,4 +351,28 @@ TEST_F(ReadyGameItems, TheReviewRequestIsNotMadeAgainNorForOtherPlayCounts) {
     EXPECT_EQ(m_ready->getChildByTag(ReadyGame::kOverlayTag), nullptr);
 }
 
+// Either answer gives back every main button, the slots, the items and the sign included,
+// which the request took. Without a host (as here) the review page's end is not awaited.
+TEST_F(ReadyGameItems, EitherAnswerToTheReviewRequestGivesBackEveryMainButton) {
+    for (int answer : {popup_notification::kReviewNotNow, popup_notification::kReviewNow}) {
+        SCOPED_TRACE(answer);
+        ReadyGame::Links().createReviewPopup = MakeOverlay;
+        g_bShowReview = false;
+        g_vtSlotIndex.assign(3, -1);
+        g_UserData.SetPlayCount(30);
+        SetMoney(1000, 0);
+        ASSERT_NE(Open(), nullptr);
+        ASSERT_NE(m_ready->getChildByTag(ReadyGame::kOverlayTag), nullptr);
+        m_ready->removeChildByTag(ReadyGame::kOverlayTag);
+        g_pNoti->postNotification(popup_notification::kPopupReview, std::to_string(answer));
+        EXPECT_TRUE(m_ready->IsKeyboardOn());
+        ASSERT_FALSE(m_ready->GetMainButtons().empty());
+        for (engine::ui::Button* button : m_ready->GetMainButtons()) {
+            EXPECT_TRUE(button->isTouchEnabled()) << button->getName();
+        }
+        TapItem(1);
+        EXPECT_EQ(Slots(), (std::vector<int>{1, -1, -1}));
+    }
+}
+
 }  // namespace
