@@ -141,19 +141,27 @@ std::string Forward(int port, const std::string& request) {
 }
 
 // Between the game and the real server: forwards every request, except that while armed the
-// store's account update (the change that carries the purchase count) is cut without a reply
-// or refused with a result code.
+// store's account update (the change that carries the purchase count) is cut without a reply,
+// refused with a result code, or stored by the server with its reply lost on the way back.
 class UpdateBreakingProxy {
 public:
-    enum class Fault { None, Cut, Refuse };
+    enum class Fault { None, Cut, Refuse, LoseReply };
 
     explicit UpdateBreakingProxy(int serverPort)
         : m_proxy([this, serverPort](const std::string& request) {
-              if (m_fault != Fault::None && IsStoreUpdate(request)) {
-                  ++m_broken;
-                  return m_fault == Fault::Cut ? std::string() : std::string("9903&0");
+              if (m_fault == Fault::None || !IsStoreUpdate(request)) {
+                  return Forward(serverPort, request);
               }
-              return Forward(serverPort, request);
+              ++m_broken;
+              switch (m_fault.load()) {
+                  case Fault::Refuse:
+                      return std::string("9903&0");
+                  case Fault::LoseReply:
+                      Forward(serverPort, request);
+                      return std::string();
+                  default:
+                      return std::string();
+              }
           }) {}
 
     void Break(Fault fault) { m_fault = fault; }
@@ -401,12 +409,29 @@ TEST_F(StoreFlowTest, NothingBeneathTheStoreTakesATouchOrTheBackKey) {
 }
 
 // The billing confirmed the purchase and the account update failed (a cut connection, a
-// refusal): the credit waits in the settings store, and the next start stores it before
-// anything else, once; a third start finds nothing left to send.
-TEST_F(StoreFlowTest, AConfirmedPurchaseWhoseUpdateFailedIsStoredAtTheNextStartOnce) {
-    for (const UpdateBreakingProxy::Fault fault :
-         {UpdateBreakingProxy::Fault::Cut, UpdateBreakingProxy::Fault::Refuse}) {
-        SCOPED_TRACE(fault == UpdateBreakingProxy::Fault::Cut ? "cut" : "refused");
+// refusal, a reply lost after the server stored it): the credit waits in the settings store,
+// and the next start settles it before anything else, once: it sends the credit when the
+// server still holds the money it was added to, and sends nothing when the server holds the
+// credit or moved on since (a save that spent some of it): sending then would credit twice.
+// A third start finds nothing left to send.
+TEST_F(StoreFlowTest, AConfirmedPurchaseWhoseUpdateFailedIsSettledAtTheNextStartOnce) {
+    using Fault = UpdateBreakingProxy::Fault;
+    struct Case {
+        const char* name;
+        Fault fault;
+        const char* paidAfterFailure;  // what the server holds after the failed update
+        const char* spentTo;           // a later save elsewhere leaves this much (or null)
+        const char* paid;              // what the server holds after the next start
+        const char* shown;             // the ranking screen's money then
+    };
+    const Case cases[] = {
+        {"cut", Fault::Cut, "0", nullptr, "1000", "\"2,000\""},
+        {"refused", Fault::Refuse, "0", nullptr, "1000", "\"2,000\""},
+        {"reply lost", Fault::LoseReply, "1000", nullptr, "1000", "\"2,000\""},
+        {"reply lost, then spent", Fault::LoseReply, "1000", "400", "400", "\"1,400\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         m_server.reset();
         std::filesystem::remove_all(m_dir.Path() + "/home");
         std::filesystem::remove(Database());
@@ -414,7 +439,7 @@ TEST_F(StoreFlowTest, AConfirmedPurchaseWhoseUpdateFailedIsStoredAtTheNextStartO
         StartServer(ShippedCatalogue());
         UpdateBreakingProxy proxy(m_server->Port());
 
-        proxy.Break(fault);
+        proxy.Break(c.fault);
         const ScriptResult failed = Run(std::string(kFirstStartToRanking) + kOpenStore +
                                             "tapt 101\n"
                                             "until PopupClass 20\n"
@@ -428,24 +453,32 @@ TEST_F(StoreFlowTest, AConfirmedPurchaseWhoseUpdateFailedIsStoredAtTheNextStartO
             << failed.StateLines()[1];
         EXPECT_TRUE(Has(Settings(), "store_pending_credit")) << Settings();
         std::string profile = Profile();
-        EXPECT_EQ(JsonText(profile, "PAID_MONEY"), "0") << profile;
+        EXPECT_EQ(JsonText(profile, "PAID_MONEY"), c.paidAfterFailure) << profile;
+        if (c.spentTo) {
+            const auto change =
+                RunProgram(BuiltProgramPath("quorvane-cli"),
+                           "--server " + m_server->Address() + " user-change --player " +
+                               kPlayerId + " PAID_MONEY=" + c.spentTo,
+                           m_dir.Path());
+            ASSERT_EQ(change.exitCode, 0) << change.err;
+        }
 
         // The next start reaches the server directly, its statistics too.
         const ScriptResult next = Run(kNextStartToRanking, m_server->Address());
         ASSERT_EQ(next.exitCode, 0) << next.err;
         ASSERT_EQ(next.StateLines().size(), 2u);
-        EXPECT_TRUE(Has(next.StateLines()[1], "\"2,000\"")) << next.StateLines()[1];
+        EXPECT_TRUE(Has(next.StateLines()[1], c.shown)) << next.StateLines()[1];
         profile = Profile();
-        EXPECT_EQ(JsonText(profile, "PAID_MONEY"), "1000") << profile;
+        EXPECT_EQ(JsonText(profile, "PAID_MONEY"), c.paid) << profile;
         EXPECT_EQ(JsonText(profile, "ITEM_BUY_COUNT"), "1") << profile;
         EXPECT_FALSE(Has(Settings(), "store_pending_credit")) << Settings();
 
         const ScriptResult third = Run(kNextStartToRanking, m_server->Address());
         ASSERT_EQ(third.exitCode, 0) << third.err;
         profile = Profile();
-        EXPECT_EQ(JsonText(profile, "PAID_MONEY"), "1000") << profile;
+        EXPECT_EQ(JsonText(profile, "PAID_MONEY"), c.paid) << profile;
         EXPECT_EQ(JsonText(profile, "ITEM_BUY_COUNT"), "1") << profile;
-        // Reported once, when the server stored it.
+        // Reported once, when the server held the credit.
         EXPECT_EQ(StoredPurchaseStatistics(), std::vector<long long>{1100});
     }
 }
