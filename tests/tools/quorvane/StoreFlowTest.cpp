@@ -408,6 +408,46 @@ TEST_F(StoreFlowTest, NothingBeneathTheStoreTakesATouchOrTheBackKey) {
         << run.StateLines()[2];
 }
 
+// On the ready screen the not-enough-money popup's yes opens the store; what is bought there
+// joins the working money at once and is on the server before the game starts.
+TEST_F(StoreFlowTest,
+       TheReadyScreensNotEnoughMoneyPopupOpensTheStoreAndThePurchaseJoinsTheWorkingMoney) {
+    StartServer(ShippedCatalogue());
+    const ScriptResult run = Run(std::string(kFirstStartToRanking) +
+                                     "tapw bt_start\n"
+                                     "until ReadyGame 20\n"
+                                     "wait 1\n"
+                                     "tapw bt_item_0\n"
+                                     "tapw bt_item_1\n"
+                                     "state\n"
+                                     "tapw bt_item_2\n"
+                                     "until PopupClass 10\n"
+                                     "tapw bt_ok\n"
+                                     "until ItemStore 20\n"
+                                     "wait 1\n"
+                                     "tapt 101\n"
+                                     "until ItemStore 20\n"
+                                     "state\n"
+                                     "tapt 10\n"
+                                     "wait 1\n"
+                                     "tapw bt_item_2\n"
+                                     "state\n",
+                                 m_server->Address());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.StateLines().size(), 3u);
+    EXPECT_TRUE(Has(run.StateLines()[0], "\"slots\":[0,1,-1],\"workingMoney\":200"))
+        << run.StateLines()[0];
+    EXPECT_TRUE(Has(run.StateLines()[1], "{\"name\":\"ItemStore\"")) << run.StateLines()[1];
+    EXPECT_TRUE(Has(run.StateLines()[1], "\"workingMoney\":1200")) << run.StateLines()[1];
+    // The store has closed and the third item is bought with the new money.
+    EXPECT_TRUE(Has(run.StateLines()[2], "\"popups\":[]")) << run.StateLines()[2];
+    EXPECT_TRUE(Has(run.StateLines()[2], "\"slots\":[0,1,2]")) << run.StateLines()[2];
+    const std::string profile = Profile();
+    EXPECT_EQ(JsonText(profile, "PAID_MONEY"), "1000") << profile;
+    EXPECT_EQ(JsonText(profile, "FREE_MONEY"), "1000") << profile;
+    EXPECT_EQ(JsonText(profile, "ITEM_BUY_COUNT"), "1") << profile;
+}
+
 // The billing confirmed the purchase and the account update failed (a cut connection, a
 // refusal, a reply lost after the server stored it): the credit waits in the settings store,
 // and the next start settles it before anything else, once: it sends the credit when the
