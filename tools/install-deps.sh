@@ -11,8 +11,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # the field cipher is checked against OpenSSL (tests and benchmarks only)
     libssl-dev
-    # the reference server's store
-    libsqlite3-dev
+    # the reference server's store: SQLite embedded; PostgreSQL (libpq) and Redis (hiredis)
+    # for several server processes, and the servers themselves for the tests that start them
+    libsqlite3-dev libpq-dev libhiredis-dev postgresql redis-server
     # the engine's system-font labels: FreeType and the Korean font they measure and draw
     libfreetype-dev fonts-nanum
     # the host activity: javac for host-java/, jni.h and libjvm.so for the host bridge

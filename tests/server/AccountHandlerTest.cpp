@@ -17,7 +17,9 @@ int FieldOf(const char* key) {
 
 class AccountHandlerTest : public HandlerFixture {};
 
-TEST_F(AccountHandlerTest, NewProfileQueriesAsThirtyFourFieldsOfDefaults) {
+INSTANTIATE_TEST_SUITE_P(Stores, AccountHandlerTest, AllStoreKinds(), StoreKindName);
+
+TEST_P(AccountHandlerTest, NewProfileQueriesAsThirtyFourFieldsOfDefaults) {
     ASSERT_EQ(Insert("P1", "4B696D"), "0000&0");
     const std::vector<std::string> reply = Query("P1");
     ASSERT_EQ(reply.size(), 34u);
@@ -33,7 +35,7 @@ TEST_F(AccountHandlerTest, NewProfileQueriesAsThirtyFourFieldsOfDefaults) {
     }
 }
 
-TEST_F(AccountHandlerTest, SecondInsertIsRefusedAndKeepsTheFirstProfile) {
+TEST_P(AccountHandlerTest, SecondInsertIsRefusedAndKeepsTheFirstProfile) {
     ASSERT_EQ(Insert("P1", "4B696D"), "0000&0");
     ASSERT_EQ(Change("P1", "FREE_MONEY=1500&"), "0000&0");
     EXPECT_EQ(Insert("P1", "4C6565"), "9905&0");
@@ -42,12 +44,12 @@ TEST_F(AccountHandlerTest, SecondInsertIsRefusedAndKeepsTheFirstProfile) {
     EXPECT_EQ(reply[FieldOf("FREE_MONEY=")], "1500");
 }
 
-TEST_F(AccountHandlerTest, QueryAndChangeOfAnUnknownPlayerAreRefused) {
+TEST_P(AccountHandlerTest, QueryAndChangeOfAnUnknownPlayerAreRefused) {
     EXPECT_EQ(Query("nobody")[0], "9904");
     EXPECT_EQ(Change("nobody", "FREE_MONEY=1&"), "9904&0");
 }
 
-TEST_F(AccountHandlerTest, ChangeStoresOnlyTheKeysSent) {
+TEST_P(AccountHandlerTest, ChangeStoresOnlyTheKeysSent) {
     ASSERT_EQ(Insert("P1"), "0000&0");
     ASSERT_EQ(Change("P1", "FREE_MONEY=1500&ITEM3=2&ADD_LV_2=4&GCM_ID=push-123&"), "0000&0");
     ASSERT_EQ(Change("P1", "PAID_MONEY=70&"), "0000&0");
@@ -61,14 +63,14 @@ TEST_F(AccountHandlerTest, ChangeStoresOnlyTheKeysSent) {
     EXPECT_EQ(reply[FieldOf("USER_LEVEL=")], "1");
 }
 
-TEST_F(AccountHandlerTest, ChangeWithNoKeysIsAcceptedAndChangesNothing) {
+TEST_P(AccountHandlerTest, ChangeWithNoKeysIsAcceptedAndChangesNothing) {
     ASSERT_EQ(Insert("P1"), "0000&0");
     const std::vector<std::string> before = Query("P1");
     EXPECT_EQ(Change("P1", ""), "0000&0");
     EXPECT_EQ(Query("P1"), before);
 }
 
-TEST_F(AccountHandlerTest, InvalidChangesAreRefusedWholeAndStoreNothing) {
+TEST_P(AccountHandlerTest, InvalidChangesAreRefusedWholeAndStoreNothing) {
     struct Case {
         const char* keys;
         const char* result;
@@ -94,7 +96,7 @@ TEST_F(AccountHandlerTest, InvalidChangesAreRefusedWholeAndStoreNothing) {
     EXPECT_EQ(Query("P1")[FieldOf("FREE_MONEY=")], "2147483647");
 }
 
-TEST_F(AccountHandlerTest, KeysTheServerKeepsAreNotTakenFromTheClient) {
+TEST_P(AccountHandlerTest, KeysTheServerKeepsAreNotTakenFromTheClient) {
     ASSERT_EQ(Insert("P1"), "0000&0");
     ASSERT_EQ(Change("P1", "CONTINUE_DAYS=99&SAVED_DAYS=99&LAST_USE_DATE=20991231&"), "0000&0");
     const std::vector<std::string> reply = Query("P1");
@@ -103,7 +105,7 @@ TEST_F(AccountHandlerTest, KeysTheServerKeepsAreNotTakenFromTheClient) {
     EXPECT_EQ(reply[FieldOf("LAST_USE_DATE=")], "20141001");
 }
 
-TEST_F(AccountHandlerTest, AttendanceFlagClearsAtTheFirstQueryOfANewDayOnly) {
+TEST_P(AccountHandlerTest, AttendanceFlagClearsAtTheFirstQueryOfANewDayOnly) {
     ASSERT_EQ(Insert("P1"), "0000&0");
     ASSERT_EQ(Change("P1", "IL_IS_COMPENSATE=1&"), "0000&0");
     EXPECT_EQ(Query("P1")[FieldOf("IL_IS_COMPENSATE=")], "1");
@@ -130,7 +132,7 @@ TEST_F(AccountHandlerTest, AttendanceFlagClearsAtTheFirstQueryOfANewDayOnly) {
     EXPECT_EQ(nextDay[FieldOf("SAVED_DAYS=")], "3");
 }
 
-TEST_F(AccountHandlerTest, LongIdsAndSqlMetacharactersAreStoredVerbatimWithoutEffect) {
+TEST_P(AccountHandlerTest, LongIdsAndSqlMetacharactersAreStoredVerbatimWithoutEffect) {
     const std::string longId = std::string(300, 'x') + "'\"; DROP TABLE players; --";
     const std::string ids[] = {
         longId,
@@ -157,13 +159,13 @@ TEST_F(AccountHandlerTest, LongIdsAndSqlMetacharactersAreStoredVerbatimWithoutEf
     EXPECT_EQ(Query("P1")[0], "9904");  // the quote did not widen the match
 }
 
-TEST_F(AccountHandlerTest, TimeQueryAnswersTheServerStamp) {
+TEST_P(AccountHandlerTest, TimeQueryAnswersTheServerStamp) {
     EXPECT_EQ(Send("0299&0000&P1&"), "0000&0&20141001093000");
     EXPECT_EQ(Send("0299&0000&&"), "0000&0&20141001093000");  // no account needed
     EXPECT_NE(Send("0299&0000&P\x01&").rfind("0000", 0), 0u);
 }
 
-TEST_F(AccountHandlerTest, WeeklyBestInTheProfileIsThisWeeksRankingScore) {
+TEST_P(AccountHandlerTest, WeeklyBestInTheProfileIsThisWeeksRankingScore) {
     ASSERT_EQ(Insert("P1"), "0000&0");
     ASSERT_EQ(Fields(Submit("P1", "4B696D", 1234))[0], "0000");
     EXPECT_EQ(Query("P1")[FieldOf("WEEK_HIGH_JUMSU_DT=")], "1234");
@@ -171,7 +173,7 @@ TEST_F(AccountHandlerTest, WeeklyBestInTheProfileIsThisWeeksRankingScore) {
     EXPECT_EQ(Query("P1")[FieldOf("WEEK_HIGH_JUMSU_DT=")], "");
 }
 
-TEST_F(AccountHandlerTest, OverlongNamesAreCutAtACharacterBoundary) {
+TEST_P(AccountHandlerTest, OverlongNamesAreCutAtACharacterBoundary) {
     // 40 three-byte characters: 240 hexadecimal digits.
     std::string name;
     for (int i = 0; i < 40; ++i) {

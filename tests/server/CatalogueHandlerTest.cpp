@@ -30,7 +30,9 @@ std::string Cp949ToUtf8(const std::string& cp949) {
 
 class CatalogueHandlerTest : public HandlerFixture {};
 
-TEST_F(CatalogueHandlerTest, ItemReplyHoldsTheNineItemsWithKoreanTextsInCp949) {
+INSTANTIATE_TEST_SUITE_P(Stores, CatalogueHandlerTest, AllStoreKinds(), StoreKindName);
+
+TEST_P(CatalogueHandlerTest, ItemReplyHoldsTheNineItemsWithKoreanTextsInCp949) {
     const std::vector<std::string> reply = SendFields("0601&0000&");
     ASSERT_EQ(reply.size(), 2u + 9u);
     EXPECT_EQ(reply[0], "0000");
@@ -48,7 +50,7 @@ TEST_F(CatalogueHandlerTest, ItemReplyHoldsTheNineItemsWithKoreanTextsInCp949) {
     }
 }
 
-TEST_F(CatalogueHandlerTest, LevelReplyHasAtLeastFiftyLevelsOfSixNumbers) {
+TEST_P(CatalogueHandlerTest, LevelReplyHasAtLeastFiftyLevelsOfSixNumbers) {
     const std::vector<std::string> reply = SendFields("0701&0000&");
     ASSERT_GE(reply.size(), 2u + 50u);
     for (std::size_t i = 2; i < reply.size(); ++i) {
@@ -62,7 +64,7 @@ TEST_F(CatalogueHandlerTest, LevelReplyHasAtLeastFiftyLevelsOfSixNumbers) {
     }
 }
 
-TEST_F(CatalogueHandlerTest, StoreReplyOffersFivePacksFromTheSecondEntryWithTheFifthReplacing) {
+TEST_P(CatalogueHandlerTest, StoreReplyOffersFivePacksFromTheSecondEntryWithTheFifthReplacing) {
     const std::vector<std::string> reply = SendFields("0801&0000&");
     ASSERT_EQ(reply.size(), 2u + 6u);
     for (std::size_t entry = 1; entry <= 5; ++entry) {
@@ -76,7 +78,7 @@ TEST_F(CatalogueHandlerTest, StoreReplyOffersFivePacksFromTheSecondEntryWithTheF
     }
 }
 
-TEST_F(CatalogueHandlerTest, VersionCheckFollowsTheListAndTheUnlistedRule) {
+TEST_P(CatalogueHandlerTest, VersionCheckFollowsTheListAndTheUnlistedRule) {
     EXPECT_EQ(Send("0001&0000&20140926.1"), "0000&1&0");
     EXPECT_EQ(Send("0001&0000&1.0.7"), "0000&1&0");
     ASSERT_EQ(store->SetVersion("1.0.7", false), StoreStatus::Ok);
@@ -86,12 +88,12 @@ TEST_F(CatalogueHandlerTest, VersionCheckFollowsTheListAndTheUnlistedRule) {
     EXPECT_EQ(Send("0001&0000&20140926.1"), "0000&1&0");
 }
 
-TEST_F(CatalogueHandlerTest, NoNoticeAnswers9907) {
+TEST_P(CatalogueHandlerTest, NoNoticeAnswers9907) {
     ASSERT_EQ(store->ClearNotice(""), StoreStatus::Ok);
     EXPECT_EQ(Send("0301&0000&P1&ko"), "9907&0");
 }
 
-TEST_F(CatalogueHandlerTest, NoticeRewardIsOfferedUntilThePlayerWasGivenIt) {
+TEST_P(CatalogueHandlerTest, NoticeRewardIsOfferedUntilThePlayerWasGivenIt) {
     ASSERT_EQ(Insert("P1"), "0000&0");
     std::vector<std::string> reply = SendFields("0301&0000&P1&ko");
     ASSERT_EQ(reply.size(), 14u);
@@ -109,7 +111,7 @@ TEST_F(CatalogueHandlerTest, NoticeRewardIsOfferedUntilThePlayerWasGivenIt) {
     EXPECT_EQ(reply[4], "99");  // shown, but it grants nothing a second time
 }
 
-TEST_F(CatalogueHandlerTest, NoticeForALanguageWinsAndDatesBoundIt) {
+TEST_P(CatalogueHandlerTest, NoticeForALanguageWinsAndDatesBoundIt) {
     Notice english;
     english.id = "77";
     english.language = "en";
@@ -127,7 +129,7 @@ TEST_F(CatalogueHandlerTest, NoticeForALanguageWinsAndDatesBoundIt) {
     EXPECT_EQ(SendFields("0301&0000&P1&en")[3], catalogue.notice->id);
 }
 
-TEST_F(CatalogueHandlerTest, PendingRewardsAreListedAndEachAcknowledgementRemovesOne) {
+TEST_P(CatalogueHandlerTest, PendingRewardsAreListedAndEachAcknowledgementRemovesOne) {
     ASSERT_EQ(Insert("P1"), "0000&0");
     ASSERT_EQ(Insert("P2"), "0000&0");
     EXPECT_EQ(Send("0501&0000&P1"), "9907&0");
@@ -167,7 +169,7 @@ TEST_F(CatalogueHandlerTest, PendingRewardsAreListedAndEachAcknowledgementRemove
     EXPECT_EQ(Send(Enciphered("0504", "0000&P1&x&")), "9903&0");
 }
 
-TEST_F(CatalogueHandlerTest, AchievementsAreRecordedOnceInOrder) {
+TEST_P(CatalogueHandlerTest, AchievementsAreRecordedOnceInOrder) {
     ASSERT_EQ(Insert("P1"), "0000&0");
     EXPECT_EQ(Send("0401&0000&P1"), "0000&0&");
     EXPECT_EQ(Send("0404&0000&P1&first_game"), "0000&0");

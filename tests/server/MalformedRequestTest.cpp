@@ -12,9 +12,11 @@ namespace {
 
 class MalformedRequestTest : public HandlerFixture {};
 
+INSTANTIATE_TEST_SUITE_P(Stores, MalformedRequestTest, AllStoreKinds(), StoreKindName);
+
 // Bytes that are not a request of the protocol get a failure reply, never "0000", and leave
 // the store as it was.
-TEST_F(MalformedRequestTest, GarbageAndBrokenRequestsGetFailureReplies) {
+TEST_P(MalformedRequestTest, GarbageAndBrokenRequestsGetFailureReplies) {
     ASSERT_EQ(Insert("P1"), "0000&0");
     const std::string validHex = cipher.Encrypt("0000&P1&FREE_MONEY=5&");
     std::string binary = "0204&0000&";
@@ -57,7 +59,7 @@ TEST_F(MalformedRequestTest, GarbageAndBrokenRequestsGetFailureReplies) {
     EXPECT_EQ(Query("P1")[5], "0");
 }
 
-TEST_F(MalformedRequestTest, APayloadEncipheredWithAnotherKeyIsRefused) {
+TEST_P(MalformedRequestTest, APayloadEncipheredWithAnotherKeyIsRefused) {
     ASSERT_EQ(Insert("P1"), "0000&0");
     game::CAESEncrypt other;
     ASSERT_TRUE(other.Initialize("0000000000000000"));
@@ -66,7 +68,7 @@ TEST_F(MalformedRequestTest, APayloadEncipheredWithAnotherKeyIsRefused) {
     EXPECT_EQ(Query("P1")[5], "0");
 }
 
-TEST_F(MalformedRequestTest, AFailedVersionCheckNeverReadsAsAccepted) {
+TEST_P(MalformedRequestTest, AFailedVersionCheckNeverReadsAsAccepted) {
     const std::vector<std::string> reply = SendFields("0001&0000&" + std::string(100, 'v'));
     EXPECT_NE(reply[0], "0000");
     ASSERT_GE(reply.size(), 2u);
@@ -127,7 +129,7 @@ namespace {
 // Random bytes behind every request code, and random cuts of valid requests: framing and
 // dispatch must answer each with a failure (or, for a cut that is itself a whole valid
 // request, whatever that request gets) and never crash.
-TEST_F(MalformedRequestTest, RandomBytesBehindEveryCodeNeverCrashAndNeverChangeTheStore) {
+TEST_P(MalformedRequestTest, RandomBytesBehindEveryCodeNeverCrashAndNeverChangeTheStore) {
     ASSERT_EQ(Insert("P1"), "0000&0");
     const std::vector<std::string> before = Query("P1");
     std::size_t rows = 0;

@@ -33,7 +33,9 @@ protected:
     }
 };
 
-TEST_F(RankingHandlerTest, UpdateKeepsTheBestScoreOfTheWeek) {
+INSTANTIATE_TEST_SUITE_P(Stores, RankingHandlerTest, AllStoreKinds(), StoreKindName);
+
+TEST_P(RankingHandlerTest, UpdateKeepsTheBestScoreOfTheWeek) {
     Player("amy", 500);
     EXPECT_EQ(Submit("amy", Hex("amy"), 300), "0000&0&20141001093000");
     EXPECT_EQ(Entries(Query("0101", "amy")), (std::vector<std::string>{"amy^1^500"}));
@@ -41,7 +43,7 @@ TEST_F(RankingHandlerTest, UpdateKeepsTheBestScoreOfTheWeek) {
     EXPECT_EQ(Entries(Query("0101", "amy")), (std::vector<std::string>{"amy^1^900"}));
 }
 
-TEST_F(RankingHandlerTest, UpdateOfAnUnknownPlayerOrABadScoreIsRefused) {
+TEST_P(RankingHandlerTest, UpdateOfAnUnknownPlayerOrABadScoreIsRefused) {
     EXPECT_EQ(Submit("ghost", Hex("ghost"), 10), "9904&0");
     ASSERT_EQ(Insert("amy"), "0000&0");
     EXPECT_EQ(Send(Enciphered("0199", "0000&amy&616D79&00000000&-5&")), "9903&0");
@@ -49,7 +51,7 @@ TEST_F(RankingHandlerTest, UpdateOfAnUnknownPlayerOrABadScoreIsRefused) {
     EXPECT_EQ(Query("0101", "amy").size(), 3u);
 }
 
-TEST_F(RankingHandlerTest, TiesAreOrderedByWhoReachedTheScoreFirst) {
+TEST_P(RankingHandlerTest, TiesAreOrderedByWhoReachedTheScoreFirst) {
     Player("first", 700);
     Player("second", 700);
     Player("third", 800);
@@ -64,7 +66,7 @@ TEST_F(RankingHandlerTest, TiesAreOrderedByWhoReachedTheScoreFirst) {
         (std::vector<std::string>{"third^1^800", "first^2^700", "second^3^700", "late^4^700"}));
 }
 
-TEST_F(RankingHandlerTest, WholeListHoldsTheTopFifty) {
+TEST_P(RankingHandlerTest, WholeListHoldsTheTopFifty) {
     for (int i = 0; i < 60; ++i) {
         Player("p" + std::to_string(i), 1000 + i);
     }
@@ -74,7 +76,7 @@ TEST_F(RankingHandlerTest, WholeListHoldsTheTopFifty) {
     EXPECT_EQ(entries.back(), "p10^50^1010");
 }
 
-TEST_F(RankingHandlerTest, NeighbourhoodIsOwnAboveAndBelowWithEmptyFieldsWhereNobodyIs) {
+TEST_P(RankingHandlerTest, NeighbourhoodIsOwnAboveAndBelowWithEmptyFieldsWhereNobodyIs) {
     Player("top", 900);
     Player("mid", 500);
     Player("low", 100);
@@ -91,7 +93,7 @@ TEST_F(RankingHandlerTest, NeighbourhoodIsOwnAboveAndBelowWithEmptyFieldsWhereNo
     }
 }
 
-TEST_F(RankingHandlerTest, NeighbourhoodOfAPlayerWithoutAScoreHasAnEmptyRank) {
+TEST_P(RankingHandlerTest, NeighbourhoodOfAPlayerWithoutAScoreHasAnEmptyRank) {
     Player("top", 900);
     ASSERT_EQ(Insert("new", Hex("new")), "0000&0");
     const std::vector<std::string> reply = Query("0103", "new");
@@ -101,7 +103,7 @@ TEST_F(RankingHandlerTest, NeighbourhoodOfAPlayerWithoutAScoreHasAnEmptyRank) {
     EXPECT_EQ(reply[5], "^^");
 }
 
-TEST_F(RankingHandlerTest, TheWeekRunsFromMondayToSundayAndLastWeekFollowsIt) {
+TEST_P(RankingHandlerTest, TheWeekRunsFromMondayToSundayAndLastWeekFollowsIt) {
     clock.Set(CivilTime{2014, 10, 5, 23, 59, 59});  // Sunday, last second of the week
     Player("amy", 400);
     Player("bob", 600);
@@ -124,7 +126,7 @@ TEST_F(RankingHandlerTest, TheWeekRunsFromMondayToSundayAndLastWeekFollowsIt) {
     EXPECT_EQ(Entries(Query("0181", "amy")), (std::vector<std::string>{"amy^1^50"}));
 }
 
-TEST_F(RankingHandlerTest, AQueryCarryingTheLastUpdatesNameAndScoreIsAccepted) {
+TEST_P(RankingHandlerTest, AQueryCarryingTheLastUpdatesNameAndScoreIsAccepted) {
     Player("amy", 400);
     EXPECT_EQ(SendFields("0103&0000&amy&" + Hex("amy") + "&00000000&400&")[3],
               Hex("amy") + "^1^400");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "StoreUnderTest.h"
 #include "cipher/AESEncrypt.h"
 #include "server/Catalogue.h"
 #include "server/CatalogueSeed.h"
@@ -80,13 +81,16 @@ inline void BreakTheStore(const std::string& path) {
     sqlite3_close(db);
 }
 
-// A store in a fresh directory, the shipped catalogue, a manual clock and the dispatcher:
-// requests go in as the client's bytes, replies come back as text.
-class HandlerFixture : public ::testing::Test {
+// A store of the test's kind (SQLite, PostgreSQL, PostgreSQL with Redis), the shipped
+// catalogue, a manual clock and the dispatcher: requests go in as the client's bytes,
+// replies come back as text. Every fixture derived from it runs on each kind of store.
+class HandlerFixture : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
+        backing = std::make_unique<StoreUnderTest>(GetParam());
+        QUORVANE_SKIP_WITHOUT_SERVERS(*backing);
         std::string error;
-        store = server::SqliteStore::Open(dir.Path() + "/server.db", &error);
+        store = backing->Open(&error);
         ASSERT_TRUE(store) << error;
         std::optional<server::Catalogue> loaded =
             server::LoadCatalogueFile(server::DefaultCataloguePath(), &error);
@@ -94,6 +98,11 @@ protected:
         catalogue = std::move(*loaded);
         ASSERT_TRUE(server::SeedStoreFromCatalogue(*store, catalogue, &error)) << error;
         ASSERT_TRUE(cipher.Initialize(kTestKey));
+    }
+    void TearDown() override {
+        // The store closes before its servers stop.
+        store.reset();
+        backing.reset();
     }
 
     std::string Send(const std::string& request) {
@@ -121,8 +130,8 @@ protected:
             "0199", "0000&" + id + "&" + name + "&00000000&" + std::to_string(score) + "&"));
     }
 
-    quorvane::test::TempDir dir;
-    std::unique_ptr<server::SqliteStore> store;
+    std::unique_ptr<StoreUnderTest> backing;
+    std::unique_ptr<server::Store> store;
     server::ManualClock clock{Wednesday()};
     server::Catalogue catalogue;
     server::RequestDecoder decoder{kTestKey};

@@ -14,11 +14,21 @@ protected:
         HandlerContext context{*store, clock, catalogue};
         return DispatchRequest(request, decoder, context);
     }
+    // The embedded store loses its tables behind its back; a database server stops.
+    void BreakStore() {
+        if (backing->Kind() == StoreKind::Sqlite) {
+            BreakTheStore(backing->Directory() + "/server.db");
+        } else {
+            ASSERT_TRUE(backing->Cluster()->Stop());
+        }
+    }
 };
 
-TEST_F(StorageFailureTest, EveryRequestThatNeedsTheStoreGetsNoReplyWhenItFails) {
+INSTANTIATE_TEST_SUITE_P(Stores, StorageFailureTest, AllStoreKinds(), StoreKindName);
+
+TEST_P(StorageFailureTest, EveryRequestThatNeedsTheStoreGetsNoReplyWhenItFails) {
     ASSERT_EQ(Insert("P1"), "0000&0");
-    BreakTheStore(dir.Path() + "/server.db");
+    BreakStore();
     const std::vector<std::string> needStore = {
         "0001&0000&20140926.1",
         "0101&0000&P1&4B696D&00000000&0&",
