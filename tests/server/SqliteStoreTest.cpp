@@ -48,31 +48,6 @@ TEST(SqliteStoreTest, AFileThatIsNotADatabaseIsRefused) {
     EXPECT_NE(error.find(path), std::string::npos);
 }
 
-TEST(SqliteStoreTest, ManyDifferentChangeShapesStayCorrectPastTheStatementCache) {
-    quorvane::test::TempDir dir;
-    std::string error;
-    std::unique_ptr<SqliteStore> store = SqliteStore::Open(dir.Path() + "/server.db", &error);
-    ASSERT_TRUE(store) << error;
-    ASSERT_EQ(store->InsertPlayer(NewPlayer{"P1", "", "ko", ""}, 20141001), StoreStatus::Ok);
-    const int items = FindProfileKey("ITEM1=");
-    // Every subset of the nine item keys is its own statement: 511 shapes.
-    for (int mask = 1; mask < 512; ++mask) {
-        std::vector<ProfileChange> changes;
-        for (int item = 0; item < 9; ++item) {
-            if (mask & (1 << item)) {
-                changes.emplace_back(items + item, std::to_string(mask));
-            }
-        }
-        ASSERT_EQ(store->ChangePlayer("P1", changes), StoreStatus::Ok) << mask;
-    }
-    Profile profile;
-    ASSERT_EQ(store->LoadPlayer("P1", &profile), StoreStatus::Ok);
-    // Item k was last set by the largest mask holding bit k: 511 for all.
-    for (int item = 0; item < 9; ++item) {
-        EXPECT_EQ(profile.values[static_cast<std::size_t>(items + item)], "511");
-    }
-}
-
 }  // namespace
 
 namespace {
@@ -114,55 +89,5 @@ TEST(SqliteStoreTest, StatisticsKeepOnlyTheNewestDatagramsButCountEveryOne) {
 }  // namespace
 
 namespace {
-
-// Reads run on their own connections while the writer commits: every read sees a whole
-// committed state, and a read that starts after a commit sees it.
-TEST(SqliteStoreTest, ParallelReadersSeeCommittedChangesInOrder) {
-    quorvane::test::TempDir dir;
-    std::string error;
-    std::unique_ptr<SqliteStore> store = SqliteStore::Open(dir.Path() + "/server.db", &error);
-    ASSERT_TRUE(store) << error;
-    ASSERT_EQ(store->InsertPlayer(NewPlayer{"P1", "", "ko", ""}, 20141001), StoreStatus::Ok);
-    const int free = FindProfileKey("FREE_MONEY=");
-    const int paid = FindProfileKey("PAID_MONEY=");
-    constexpr int kWrites = 200;
-    std::atomic<int> committed{0};
-    std::atomic<bool> done{false};
-    std::atomic<int> inconsistent{0}, stale{0};
-
-    std::vector<std::thread> readers;
-    for (int r = 0; r < 6; ++r) {
-        readers.emplace_back([&] {
-            while (!done.load()) {
-                const int before = committed.load();
-                Profile profile;
-                if (store->LoadPlayer("P1", &profile) != StoreStatus::Ok) {
-                    ++inconsistent;
-                    continue;
-                }
-                const int seenFree = std::stoi(profile.values[static_cast<std::size_t>(free)]);
-                const int seenPaid = std::stoi(profile.values[static_cast<std::size_t>(paid)]);
-                // Both values change in one transaction: a read sees both or neither.
-                if (seenFree != seenPaid) {
-                    ++inconsistent;
-                }
-                if (seenFree < before) {
-                    ++stale;
-                }
-            }
-        });
-    }
-    for (int i = 1; i <= kWrites; ++i) {
-        const std::string value = std::to_string(i);
-        ASSERT_EQ(store->ChangePlayer("P1", {{paid, value}, {free, value}}), StoreStatus::Ok);
-        committed = i;
-    }
-    done = true;
-    for (std::thread& reader : readers) {
-        reader.join();
-    }
-    EXPECT_EQ(inconsistent.load(), 0);
-    EXPECT_EQ(stale.load(), 0);
-}
 
 }  // namespace

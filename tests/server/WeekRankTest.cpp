@@ -50,7 +50,7 @@ private:
     std::int64_t m_reached = 0;
 };
 
-void ExpectRanksAgree(SqliteStore& store, const ReferenceRanking& reference, int week) {
+void ExpectRanksAgree(Store& store, const ReferenceRanking& reference, int week) {
     for (const auto& [id, entry] : reference.Players(week)) {
         Neighbourhood around;
         ASSERT_EQ(store.NeighbourhoodOf(week, id, &around), StoreStatus::Ok);
@@ -61,13 +61,29 @@ void ExpectRanksAgree(SqliteStore& store, const ReferenceRanking& reference, int
             EXPECT_EQ(around.above->rank, around.own->rank - 1);
         }
     }
+    // The whole list is the same order: each entry's score is the reference's at its rank.
+    std::vector<RankEntry> top;
+    ASSERT_EQ(store.TopScores(week, 50, &top), StoreStatus::Ok);
+    std::map<std::int64_t, std::int64_t> scoreAtRank;
+    for (const auto& [id, entry] : reference.Players(week)) {
+        scoreAtRank[reference.RankOf(week, id)] = entry.score;
+    }
+    ASSERT_EQ(top.size(), std::min<std::size_t>(50, scoreAtRank.size()));
+    for (const RankEntry& entry : top) {
+        EXPECT_EQ(entry.score, scoreAtRank[entry.rank]) << "week " << week << " rank " << entry.rank;
+    }
 }
 
-TEST(WeekRankTest, EveryPlaceFollowsTheRankingOrderThroughNewWeeksAndARestart) {
-    quorvane::test::TempDir dir;
-    const std::string path = dir.Path() + "/server.db";
+class WeekPlaceTest : public ::testing::TestWithParam<server_test::StoreKind> {};
+
+INSTANTIATE_TEST_SUITE_P(Stores, WeekPlaceTest, server_test::AllStoreKinds(),
+                         server_test::StoreKindName);
+
+TEST_P(WeekPlaceTest, EveryPlaceFollowsTheRankingOrderThroughNewWeeksAndARestart) {
+    server_test::StoreUnderTest backing(GetParam());
+    QUORVANE_SKIP_WITHOUT_SERVERS(backing);
     std::string error;
-    std::unique_ptr<SqliteStore> store = SqliteStore::Open(path, &error);
+    std::unique_ptr<Store> store = backing.Open(&error);
     ASSERT_TRUE(store) << error;
     std::vector<std::string> players;
     for (int i = 0; i < 40; ++i) {
@@ -93,9 +109,9 @@ TEST(WeekRankTest, EveryPlaceFollowsTheRankingOrderThroughNewWeeksAndARestart) {
     // The oldest week is past what the index keeps: counted in the table, the same places.
     ExpectRanksAgree(*store, reference, kWeeks[0]);
 
-    // A restart rebuilds the index from the table.
+    // A restart rebuilds the index (or the Redis copy) from the table.
     store.reset();
-    store = SqliteStore::Open(path, &error);
+    store = backing.Open(&error);
     ASSERT_TRUE(store) << error;
     for (int week : kWeeks) {
         ExpectRanksAgree(*store, reference, week);
