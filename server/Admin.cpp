@@ -7,8 +7,9 @@
 #include "server/Catalogue.h"
 #include "server/ProfileKeys.h"
 #include "server/ServerCommandLine.h"
+#include "server/StoreSettings.h"
 #include "server/handlers/Fields.h"
-#include "server/store/SqliteStore.h"
+#include "server/store/PostgresStore.h"
 #include "util/MyEncoding.h"
 
 namespace server {
@@ -16,7 +17,7 @@ namespace server {
 namespace {
 
 const char* kAdminUsage =
-    "usage: quorvane-server admin [--db PATH] COMMAND\n"
+    "usage: quorvane-server admin [--db PATH | --store ADDRESS] [--ranking ADDRESS] COMMAND\n"
     "  notice set --id ID --ko TEXT --en TEXT [--type 01|02|11|12|99] [--amount N]\n"
     "             [--item 1-9] [--lang LANG] [--from YYYYMMDD] [--until YYYYMMDD]\n"
     "  notice clear [--lang LANG]   (without --lang: the notices of every language;\n"
@@ -28,6 +29,8 @@ const char* kAdminUsage =
     "  version unlisted accept|refuse | version list\n"
     "  player show PLAYER\n"
     "  ranking show [this|last|YYYYMMDD]\n"
+    "  ranking rebuild [this|last|YYYYMMDD|all]   (PostgreSQL with --ranking: the week's Redis\n"
+    "                                              copy built again from the database)\n"
     "  stats show\n";
 
 struct UsageError {
@@ -307,23 +310,48 @@ int PlayerShow(Store& store, const Clock& clock, const Arguments& a, std::ostrea
     return 0;
 }
 
-int RankingShow(Store& store, const Clock& clock, const Arguments& a, std::ostream& out,
-                std::ostream& err) {
+// The week a ranking command names: this, last, all (0, when allowed) or any date in it.
+int WeekArgument(const Clock& clock, const Arguments& a, const char* verb, bool allowAll) {
     a.AllowOnly({});
     const std::string which = a.words.size() > 2 ? a.words[2] : "this";
     if (a.words.size() > 3) {
-        throw UsageError{"ranking show takes one week"};
+        throw UsageError{std::string("ranking ") + verb + " takes one week"};
     }
     int week = WeekKey(clock.Now());
     if (which == "last") {
         week = PreviousWeekKey(week);
+    } else if (which == "all" && allowAll) {
+        week = 0;
     } else if (which != "this") {
         std::int64_t days = 0;
         if (!ParseDateKey(which, &days)) {
-            throw UsageError{"ranking show takes this, last or a date YYYYMMDD"};
+            throw UsageError{std::string("ranking ") + verb + " takes this, last" +
+                             (allowAll ? ", all" : "") + " or a date YYYYMMDD"};
         }
         week = WeekKey(CivilFromDays(days));
     }
+    return week;
+}
+
+int RankingRebuild(Store& store, const Clock& clock, const Arguments& a, std::ostream& out,
+                   std::ostream& err) {
+    const int week = WeekArgument(clock, a, "rebuild", true);
+    auto* postgres = dynamic_cast<PostgresStore*>(&store);
+    if (postgres == nullptr || postgres->Ranking() == nullptr) {
+        throw UsageError{"ranking rebuild needs --store postgres://... and --ranking redis://..."};
+    }
+    std::string error;
+    if (!postgres->RebuildRanking(week, &error)) {
+        return Fail(err, "the ranking was not rebuilt: " + error);
+    }
+    out << (week == 0 ? std::string("every week") : "the week of " + std::to_string(week))
+        << " rebuilt in Redis from the database\n";
+    return 0;
+}
+
+int RankingShow(Store& store, const Clock& clock, const Arguments& a, std::ostream& out,
+                std::ostream& err) {
+    const int week = WeekArgument(clock, a, "show", false);
     std::vector<RankEntry> top;
     if (store.TopScores(week, 50, &top) != StoreStatus::Ok) {
         return Fail(err, "cannot read the ranking");
@@ -373,6 +401,9 @@ int Dispatch(Store& store, const Clock& clock, const Arguments& a, std::ostream&
     if (group == "ranking" && verb == "show") {
         return RankingShow(store, clock, a, out, err);
     }
+    if (group == "ranking" && verb == "rebuild") {
+        return RankingRebuild(store, clock, a, out, err);
+    }
     if (group == "stats" && verb == "show" && a.words.size() == 2) {
         a.AllowOnly({});
         return StatsShow(store, out, err);
@@ -384,11 +415,16 @@ int Dispatch(Store& store, const Clock& clock, const Arguments& a, std::ostream&
 
 int RunAdmin(const std::vector<std::string>& args, const Clock& clock, std::ostream& out,
              std::ostream& err) {
-    std::string databasePath = DefaultDatabasePath();
+    // Where the data is: the options right after "admin", as the server takes them.
+    std::string database, storeAddress, rankingAddress;
     std::size_t from = 0;
-    if (args.size() >= 2 && args[0] == "--db") {
-        databasePath = args[1];
-        from = 2;
+    while (args.size() >= from + 2 &&
+           (args[from] == "--db" || args[from] == "--store" || args[from] == "--ranking")) {
+        std::string& target = args[from] == "--db"      ? database
+                              : args[from] == "--store" ? storeAddress
+                                                        : rankingAddress;
+        target = args[from + 1];
+        from += 2;
     }
     if (args.size() > from && (args[from] == "help" || args[from] == "--help")) {
         out << kAdminUsage;
@@ -396,14 +432,18 @@ int RunAdmin(const std::vector<std::string>& args, const Clock& clock, std::ostr
     }
     try {
         const Arguments arguments = Split(args, from);
-        if (arguments.Option("db")) {
-            throw UsageError{"--db goes right after admin"};
-        }
-        if (!MakeParentDirectories(databasePath)) {
-            return Fail(err, "cannot create the directory of " + databasePath);
+        for (const char* option : {"db", "store", "ranking"}) {
+            if (arguments.Option(option)) {
+                throw UsageError{std::string("--") + option + " goes right after admin"};
+            }
         }
         std::string error;
-        std::unique_ptr<SqliteStore> store = SqliteStore::Open(databasePath, &error);
+        const std::optional<StoreSettings> settings =
+            ResolveStoreSettings(storeAddress, database, rankingAddress, &error);
+        if (!settings) {
+            throw UsageError{error};
+        }
+        std::unique_ptr<Store> store = OpenConfiguredStore(*settings, 2, &error);
         if (!store) {
             return Fail(err, error);
         }

@@ -53,10 +53,13 @@ bool MakeParentDirectories(const std::string& filePath) {
 std::string ServerUsage() {
     const ServerConfig defaults;
     const std::string port = std::to_string(defaults.port);
-    return "usage: quorvane-server [--listen HOST:PORT] [--db PATH] [--key KEY] "
-           "[--catalogue FILE] [--workers N] [--max-connections N]\n"
-           "                       [--max-per-address N] [--quiet-ms N]\n"
-           "       quorvane-server admin [--db PATH] COMMAND ... (quorvane-server admin help)\n"
+    return "usage: quorvane-server [--listen HOST:PORT] [--db PATH | --store ADDRESS] "
+           "[--ranking ADDRESS]\n"
+           "                       [--share-port] [--key KEY] [--catalogue FILE] [--workers N]\n"
+           "                       [--max-connections N] [--max-per-address N] [--quiet-ms N]\n"
+           "       quorvane-server admin [--db PATH | --store ADDRESS] [--ranking ADDRESS] "
+           "COMMAND ...\n"
+           "                       (quorvane-server admin help)\n"
            "Answers the game's requests (TCP) and takes its statistics (UDP) on one port.\n"
            "  --listen HOST:PORT     where to listen; port 0 takes a free port (default " +
            defaults.address + ":" + port +
@@ -64,6 +67,19 @@ std::string ServerUsage() {
            "  --db PATH              the SQLite database, made when missing (default " +
            DefaultDatabasePath() +
            ")\n"
+           "  --store ADDRESS        sqlite:PATH (the same as --db) or\n"
+           "                         postgres://USER@HOST:PORT/DATABASE (default: "
+           "$QUORVANE_STORE,\n"
+           "                         else the SQLite database); the password never in the\n"
+           "                         address: QUORVANE_STORE_PASSWORD, "
+           "QUORVANE_STORE_PASSWORD_FILE\n"
+           "                         or a PGPASSFILE\n"
+           "  --ranking ADDRESS      redis://HOST:PORT[/DB]: the weekly rankings from Redis, with "
+           "a\n"
+           "                         PostgreSQL store only (default: $QUORVANE_RANKING; password:\n"
+           "                         QUORVANE_RANKING_PASSWORD or QUORVANE_RANKING_PASSWORD_FILE)\n"
+           "  --share-port           let several server processes listen on the same port\n"
+           "                         (SO_REUSEPORT; the kernel spreads connections among them)\n"
            "  --key KEY              the 16-character field key (default: the "
            "QUORVANE_FIELD_KEY\n"
            "                         setting, else the built-in key)\n"
@@ -86,11 +102,17 @@ std::string ServerUsage() {
 std::optional<ServerConfig> ParseServerCommandLine(const std::vector<std::string>& args,
                                                    std::string* error) {
     static const std::set<std::string> kOptions = {
-        "--listen",          "--db",      "--key", "--catalogue", "--workers", "--max-connections",
-        "--max-per-address", "--quiet-ms"};
+        "--listen",          "--db",       "--key",
+        "--catalogue",       "--workers",  "--max-connections",
+        "--max-per-address", "--quiet-ms", "--store",
+        "--ranking"};
     ServerConfig config;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
+        if (option == "--share-port") {
+            config.sharePort = true;
+            continue;
+        }
         if (kOptions.count(option) == 0) {
             *error = "unknown option \"" + option + "\"";
             return std::nullopt;
@@ -117,6 +139,10 @@ std::optional<ServerConfig> ParseServerCommandLine(const std::vector<std::string
             config.port = endpoint->port;
         } else if (option == "--db") {
             config.databasePath = value;
+        } else if (option == "--store") {
+            config.storeAddress = value;
+        } else if (option == "--ranking") {
+            config.rankingAddress = value;
         } else if (option == "--key") {
             if (value.size() != game::kFieldKeyLength) {
                 *error = "--key needs exactly 16 characters";

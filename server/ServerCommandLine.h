@@ -7,14 +7,17 @@
 namespace server {
 
 // The server's command line:
-//   quorvane-server [--listen HOST:PORT] [--db PATH] [--key KEY] [--catalogue FILE]
-//                   [--workers N] [--max-connections N] [--max-per-address N]
-//                   [--quiet-ms N]
+//   quorvane-server [--listen HOST:PORT] [--db PATH | --store ADDRESS] [--ranking ADDRESS]
+//                   [--share-port] [--key KEY] [--catalogue FILE] [--workers N]
+//                   [--max-connections N] [--max-per-address N] [--quiet-ms N]
 //   quorvane-server admin [--db PATH] COMMAND ...
 struct ServerConfig {
     std::string address = "127.0.0.1";
     int port = 7101;
-    std::string databasePath;        // default: DefaultDatabasePath()
+    std::string databasePath;        // --db: the same as --store sqlite:PATH
+    std::string storeAddress;        // --store (StoreSettings.h); empty: QUORVANE_STORE
+    std::string rankingAddress;      // --ranking; empty: QUORVANE_RANKING
+    bool sharePort = false;          // several processes listen on one port (SO_REUSEPORT)
     std::optional<std::string> key;  // default: the field key setting
     std::string cataloguePath;       // default: DefaultCataloguePath()
     int workers = 8;

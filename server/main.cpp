@@ -17,8 +17,8 @@
 #include "server/Clock.h"
 #include "server/QueuedLogWriter.h"
 #include "server/ServerCommandLine.h"
+#include "server/StoreSettings.h"
 #include "server/net/GameServer.h"
-#include "server/store/SqliteStore.h"
 #include "util/LinkSettings.h"
 
 namespace server {
@@ -36,13 +36,20 @@ int Serve(const ServerConfig& config) {
         std::cerr << "quorvane-server: " << error << "\n";
         return 1;
     }
-    const std::string databasePath =
-        config.databasePath.empty() ? DefaultDatabasePath() : config.databasePath;
-    if (!MakeParentDirectories(databasePath)) {
-        std::cerr << "quorvane-server: cannot create the directory of " << databasePath << "\n";
-        return 1;
+    const std::optional<StoreSettings> settings = ResolveStoreSettings(
+        config.storeAddress, config.databasePath, config.rankingAddress, &error);
+    if (!settings) {
+        std::cerr << "quorvane-server: " << error << "\n";
+        return 2;
     }
-    std::unique_ptr<SqliteStore> store = SqliteStore::Open(databasePath, &error);
+    if (config.sharePort && settings->postgresUrl.empty()) {
+        // The embedded store ranks in its own process: a second one would rank apart.
+        std::cerr << "quorvane-server: --share-port needs a PostgreSQL store (--store "
+                     "postgres://...)\n";
+        return 2;
+    }
+    // A session per worker and two for the background work (the rankings' upkeep).
+    std::unique_ptr<Store> store = OpenConfiguredStore(*settings, config.workers + 2, &error);
     if (!store || !SeedStoreFromCatalogue(*store, *catalogue, &error)) {
         std::cerr << "quorvane-server: " << error << "\n";
         return 1;
@@ -64,6 +71,7 @@ int Serve(const ServerConfig& config) {
     options.maxConnections = config.maxConnections;
     options.maxConnectionsPerAddress = config.maxConnectionsPerAddress;
     options.timing.quietMs = config.quietMs;
+    options.sharePort = config.sharePort;
     SystemClock clock;
     QueuedLogWriter logWriter;  // declared before the server: it outlives the server's lines
     GameServer server(options, *store, clock, *catalogue,
@@ -75,7 +83,7 @@ int Serve(const ServerConfig& config) {
     logWriter.Flush();
     // The one line a supervisor or a test reads to learn the port (0 picks a free one).
     std::printf("quorvane-server listening on %s:%d database %s\n", config.address.c_str(),
-                server.Port(), databasePath.c_str());
+                server.Port(), DescribeStore(*settings).c_str());
     std::fflush(stdout);
 
     int signalNumber = 0;

@@ -145,6 +145,9 @@ bool GameServer::Bind(std::string* error) {
         m_listenFd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         const int reuse = 1;
         setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+        if (m_options.sharePort) {
+            setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEPORT, &reuse, sizeof reuse);
+        }
         if (bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             listen(m_listenFd, 1024) != 0) {
             *error = "cannot listen on TCP " + m_options.address + ":" +
@@ -156,6 +159,9 @@ bool GameServer::Bind(std::string* error) {
         socklen_t length = sizeof address;
         getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length);
         m_udpFd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (m_options.sharePort) {
+            setsockopt(m_udpFd, SOL_SOCKET, SO_REUSEPORT, &reuse, sizeof reuse);
+        }
         if (bind(m_udpFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
             m_port = ntohs(address.sin_port);
             return true;

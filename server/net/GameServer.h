@@ -27,6 +27,9 @@ struct ServerOptions {
     int maxConnectionsPerAddress = 0;
     server::RequestTiming timing;
     std::int64_t statisticsRetention = 100000;
+    // SO_REUSEPORT on both sockets: several processes on one port, the kernel spreading new
+    // connections and datagrams among them (each must share one database).
+    bool sharePort = false;
 };
 
 // The game server's network side: TCP and UDP on one address and port. TCP carries one

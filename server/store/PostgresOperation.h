@@ -4,8 +4,8 @@
 // transaction around the body, and every failure (a statement's error, a lost session)
 // turned into StoreStatus::Failed after rolling back. Private to server/store.
 
+#include "base/Log.h"
 #include "server/store/PostgresStore.h"
-#include "util/Log.h"
 
 namespace server {
 
@@ -36,7 +36,7 @@ StoreStatus PostgresStore::RunWith(const char* operation, const char* begin, Bod
         }
         return status;
     } catch (const PgError& e) {
-        game::QLog("PostgresStore::%s error(%s)", operation, e.what());
+        base::log("PostgresStore::%s error(%s)", operation, e.what());
         connection.Recover();
         return StoreStatus::Failed;
     }

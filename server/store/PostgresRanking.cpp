@@ -63,10 +63,10 @@ void PostgresStore::RankingWork() {
         for (int week : weeks) {
             std::string error;
             if (RebuildRanking(week, &error)) {
-                game::QLog("PostgresStore: rebuilt the Redis ranking of week %d", week);
+                base::log("PostgresStore: rebuilt the Redis ranking of week %d", week);
             } else {
-                game::QLog("PostgresStore: the Redis ranking of week %d was not rebuilt (%s)", week,
-                           error.c_str());
+                base::log("PostgresStore: the Redis ranking of week %d was not rebuilt (%s)", week,
+                          error.c_str());
             }
         }
         ResendPendingBests(kResendAfterSeconds);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "util/Log.h"
+#include "base/Log.h"
 
 namespace server {
 

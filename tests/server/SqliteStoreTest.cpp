@@ -88,6 +88,4 @@ TEST(SqliteStoreTest, StatisticsKeepOnlyTheNewestDatagramsButCountEveryOne) {
 
 }  // namespace
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace

@@ -165,9 +165,10 @@ TEST_P(StoreConformanceTest, VersionsAndNoticesListInBytewiseOrder) {
     }
     std::vector<std::pair<std::string, bool>> versions;
     ASSERT_EQ(store->ListVersions(&versions), StoreStatus::Ok);
-    EXPECT_EQ(versions, (std::vector<std::pair<std::string, bool>>{
-                            {"1.10", true}, {"1.9", true}, {"B", false}, {"_", true},
-                            {"a", true}, {"b", true}}));
+    EXPECT_EQ(
+        versions,
+        (std::vector<std::pair<std::string, bool>>{
+            {"1.10", true}, {"1.9", true}, {"B", false}, {"_", true}, {"a", true}, {"b", true}}));
     for (const char* language : {"ko", "", "en"}) {
         Notice notice;
         notice.id = std::string("N") + language;

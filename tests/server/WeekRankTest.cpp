@@ -70,7 +70,8 @@ void ExpectRanksAgree(Store& store, const ReferenceRanking& reference, int week)
     }
     ASSERT_EQ(top.size(), std::min<std::size_t>(50, scoreAtRank.size()));
     for (const RankEntry& entry : top) {
-        EXPECT_EQ(entry.score, scoreAtRank[entry.rank]) << "week " << week << " rank " << entry.rank;
+        EXPECT_EQ(entry.score, scoreAtRank[entry.rank])
+            << "week " << week << " rank " << entry.rank;
     }
 }
 

@@ -16,6 +16,13 @@ std::vector<std::string> ServerArguments(const std::string& databasePath, const 
     return words;
 }
 
+std::vector<std::string> StoreArguments(const std::vector<std::string>& arguments,
+                                        const std::string& key) {
+    std::vector<std::string> words = {"--listen", "127.0.0.1:0", "--key", key};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return words;
+}
+
 StartedProgram::Options ServerOptions(const std::string& logPath, long descriptorLimit) {
     StartedProgram::Options options;
     // The server logs a line per request: keep them in a file beside the database, out of
@@ -33,6 +40,17 @@ ServerProcess::ServerProcess(const std::string& databasePath, const std::string&
       m_program(BuiltProgramPath("quorvane-server"),
                 ServerArguments(databasePath, key, extraArguments),
                 ServerOptions(m_logPath, descriptorLimit)) {
+    ReadPort();
+}
+
+ServerProcess::ServerProcess(const WithStore& start, const std::string& key)
+    : m_logPath(start.logPath),
+      m_program(BuiltProgramPath("quorvane-server"), StoreArguments(start.arguments, key),
+                ServerOptions(m_logPath, 0)) {
+    ReadPort();
+}
+
+void ServerProcess::ReadPort() {
     // The server prints one line with its port once it listens; the pipe closes unread when
     // it fails to start.
     const std::string line = m_program.ReadLine();

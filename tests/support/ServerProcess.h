@@ -19,6 +19,13 @@ public:
     // soft and hard) lowered to that many, as `ulimit -n` would.
     ServerProcess(const std::string& databasePath, const std::string& key,
                   const std::vector<std::string>& extraArguments = {}, long descriptorLimit = 0);
+    // A server whose store the arguments name (--store postgres://..., --ranking ...),
+    // logging to logPath; a later --listen in the arguments takes the place of the free port.
+    struct WithStore {
+        std::vector<std::string> arguments;
+        std::string logPath;
+    };
+    ServerProcess(const WithStore& start, const std::string& key);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -37,6 +44,8 @@ public:
     void Kill();
 
 private:
+    void ReadPort();
+
     std::string m_logPath;  // first: the program's start writes to it
     StartedProgram m_program;
     int m_port = 0;
