@@ -116,13 +116,10 @@ QuorvaneOptions ParseQuorvaneOptions(const std::vector<std::string>& arguments) 
             playOnly = true;
         } else if (option == "--bot") {
             options.bot = true;
-            playOnly = true;
         } else if (option == "--games") {
             options.games = ParseGames(option, reader.ValueOf(option));
-            playOnly = true;
         } else if (option == "--shots") {
             options.shotsDirectory = reader.ValueOf(option);
-            playOnly = true;
         } else if (option == "--script") {
             options.script = reader.ValueOf(option);
         } else if (option == "--verbose") {
@@ -143,7 +140,13 @@ QuorvaneOptions ParseQuorvaneOptions(const std::vector<std::string>& arguments) 
         throw UsageError("--screenshot needs a renderer: use --offscreen or a window");
     }
     if (playOnly && !options.play) {
-        throw UsageError("--items, --bot, --games and --shots go with --play");
+        throw UsageError("--items goes with --play");
+    }
+    if ((options.games || options.shotsDirectory) && !options.play && !options.bot) {
+        throw UsageError("--games and --shots go with --bot or --play");
+    }
+    if (options.bot && !options.play && (!options.scene.empty() || options.script)) {
+        throw UsageError("--bot plays from the logo: it excludes --scene and --script");
     }
     if (options.play && !options.scene.empty()) {
         throw UsageError("--play and --scene exclude each other");
@@ -167,6 +170,7 @@ std::string QuorvaneUsage() {
            "] [--frames N | --seconds S]\n"
            "                [--screenshot PATH [--after S]] [--no-host] [--verbose]\n"
            "                [--script FILE|-]\n"
+           "                [--bot [--games N] [--shots DIR]]\n"
            "                [--play [--items A,B,C] [--bot] [--games N] [--shots DIR]]\n"
            "  --headless          no window, nothing drawn; fixed 1/60 s frames\n"
            "                      (default: a window, or offscreen when there is no display)\n"
@@ -198,6 +202,13 @@ std::string QuorvaneUsage() {
            "                        bot [S] (the game's bot plays it to its hand-over)\n"
            "                      exit status 0 at the script's end, 4 after a command that\n"
            "                      could not run (its error on standard error)\n"
+           "  --bot               the bot plays the whole game from the logo: title, ranking,\n"
+           "                      ready (items, upgrades), game, result, level-up, rank-up,\n"
+           "                      and back to the ranking; one line per game (score, level,\n"
+           "                      money, rank); exit status 0 after the last game, 4 when it\n"
+           "                      found no way on (its error on standard error)\n"
+           "    --games N         this many games (default 1)\n"
+           "    --shots DIR       a screenshot of every screen and popup it passes\n"
            "  --play              practice: the game screen game after game, each game's\n"
            "                      counters printed when it ends\n"
            "    --items A,B,C     the items in the three slots (0 to 8, or -1 for none;\n"

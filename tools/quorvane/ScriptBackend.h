@@ -15,11 +15,13 @@
 // Frame-loop thread only.
 class ScriptBackend : public engine::Backend {
 public:
+    // With `realTime`, frames keep the surface's own pace (a window a person watches).
     ScriptBackend(engine::Backend& inner, std::function<void()> betweenFrames,
-                  std::function<void()> beforeFrame)
+                  std::function<void()> beforeFrame, bool realTime = false)
         : m_inner(inner),
           m_betweenFrames(std::move(betweenFrames)),
-          m_beforeFrame(std::move(beforeFrame)) {}
+          m_beforeFrame(std::move(beforeFrame)),
+          m_realTime(realTime) {}
 
     // A press and release at a design point (y up), delivered with the next frame.
     void Tap(const engine::Vec2& designPoint);
@@ -34,13 +36,18 @@ public:
     engine::Size getFrameSize() const override { return m_inner.getFrameSize(); }
     void pollEvents(std::vector<engine::BackendEvent>& events) override;
     void present(const engine::DrawList& drawList) override { m_inner.present(drawList); }
-    bool isRealTime() const override { return false; }
+    bool isRealTime() const override { return m_realTime && m_inner.isRealTime(); }
     double nowSeconds() const override { return m_inner.nowSeconds(); }
-    void waitUntil(double) override {}
+    void waitUntil(double seconds) override {
+        if (isRealTime()) {
+            m_inner.waitUntil(seconds);
+        }
+    }
 
 private:
     engine::Backend& m_inner;
     std::function<void()> m_betweenFrames;
     std::function<void()> m_beforeFrame;
     std::vector<engine::BackendEvent> m_pending;
+    bool m_realTime = false;
 };

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "PracticeMode.h"
+#include "ProductBot.h"
 #include "QuorvaneOptions.h"
 #include "ScriptSession.h"
 #include "ShellCheckScene.h"
@@ -103,8 +105,14 @@ public:
     // With the practice bot, the surface is wrapped so that the bot's touches join its input;
     // with a script, so that the script drives the frames.
     engine::Backend* Make(const std::string& title, const engine::Size& framePixels,
-                          PracticeMode* practice, ScriptSession* script) {
+                          PracticeMode* practice, ScriptSession* script, ProductBot* bot) {
         engine::Backend* surface = MakeSurface(title, framePixels);
+        if (surface && bot) {
+            return bot->Wrap(*surface,
+                             [this](const std::string& path, std::function<void(bool)> done) {
+                                 return CaptureNextFrame(path, std::move(done));
+                             });
+        }
         if (surface && script) {
             return script->Wrap(*surface,
                                 [this](const std::string& path, std::function<void(bool)> done) {
@@ -187,8 +195,8 @@ private:
         }
         // Offscreen, only the frames written as screenshots are worth drawing: a run that
         // writes them plays at the speed of the headless one.
-        if (m_sdl->isOffscreen() &&
-            (m_options.screenshotPath || m_options.shotsDirectory || m_options.script)) {
+        if (m_sdl->isOffscreen() && (m_options.screenshotPath || m_options.shotsDirectory ||
+                                     m_options.script || m_options.bot)) {
             m_sdl->setDrawOnDemand(true);
         }
 #ifdef QUORVANE_WITH_HOST
@@ -229,10 +237,24 @@ void ApplyVerbosity(const QuorvaneOptions& options) {
     ::setenv(base::kLogLevelEnvVar, base::logLevelName(base::logLevel()), 1);
 }
 
+ProductBotOptions ProductBotOptionsOf(const QuorvaneOptions& options) {
+    ProductBotOptions bot;
+    bot.games = options.games.value_or(1);
+    bot.shotsDirectory = options.shotsDirectory.value_or("");
+    // In a window a person watches the bot at the game's own pace.
+    bot.realTime = !options.headless && !options.offscreen;
+    return bot;
+}
+
 int RunGame(const QuorvaneOptions& options) {
-    // Practice and the script outlive the application and the surfaces they hook into.
+    // Practice, the script and the bot outlive the application and the surfaces they hook
+    // into.
     std::unique_ptr<PracticeMode> practice;
     std::unique_ptr<ScriptSession> script;
+    std::unique_ptr<ProductBot> bot;
+    if (options.bot && !options.play) {
+        bot = std::make_unique<ProductBot>(ProductBotOptionsOf(options), std::cout, std::cerr);
+    }
     if (options.script) {
         try {
             script = std::make_unique<ScriptSession>(*options.script);
@@ -265,8 +287,9 @@ int RunGame(const QuorvaneOptions& options) {
     // The host supplies no surface: start-up makes one, titled and sized as the game asks.
     const int status = application.Run(
         nullptr,
-        [&surfaces, &practice, &script](const std::string& title, const engine::Size& framePixels) {
-            return surfaces.Make(title, framePixels, practice.get(), script.get());
+        [&surfaces, &practice, &script, &bot](const std::string& title,
+                                              const engine::Size& framePixels) {
+            return surfaces.Make(title, framePixels, practice.get(), script.get(), bot.get());
         },
         options.maxFrames.value_or(UINT64_MAX));
     if (surfaces.NoDisplay()) {
@@ -277,6 +300,9 @@ int RunGame(const QuorvaneOptions& options) {
     }
     if (script) {
         return script->Finish();
+    }
+    if (bot) {
+        return bot->Finish();
     }
     if (!surfaces.ScreenshotDone()) {
         base::log("quorvane: the screenshot %s was not written", options.screenshotPath->c_str());

@@ -162,6 +162,12 @@ TEST_F(ProgramTest, UsageErrorsExitWithTwoAndOneLineOfReason) {
         {"--headless --offscreen",
          "quorvane: --headless, --offscreen and --window exclude each other\n"},
         {"--after 2", "quorvane: --after needs --screenshot\n"},
+        {"--headless --items 1,2,3", "quorvane: --items goes with --play\n"},
+        {"--headless --games 2", "quorvane: --games and --shots go with --bot or --play\n"},
+        {"--headless --bot --scene shell-check",
+         "quorvane: --bot plays from the logo: it excludes --scene and --script\n"},
+        {"--headless --bot --shots here",
+         "quorvane: --shots needs a renderer: use --offscreen or a window\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

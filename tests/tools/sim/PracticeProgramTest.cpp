@@ -63,7 +63,8 @@ TEST_F(PracticeProgramTest, TheBotPlaysAGameAndItsCountersArePrinted) {
 
 TEST_F(PracticeProgramTest, PracticeOptionsAreRefusedOutsidePractice) {
     const char* const refused[] = {
-        "--bot --headless",
+        // (--bot alone is the whole-product bot; --games without it or --play is refused.)
+        "--games 2 --headless",
         "--items 1,2,3 --headless",
         "--play --items 1,9,3 --headless",
         "--play --items 1,2 --headless",
