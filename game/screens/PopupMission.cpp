@@ -181,6 +181,11 @@ engine::ui::Widget* PopupMission::GetDecoration(int tag) const {
     return m_panel ? engine::ui::Helper::seekWidgetByTag(m_panel, tag) : nullptr;
 }
 
+bool PopupMission::IsBlinking(int slot) const {
+    engine::ui::Widget* cover = GetCover(slot);
+    return cover && cover->getActionByTag(kBlinkActionTag) != nullptr;
+}
+
 std::string PopupMission::GetExplanation() const {
     return m_explanation ? m_explanation->getString() : std::string();
 }

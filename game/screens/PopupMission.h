@@ -78,6 +78,8 @@ public:
     // The cover of cell `slot` (0 to 8).
     engine::ui::Widget* GetCover(int slot) const;
     engine::ui::Widget* GetDecoration(int tag) const;
+    // Whether the cover of cell `slot` (0 to 8) is blinking.
+    bool IsBlinking(int slot) const;
 
 private:
     enum class State { kEntering, kReady, kChangingPage, kLeaving };

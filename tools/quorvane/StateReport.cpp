@@ -1,5 +1,6 @@
 #include "StateReport.h"
 
+#include "MissionState.h"
 #include "ReadyState.h"
 
 #include <cstdio>
@@ -92,6 +93,7 @@ std::string FormatStateLine(engine::Scene* scene) {
         out += ",\"effectsVolume\":" + VolumeText(audio->getEffectsVolume());
     }
     out += ReadyStateMembers(scene);
+    out += MissionStateMembers(scene);
     // The result screen is laid over the game screen: "finished" says the game has handed
     // over to it.
     if (const GameLayer* game = GameScreenOf(scene)) {

@@ -16,6 +16,7 @@ class Scene;
 //   options  the four on/off options in memory (music, vibration, effects, push messages)
 //   musicVolume, effectsVolume   the audio engine's volumes (0 to 1)
 //   slots, workingMoney, abilities, stock   on the ready screen only (ReadyState.h)
+//   mission  while the mission popup is open (MissionState.h)
 //   game     on the game screen only: the game's fields as quorvane-sim prints them
 //            (score, shownScore, money, moneyGap, exp, ... board; tools/sim/SimState.h),
 //            kept apart because they share names with the record's values

@@ -1,0 +1,197 @@
+// The mission popup as a player meets it: the built application under its script driver, the
+// real Java desktop host and a quorvane-server this test starts on a free port. The player's
+// mission index is set on the server (through the protocol, quorvane-cli) before the first
+// start; the ranking screen's mission button then opens the popup, whose pages, covers,
+// blinking cover, decorations and explanation the driver's state line reports.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "support/ProgramRun.h"
+#include "support/ScriptRun.h"
+#include "support/ServerProcess.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using quorvane::test::BuiltProgramPath;
+using quorvane::test::ProgramRun;
+using quorvane::test::RunProgram;
+using quorvane::test::RunScript;
+using quorvane::test::ScopedEnv;
+using quorvane::test::ScriptOptions;
+using quorvane::test::ScriptResult;
+using quorvane::test::ServerProcess;
+using quorvane::test::TempDir;
+
+constexpr const char* kFieldKey = "MissionFlowKey01";
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// A first start (terms, attendance reward) up to the ranking screen, then the mission popup.
+std::string ToMissionPopup(const std::string& language) {
+    const std::string prompt = language == "ko" ? "화면을 터치해 주세요." : "Screen to touch.";
+    return "until TitleScene 10\n"
+           "wait 3\n"
+           "tapw cb_personal\n"
+           "until PopupClass 20\n"
+           "tapw bt_ok\n"
+           "until-text 10 " +
+           prompt +
+           "\n"
+           "tap 360 640\n"
+           "until RankingScene 20\n"
+           "wait 2\n"
+           "tapw bt_mission\n"
+           "until PopupMission 10\n"
+           "state\n";
+}
+
+class MissionPopupFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::access(BuiltProgramPath("quorvane").c_str(), X_OK), 0);
+        m_server = std::make_unique<ServerProcess>(m_dir.Path() + "/server.db", kFieldKey);
+        ASSERT_NE(m_server->Port(), 0) << m_server->LogText();
+        // No notice: the popup order after the sign-in stays the same for every case.
+        const ProgramRun run =
+            RunProgram(BuiltProgramPath("quorvane-server"),
+                       "admin --db " + m_dir.Path() + "/server.db notice clear", m_dir.Path());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+
+    // A player created on the server with `missionIndex` missions cleared (shown units).
+    void CreatePlayer(const std::string& player, int missionIndex) {
+        ASSERT_TRUE(Has(Cli("user-insert --player " + player + " --name Tester"),
+                        "\"result_code\":\"0000\""));
+        ASSERT_TRUE(Has(Cli("user-change --player " + player +
+                            " MISSION_INDEX=" + std::to_string(missionIndex)),
+                        "\"result_code\":\"0000\""));
+    }
+
+    std::string Cli(const std::string& arguments) {
+        return RunProgram(BuiltProgramPath("quorvane-cli"),
+                          "--server " + m_server->Address() + " " + arguments, m_dir.Path())
+            .out;
+    }
+
+    ScriptResult Run(const std::string& player, const std::string& language,
+                     const std::string& afterOpening) {
+        const std::string home = m_dir.Path() + "/home-" + player;
+        m_dir.WriteFile("home-" + player + "/player-id", player + "\n");
+        ScriptOptions options;
+        options.server = m_server->Address();
+        options.fieldKey = kFieldKey;
+        options.arguments = "--offscreen --lang " + language;
+        options.home = home;
+        return RunScript(ToMissionPopup(language) + afterOpening, m_dir.Path(), options);
+    }
+
+    TempDir m_dir;
+    ScopedEnv m_name{"QUORVANE_PLAYER_NAME", std::string("Tester")};
+    ScopedEnv m_signIn{"QUORVANE_SIGNIN", std::nullopt};
+    ScopedEnv m_key{"QUORVANE_FIELD_KEY", std::string(kFieldKey)};
+    std::unique_ptr<ServerProcess> m_server;
+};
+
+// What the popup shows as it opens, for a player who has cleared none, twelve, all eighteen
+// missions, and for an index above 18 from the server, which is shown as all cleared instead
+// of naming a page and cells the popup does not have.
+TEST_F(MissionPopupFlowTest, TheOpeningPageFollowsTheMissionsCleared) {
+    const struct {
+        const char* player;
+        int missionIndex;
+        const char* language;
+        const char* mission;
+        const char* text;
+    } cases[] = {
+        {"gMissionFlow0000", 0, "en",
+         "\"mission\":{\"shownPage\":0,\"covers\":[true,true,true,true,true,true,true,true,true],"
+         "\"blinking\":0,\"decorations\":[500,1000],\"left\":false,\"right\":false}",
+         "\"Connect a combo of 15 or more.\""},
+        {"gMissionFlow0012", 12, "ko",
+         "\"mission\":{\"shownPage\":1,\"covers\":[false,false,false,true,true,true,true,true,"
+         "true],\"blinking\":3,\"decorations\":[501,1001],\"left\":true,\"right\":false}",
+         "\"28 콤보 이상 연결하세요.\""},
+        {"gMissionFlow0018", 18, "en",
+         "\"mission\":{\"shownPage\":1,\"covers\":[false,false,false,false,false,false,false,"
+         "false,false],\"blinking\":-1,\"decorations\":[501,1001],\"left\":true,\"right\":false}",
+         "\"Missions cleared.\\nAn extra 2% is added to your score.\""},
+        {"gMissionFlow0025", 25, "ko",
+         "\"mission\":{\"shownPage\":1,\"covers\":[false,false,false,false,false,false,false,"
+         "false,false],\"blinking\":-1,\"decorations\":[501,1001],\"left\":true,\"right\":false}",
+         "\"미션을 클리어 했습니다.\\n추가 점수 2%가 적용됩니다.\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.player);
+        CreatePlayer(c.player, c.missionIndex);
+        const std::string shot = m_dir.Path() + "/" + c.player + ".png";
+        const ScriptResult run = Run(c.player, c.language, "shot " + shot + "\n");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_EQ(run.StateLines().size(), 1u) << run.err;
+        const std::string state = run.StateLines()[0];
+        EXPECT_TRUE(Has(state, "\"popups\":[{\"name\":\"PopupMission\",\"kind\":0}]")) << state;
+        EXPECT_TRUE(Has(state, c.mission)) << state;
+        EXPECT_TRUE(Has(state, c.text)) << state;
+        EXPECT_GT(std::filesystem::file_size(shot), 10000u);
+    }
+}
+
+// Twelve cleared: page 1 opens; the left button goes to page 0 (every mission there cleared,
+// the bonus text), a cell explains its mission on either page, also one not reached yet; the
+// back key does nothing while the popup is open; its close gives the ranking screen its
+// buttons and its back key again.
+TEST_F(MissionPopupFlowTest, PagesTurnCellsExplainAndTheCloseGivesTheScreenBack) {
+    CreatePlayer("gMissionFlowPage", 12);
+    const ScriptResult run = Run("gMissionFlowPage", "en",
+                                 "tapw bt_left\n"
+                                 "wait 0.5\n"
+                                 "state\n"
+                                 "until PopupMission 5\n"
+                                 "state\n"
+                                 "tapw bt_mission_cell_7\n"
+                                 "state\n"
+                                 "tapw bt_right\n"
+                                 "until PopupMission 5\n"
+                                 "wait 0.1\n"
+                                 "tapw bt_mission_cell_8\n"
+                                 "state\n"
+                                 "back\n"
+                                 "wait 1\n"
+                                 "state\n"
+                                 "tapw bt_close\n"
+                                 "wait 1\n"
+                                 "state\n"
+                                 "back\n"
+                                 "until PopupExit 5\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto lines = run.StateLines();
+    ASSERT_EQ(lines.size(), 7u) << run.err;
+    // Halfway through the fade to black the page is not ready for touches.
+    EXPECT_TRUE(Has(lines[1], "\"shownPage\":0")) << lines[1];
+    EXPECT_TRUE(Has(lines[2],
+                    "\"mission\":{\"shownPage\":0,\"covers\":[false,false,false,false,false,false,"
+                    "false,false,false],\"blinking\":-1,\"decorations\":[500,1000],\"left\":false,"
+                    "\"right\":true}"))
+        << lines[2];
+    EXPECT_TRUE(Has(lines[2], "\"Missions cleared.\\nAn extra 1% is added to your score.\""))
+        << lines[2];
+    EXPECT_TRUE(Has(lines[3], "\"Connect a combo of 25 or more.\"")) << lines[3];
+    // Page 1 again, with the current mission blinking; cell 8 is mission 17.
+    EXPECT_TRUE(Has(lines[4],
+                    "\"shownPage\":1,\"covers\":[false,false,false,true,true,true,true,"
+                    "true,true],\"blinking\":3,\"decorations\":[501,1001]"))
+        << lines[4];
+    EXPECT_TRUE(Has(lines[4], "\"Beat your best score.\"")) << lines[4];
+    EXPECT_TRUE(Has(lines[5], "\"popups\":[{\"name\":\"PopupMission\",\"kind\":0}]")) << lines[5];
+    EXPECT_TRUE(Has(lines[6], "\"popups\":[]")) << lines[6];
+    EXPECT_FALSE(Has(lines[6], "\"mission\":")) << lines[6];
+}
+
+}  // namespace
