@@ -104,8 +104,8 @@ void ReadyGame::SetDefaultItem() {
         const int price = g_Iteminfo[static_cast<size_t>(item)].priceTenfold;
         // The purchase is paid from the working copies, so the comparison is made with them:
         // an item bought again by an earlier slot has already taken its share.
-        const int working = g_pUserData->GetTempBuyMoney() + g_pUserData->GetTempMoney();
-        if (g_pUserData->GetTempItemCount(item) >= 10 || price < working) {
+        if (g_pUserData->GetTempItemCount(item) >= 10 ||
+            MoneyExceeds(g_pUserData->GetTempBuyMoney(), g_pUserData->GetTempMoney(), price)) {
             UseItem(item, false);
         }
     }
@@ -147,7 +147,7 @@ void ReadyGame::UseItem(int item, bool withSound) {
     const int price = g_Iteminfo[k].priceTenfold;
     const int bought = user.GetTempBuyMoney();
     const int free = user.GetTempMoney();
-    if (bought + free < price) {
+    if (!MoneyCovers(bought, free, price)) {
         SetExplanation(IsKorean() ? "게임머니가 부족합니다. \n충전 하시겠습니까?"
                                   : "Coin is low, Would you like to purchase?");
         SetItemSlotEnable(false);

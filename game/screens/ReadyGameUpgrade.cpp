@@ -309,7 +309,7 @@ void ReadyGame::BuyLevel(Button* button) {
     const int price = au::PriceOf(user, level + 1);
     m_upgradeSavePending = true;
     const int bought = user.GetTempBuyMoney();
-    if (bought + user.GetTempMoney() < price) {
+    if (!MoneyCovers(bought, user.GetTempMoney(), price)) {
         engine::AudioEngine::getInstance()->playEffect("android/sound/effect_popup_noti.ogg");
         ShowPopup(kNoMoneyPopup);
         g_accountProcess->Clear();

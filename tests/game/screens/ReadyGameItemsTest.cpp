@@ -178,6 +178,20 @@ TEST_F(ReadyGameItems, ARememberedItemPricedAtTheWholeMoneyCanStillBeBoughtByHan
     EXPECT_EQ(g_UserData.GetTempMoney() + g_UserData.GetTempBuyMoney(), 0);
 }
 
+// 2,000,000,000 tenths of each kind: their plain int sum would overflow and read as too
+// little money.
+TEST_F(ReadyGameItems, MoneyNearTheIntRangeOfEachKindStillBuysItems) {
+    SetMoney(200000000, 200000000);
+    g_vtSlotIndex = {0, -1, -1};
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(Slots(), (std::vector<int>{0, -1, -1}));
+    TapItem(1);
+    EXPECT_EQ(Slots(), (std::vector<int>{0, 1, -1}));
+    EXPECT_EQ(m_ready->getChildByTag(ReadyGame::kOverlayTag), nullptr);
+    EXPECT_EQ(g_UserData.GetTempBuyMoney(), 2000000000 - 5000 - 3000);
+    EXPECT_EQ(g_UserData.GetTempMoney(), 2000000000);
+}
+
 TEST_F(ReadyGameItems, ACatalogueOfMoreThanNineItemsOnlyReachesTheNineButtons) {
     for (int extra = 0; extra < 3; ++extra) {
         ITEMINFO info;
