@@ -178,4 +178,30 @@ TEST_F(ReadyUpgradeFlow, MoneyBoughtInTheStoreTheUpgradesPopupOpensBuysTheLevel)
     EXPECT_EQ(Stored("FREE_MONEY"), "1000");
 }
 
+// The game that follows counts what was chosen: 60 s, 10 s more for the time item, and the
+// time level bought on the screen (level 10: 1 s).
+TEST_F(ReadyUpgradeFlow, TheGameStartedAfterwardsCountsTheTimeItemAndTheLevelBought) {
+    ASSERT_NO_FATAL_FAILURE(Prepare("ADD_LV_1=9 FREE_MONEY=3000"));
+    const ScriptResult run =
+        Run("tapw bt_mobile\n"
+            "wait 1\n"
+            "tapt 401\n"
+            "wait 1.5\n"
+            "tapt 400\n"
+            "wait 1\n"
+            "tapw bt_item_1\n"
+            "state\n"
+            "tapw bt_start\n"
+            "wait 2\n"
+            "state\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> states = run.StateLines();
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_TRUE(Has(states[0], "\"slots\":[1,-1,-1],\"workingMoney\":1100,\"abilities\":[10,0,0]"))
+        << states[0];
+    EXPECT_TRUE(Has(states[1], "\"limit\":710,")) << states[1];
+    EXPECT_EQ(Stored("ADD_LV_1"), "10");
+    EXPECT_EQ(Stored("FREE_MONEY"), "1100");
+}
+
 }  // namespace
