@@ -109,7 +109,7 @@ void BM_TitleToTouchPrompt(benchmark::State& state) {
     const std::string database = std::string(home) + "/server.db";
     // The server's quiet window decides when a request whose last field has no closing "&"
     // (the version check, the notice and reward queries) is whole: 300 ms by default, for
-    // mobile networks; a server beside the game can take 10 ms.
+    // mobile networks; a server beside the game can take 10 ms, as the one of `make run` does.
     quorvane::test::ServerProcess server(database, key,
                                          {"--quiet-ms", std::to_string(state.range(0))});
     if (server.Port() == 0) {

@@ -10,6 +10,7 @@
 # Settings: QUORVANE_RUN_DIR (default <build>/run) holds what a run leaves (the server's
 # database and log, the screenshots, the last state); QUORVANE_RUN_PORT (default: a free port)
 # is the port of the local server; QUORVANE_RUN_DB (default <run dir>/server.db) its database;
+# QUORVANE_RUN_QUIET_MS (default 10) its quiet window for an open last field;
 # QUORVANE_RUN_LANG (ko or en, default the locale's) the language of the offscreen run.
 set -euo pipefail
 
@@ -19,8 +20,11 @@ db=${QUORVANE_RUN_DB:-$rundir/server.db}
 mkdir -p "$rundir"
 
 server_log="$rundir/server.log"
+# The server waits for an open last field to stay quiet before it answers (a mobile network
+# may deliver a request's last piece late); on loopback the game's one write arrives whole,
+# so the local server's window is short and the title reaches its prompt in under a second.
 "$build/bin/quorvane-server" --listen "127.0.0.1:${QUORVANE_RUN_PORT:-0}" --db "$db" \
-    >"$server_log" 2>&1 &
+    --quiet-ms "${QUORVANE_RUN_QUIET_MS:-10}" >"$server_log" 2>&1 &
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true' EXIT
 
