@@ -28,6 +28,7 @@ std::int64_t FramesOf(double seconds) {
     return static_cast<std::int64_t>(std::llround(seconds / kFrameIntervalSeconds));
 }
 
+// A number as a person writes it: "0.5", "720", no trailing zeros.
 std::string SecondsText(double seconds) {
     std::string text = std::to_string(seconds);
     text.erase(text.find_last_not_of('0') + 1);
@@ -267,6 +268,18 @@ bool ScriptRunner::StartGameCommand(const ScriptCommand& command, Running& runni
 bool ScriptRunner::Tap(const ScriptCommand& command, std::string& error) {
     using Kind = ScriptCommand::Kind;
     if (command.kind == Kind::kTap) {
+        // A point off the visible screen is no touch a player can make.
+        const engine::Director* director = engine::Director::getInstance();
+        const engine::Vec2 origin = director->getVisibleOrigin();
+        const engine::Size visible = director->getVisibleSize();
+        if (command.x < origin.x || command.x > origin.x + visible.width || command.y < origin.y ||
+            command.y > origin.y + visible.height) {
+            error = "tap: (" + SecondsText(command.x) + ", " + SecondsText(command.y) +
+                    ") is outside the screen (" + SecondsText(origin.x) + " to " +
+                    SecondsText(origin.x + visible.width) + " by " + SecondsText(origin.y) +
+                    " to " + SecondsText(origin.y + visible.height) + ")";
+            return false;
+        }
         m_input.Tap(engine::Vec2(command.x, command.y));
         return true;
     }

@@ -66,6 +66,10 @@ TEST_F(ScriptProgramTest, EachCommandRunsOrFailsWithItsLineAndStatus4) {
         // The button stands at 40 % of the screen's height, in the middle.
         {"tap 360 512\nuntil-text 0 Button presses: 1\n", 0, "", ""},
         {"tap 20 20\nuntil-text 0 Button presses: 0\n", 0, "", ""},
+        {"tap 721 20\nstate\n", 4, "",
+         "error: line 1: tap: (721, 20) is outside the screen (0 to 720 by 0 to 1280)"},
+        {"tap 20 -0.5\nstate\n", 4, "",
+         "error: line 1: tap: (20, -0.5) is outside the screen (0 to 720 by 0 to 1280)"},
         {"tapw nothing\nstate\n", 4, "",
          "error: line 1: tapw: widget \"nothing\" is not on the screen"},
         {"tapt 77\n", 4, "", "error: line 1: tapt: widget with tag 77 is not on the screen"},
@@ -130,6 +134,17 @@ TEST_F(ScriptProgramTest, AShotWritesThePngOfTheScreen) {
 
 // The helper runs the application against the server a test started: the run's start-up
 // statistic reaches it (its log names each datagram it stores).
+// A screenshot that cannot be written is a command that could not run.
+TEST_F(ScriptProgramTest, AShotThatCannotBeWrittenEndsTheRunWithStatus4) {
+    const ScriptResult run = Run("wait 0.2\nshot /proc/no-such-folder/shot.png\nstate\n",
+                                 std::string(kShellCheck) + " --offscreen");
+    EXPECT_EQ(run.exitCode, 4) << run.err;
+    EXPECT_NE(run.err.find("error: line 2: shot: cannot make the folder /proc/no-such-folder"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(run.StateLines().empty());
+}
+
 TEST_F(ScriptProgramTest, TheHelperRunsAgainstTheTestsServer) {
     quorvane::test::ServerProcess server(m_dir.Path() + "/server.db", "0123456789abcdef");
     ASSERT_NE(server.Port(), 0) << server.LogText();

@@ -278,9 +278,15 @@ TEST_F(TitleFlowTest, ANoticeWithItemsAndThreeRewardsAreStoredOnceAcknowledgedAn
     const ScriptResult first = Run(kFirstStart);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     Admin("notice set --id 77 --type 11 --item 3 --amount 2 --ko 이벤트 --en Event");
-    Admin(std::string("reward grant ") + kPlayerId + " --money 100 --message one");
-    Admin(std::string("reward grant ") + kPlayerId + " --item 2 --count 1 --message two");
-    Admin(std::string("reward grant ") + kPlayerId + " --money 200 --message three");
+    // The server numbers each reward it grants ("reward 5 granted to ..."): the order of the
+    // acknowledgements is read back through these numbers.
+    std::vector<std::string> sequences;
+    for (const char* grant : {" --money 100 --message one", " --item 2 --count 1 --message two",
+                              " --money 200 --message three"}) {
+        const std::string granted = Admin(std::string("reward grant ") + kPlayerId + grant);
+        ASSERT_EQ(granted.rfind("reward ", 0), 0u) << granted;
+        sequences.push_back(granted.substr(7, granted.find(' ', 7) - 7));
+    }
 
     std::string script;
     for (int popup = 0; popup < 4; ++popup) {
@@ -295,6 +301,12 @@ TEST_F(TitleFlowTest, ANoticeWithItemsAndThreeRewardsAreStoredOnceAcknowledgedAn
         EXPECT_TRUE(Has(run.StateLines()[popup], "\"popups\":[{\"name\":\"PopupClass\",\"kind\":" +
                                                      std::to_string(kinds[popup]) + "}]"))
             << popup << ": " << run.StateLines()[popup];
+    }
+    // The three reward popups in the order of the grants, each with its message.
+    const char* messages[] = {"\"one\\n", "\"two\\n", "\"three\\n"};
+    for (int reward = 0; reward < 3; ++reward) {
+        EXPECT_TRUE(Has(run.StateLines()[reward + 1], messages[reward]))
+            << reward << ": " << run.StateLines()[reward + 1];
     }
     EXPECT_TRUE(Has(run.StateLines()[4], "\"money\":1300,")) << run.StateLines()[4];
 
@@ -317,9 +329,9 @@ TEST_F(TitleFlowTest, ANoticeWithItemsAndThreeRewardsAreStoredOnceAcknowledgedAn
     ASSERT_EQ(texts.size(), 4u);
     // Each stored text is the transaction's kind and its text.
     EXPECT_EQ(texts[0], "0001&Daily Compensate Complete SEQ(77)");
+    // One per acknowledgement, in the order the rewards were granted.
     for (int reward = 1; reward < 4; ++reward) {
-        EXPECT_TRUE(Has(texts[reward], "0001&Compensate Complete SEQ(")) << texts[reward];
-        EXPECT_NE(texts[reward], texts[reward == 1 ? 2 : 1]);
+        EXPECT_EQ(texts[reward], "0001&Compensate Complete SEQ(" + sequences[reward - 1] + ")");
     }
 }
 
