@@ -15,7 +15,6 @@
 #include "server/Catalogue.h"
 #include "server/CatalogueSeed.h"
 #include "server/Clock.h"
-#include "server/QueuedLogWriter.h"
 #include "server/ServerCommandLine.h"
 #include "server/StoreSettings.h"
 #include "server/net/GameServer.h"
@@ -73,7 +72,6 @@ int Serve(const ServerConfig& config) {
     options.timing.quietMs = config.quietMs;
     options.sharePort = config.sharePort;
     SystemClock clock;
-    QueuedLogWriter logWriter;  // declared before the server: it outlives the server's lines
     GameServer server(options, *store, clock, *catalogue,
                       config.key ? *config.key : game::ReadFieldKeySetting());
     if (!server.Start(&error)) {

@@ -6,13 +6,15 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
+
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 
-#include "server/store/SqliteStore.h"
 #include "base/Log.h"
+#include "server/store/SqliteStore.h"
 
 namespace server {
 
@@ -115,6 +117,15 @@ public:
     }
     std::int64_t Int(int column) { return sqlite3_column_int64(m_stmt, column); }
     std::string Text(int column) {
+        // An integer is written out here: SQLite would convert the column in place first,
+        // an allocation for each integer of every profile read.
+        if (sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER) {
+            char digits[24];
+            const char* end =
+                std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(m_stmt, column))
+                    .ptr;
+            return std::string(digits, static_cast<std::size_t>(end - digits));
+        }
         const unsigned char* text = sqlite3_column_text(m_stmt, column);
         const int bytes = sqlite3_column_bytes(m_stmt, column);
         return text == nullptr ? std::string()

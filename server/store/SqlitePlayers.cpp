@@ -19,6 +19,7 @@ bool IsNumberKey(int index) {
 }
 
 // The profile's SELECT, built once from the key table: it is asked on every profile read.
+// Its last column is the day of last use, which the day's first query rolls over.
 const std::string& ProfileSelectSql() {
     static const std::string sql = [] {
         std::size_t count = 0;
@@ -30,7 +31,7 @@ const std::string& ProfileSelectSql() {
                 text += keys[i].column;
             }
         }
-        return text + " FROM players WHERE id = ?1";
+        return text + ", last_use_date FROM players WHERE id = ?1";
     }();
     return sql;
 }
@@ -43,7 +44,7 @@ bool SqliteStore::PlayerExists(const std::string& id) {
     return exists.Step();
 }
 
-void SqliteStore::ReadProfile(const std::string& id, Profile* out, bool* found) {
+void SqliteStore::ReadProfile(const std::string& id, Profile* out, bool* found, int* lastUseDate) {
     std::size_t count = 0;
     const ProfileKey* keys = GetProfileKeys(&count);
     Statement select = Prepare(ProfileSelectSql());
@@ -61,6 +62,9 @@ void SqliteStore::ReadProfile(const std::string& id, Profile* out, bool* found) 
         if (keys[i].column != nullptr) {
             out->values[i] = select.Text(column++);
         }
+    }
+    if (lastUseDate != nullptr) {
+        *lastUseDate = static_cast<int>(select.Int(column));
     }
 }
 
@@ -82,18 +86,11 @@ StoreStatus SqliteStore::QueryPlayerForDay(const std::string& id, int todayKey, 
     // roll the day over (in a write transaction that checks again) when it is due.
     bool due = false;
     const StoreStatus read = RunRead("QueryPlayerForDay", [&]() {
-        Statement day = Prepare("SELECT last_use_date FROM players WHERE id = ?1");
-        day.Bind(1, id);
-        if (!day.Step()) {
-            return StoreStatus::NotFound;
-        }
-        due = todayKey > static_cast<int>(day.Int(0));
-        if (!due) {
-            bool found = false;
-            ReadProfile(id, out, &found);
-            return found ? StoreStatus::Ok : StoreStatus::NotFound;
-        }
-        return StoreStatus::Ok;
+        bool found = false;
+        int lastUseDate = 0;
+        ReadProfile(id, out, &found, &lastUseDate);
+        due = found && todayKey > lastUseDate;
+        return found ? StoreStatus::Ok : StoreStatus::NotFound;
     });
     if (read != StoreStatus::Ok || !due) {
         return read;

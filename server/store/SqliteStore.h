@@ -93,7 +93,8 @@ private:
     void EndGroupTransaction();
 
     bool PlayerExists(const std::string& id);
-    void ReadProfile(const std::string& id, Profile* out, bool* found);
+    // lastUseDate, when given, receives the day of last use (a date key).
+    void ReadProfile(const std::string& id, Profile* out, bool* found, int* lastUseDate = nullptr);
     std::int64_t NextCounter(const char* name);
     // Fills the rank index from the table (at open, before anything is served).
     void LoadRankIndex();
