@@ -78,7 +78,6 @@ int Serve(const ServerConfig& config) {
         std::cerr << "quorvane-server: " << error << "\n";
         return 1;
     }
-    logWriter.Flush();
     // The one line a supervisor or a test reads to learn the port (0 picks a free one).
     std::printf("quorvane-server listening on %s:%d database %s\n", config.address.c_str(),
                 server.Port(), DescribeStore(*settings).c_str());
