@@ -49,7 +49,8 @@ function(quorvane_test name)
 endfunction()
 
 # quorvane_include_root(<target> <base-dir> <folder>...) gives the target an include root of
-# its own in the build tree, holding one link per folder (<root>/<folder> -> <base-dir>/<folder>).
+# its own in the build tree, holding one link per folder (<root>/<folder> -> <base-dir>/<folder>);
+# a folder may be a nested one (engine/ui) or a single header (engine/backend/Backend.h).
 # Sources keep writing `#include "<folder>/X.h"`, but a header is found only by the targets
 # that link the library owning its folder: the one-way dependencies between the libraries
 # are checked by the compiler.
@@ -66,6 +67,18 @@ function(quorvane_include_root target base)
             file(REMOVE ${link})
         endif()
         get_filename_component(parent ${link} DIRECTORY)
+        # A tree configured when a whole parent folder was one link: that link goes, so the
+        # nested link is made in the build tree and never inside the sources.
+        string(LENGTH "${root}" root_length)
+        set(above ${parent})
+        string(LENGTH "${above}" above_length)
+        while(above_length GREATER root_length)
+            if(IS_SYMLINK ${above})
+                file(REMOVE ${above})
+            endif()
+            get_filename_component(above ${above} DIRECTORY)
+            string(LENGTH "${above}" above_length)
+        endwhile()
         file(MAKE_DIRECTORY ${parent})
         file(CREATE_LINK ${destination} ${link} SYMBOLIC)
     endforeach()
