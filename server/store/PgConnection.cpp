@@ -1,6 +1,7 @@
 #include "server/store/PgConnection.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <cstdlib>
 
@@ -63,7 +64,17 @@ void PgConnection::Drop() {
 
 void PgConnection::Ensure() {
     if (m_conn != nullptr && PQstatus(m_conn) == CONNECTION_OK) {
-        return;
+        // An idle session has nothing to read unless the server spoke on its own: its
+        // goodbye when it shut down or ended the session. Found out here, before any
+        // statement is sent, the session is opened again and the request goes through;
+        // found out by a statement, the request would fail for nothing.
+        pollfd waiting{PQsocket(m_conn), POLLIN, 0};
+        if (poll(&waiting, 1, 0) == 0) {
+            return;
+        }
+        if (PQconsumeInput(m_conn) == 1 && PQstatus(m_conn) == CONNECTION_OK) {
+            return;
+        }
     }
     Drop();
     // The address is expanded by libpq (expand_dbname); the password is a parameter of its

@@ -73,8 +73,17 @@ protected:
         return Send(port, Enciphered("0199", "0000&" + id + "&" + Hex(id) + "&00000000&" +
                                                  std::to_string(score) + "&"));
     }
+    // A ranking reply without its server stamp (field 2), which moves with the clock.
     std::string Ranking(int port, const std::string& code, const std::string& id) {
-        return Send(port, code + "&0000&" + id + "&&00000000&&");
+        std::vector<std::string> fields = Fields(Send(port, code + "&0000&" + id + "&&00000000&&"));
+        if (fields.size() > 2) {
+            fields[2] = "<stamp>";
+        }
+        std::string joined;
+        for (const std::string& field : fields) {
+            joined += field + "&";
+        }
+        return joined;
     }
 
     quorvane::test::TempDir dir;
