@@ -23,6 +23,10 @@ class RedisRanking;
 // store, under an advisory lock so that processes starting together migrate once.
 //
 // Nothing is cached in the process: another process's change is seen by the next read.
+// A request's reads are not grouped (BeginRequestReads stays the interface's no-op): each
+// read is one statement, or one snapshot of its own where it needs several, and the pool
+// hands the request's next read a session at once; pinning a snapshot for the whole request
+// would hold it across the Redis round trips for nothing.
 // With a RedisRanking the weekly places come from Redis, which is kept in step after each
 // commit and rebuilt from the week_scores table (the source of truth) when it is missing.
 class PostgresStore final : public Store {
