@@ -484,6 +484,21 @@ void ProductBot::OnRankup(engine::Scene* scene) {
     if (ShootView(m_view)) {
         return;
     }
+    // What the screen celebrates, for whoever watches the run.
+    const auto textsOf = [rankup](const char* name) {
+        std::vector<std::string> texts;
+        if (const engine::Node* node = FindNamed(rankup, name)) {
+            CollectTexts(node, texts);
+        }
+        std::string joined;
+        for (const std::string& text : texts) {
+            joined += (joined.empty() ? "" : " ") + text;
+        }
+        return joined;
+    };
+    m_err << "bot: rank-up screen: places " << textsOf("img_win_count_box") << "; mine "
+          << textsOf("img_my_rank") << "; rival " << textsOf("img_enemy_rank") << '\n';
+    m_err.flush();
     PressNamed(scene, "bt_ok");
 }
 

@@ -1,0 +1,94 @@
+// One whole loop of the product played by its bot, headless, against a quorvane-server on
+// this machine and the desktop host in its JVM: from the logo through a new player's first
+// start (terms, attendance, notice, touch prompt), the ranking screen, the ready screen, a
+// game (the game screen's bot), the result, the level-up and rank-up screens when they come,
+// and back to the ranking screen. Each iteration is one run of `quorvane --headless --bot
+// --games 1` on a device of its own (a fresh settings folder): its wall time per loop and the
+// worst frame of every screen, as the bot measures them (the frames themselves, without the
+// waits that keep game time from outrunning the server's answers). Goals: no frame of any
+// screen over 2 ms; a whole loop under 2 s of wall time besides the game's own 60 s, which
+// runs as fast as the machine allows.
+//   bench_bot_loop --benchmark_repetitions=3
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "support/ProgramRun.h"
+#include "support/ServerProcess.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using quorvane::test::BuiltProgramPath;
+using quorvane::test::ProgramRun;
+using quorvane::test::ProgramRunOptions;
+using quorvane::test::RunProgram;
+using quorvane::test::ServerProcess;
+using quorvane::test::TempDir;
+
+constexpr const char* kFieldKey = "BenchBotLoop0001";
+
+// "bot: loop 1 took 1.234 s of wall time" and "bot: worst frame of NAME: 0.123 ms".
+void ReadReport(const std::string& err, double& loopSeconds,
+                std::map<std::string, double>& worstMilliseconds) {
+    std::istringstream lines(err);
+    std::string line;
+    while (std::getline(lines, line)) {
+        double value = 0.0;
+        char name[128] = {};
+        if (std::sscanf(line.c_str(), "bot: loop %*d took %lf s", &value) == 1) {
+            loopSeconds = value;
+        } else if (std::sscanf(line.c_str(), "bot: worst frame of %127[^:]: %lf ms", name,
+                               &value) == 2) {
+            double& worst = worstMilliseconds[name];
+            worst = std::max(worst, value);
+        }
+    }
+}
+
+void BM_WholeLoopByTheBot(benchmark::State& state) {
+    TempDir dir;
+    ServerProcess server(dir.Path() + "/server.db", kFieldKey);
+    if (server.Port() == 0) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    std::map<std::string, double> worst;
+    double totalLoop = 0.0;
+    int runs = 0;
+    for (auto _ : state) {
+        TempDir home;
+        ProgramRunOptions options;
+        options.environment = {{"QUORVANE_HOME", home.Path()},
+                               {"QUORVANE_FIELD_KEY", kFieldKey},
+                               {"QUORVANE_PLAYER_NAME", "Bench"},
+                               {"SDL_AUDIODRIVER", "dummy"}};
+        const ProgramRun run =
+            RunProgram(BuiltProgramPath("quorvane"),
+                       "--headless --lang en --bot --games 1 --server " + server.Address(),
+                       home.Path(), options);
+        if (run.exitCode != 0) {
+            state.SkipWithError(("the bot did not finish its loop: " + run.err).c_str());
+            return;
+        }
+        double loop = 0.0;
+        ReadReport(run.err, loop, worst);
+        totalLoop += loop;
+        ++runs;
+    }
+    state.counters["loop_s"] = runs ? totalLoop / runs : 0.0;
+    for (const auto& [screen, milliseconds] : worst) {
+        state.counters["worst_ms_" + screen] = milliseconds;
+    }
+}
+BENCHMARK(BM_WholeLoopByTheBot)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
