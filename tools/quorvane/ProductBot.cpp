@@ -11,6 +11,7 @@
 #include "SceneInspector.h"
 #include "app/GameApplication.h"
 #include "app/UiHelpers.h"
+#include "base/Log.h"
 #include "engine/platform/Language.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -33,6 +34,12 @@ constexpr int kResultOkTag = 100;
 constexpr int kReadyAbilities = 3;
 constexpr int kBuyLevelTagBase = 401;
 constexpr int kCloseUpgradeTag = 400;
+// The frames the bot waits for the ready screen's upgrade sign.
+constexpr int kSignWaitFrames = 240;
+// The frames the bot leaves the confirmation of a bought level before it closes the window.
+constexpr int kConfirmFrames = 90;
+// The frames the bot waits for an item's button to take a press.
+constexpr int kItemWaitFrames = 60;
 // The frames a screenshot may take to be shown and written.
 constexpr int kShotFrames = 10;
 
@@ -57,6 +64,15 @@ void VisitSeen(engine::Node* root, const std::function<void(engine::Node&)>& vis
     }
 }
 
+// A finger reaches only what lies on the screen (a window slid away still takes touches).
+bool InsideVisibleArea(float x, float y) {
+    const engine::Director* director = engine::Director::getInstance();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const engine::Size size = director->getVisibleSize();
+    return x >= origin.x && x <= origin.x + size.width && y >= origin.y &&
+           y <= origin.y + size.height;
+}
+
 // The topmost widget under `root` that `matches` and would take a press at its centre.
 engine::ui::Widget* FindPressableIn(engine::Node* root,
                                     const std::function<bool(const engine::Node&)>& matches) {
@@ -69,7 +85,7 @@ engine::ui::Widget* FindPressableIn(engine::Node* root,
         float x = 0.0f;
         float y = 0.0f;
         SceneInspector::CentreOf(*widget, x, y);
-        if (widget->canTakeTouchAt(engine::Vec2(x, y))) {
+        if (InsideVisibleArea(x, y) && widget->canTakeTouchAt(engine::Vec2(x, y))) {
             found = widget;
         }
     });
@@ -362,6 +378,7 @@ void ProductBot::OnReady(engine::Scene* scene) {
     if (ready != m_readyScreen) {
         m_readyScreen = ready;
         m_readyStep = 0;
+        m_readyWaits = 0;
         m_itemsTried.clear();
     }
     if (ShootView(m_view)) {
@@ -379,11 +396,18 @@ void ProductBot::OnReady(engine::Scene* scene) {
                 bestPrice = price;
             }
         }
-        m_readyStep = best < 0 ? 3 : 1;
-        if (best >= 0 && PressNamed(scene, "bt_mobile")) {
-            m_itemsTried.insert(-1 - best);  // remembers the ability for the next step
-        } else {
+        if (best < 0) {
             m_readyStep = 3;
+            return;
+        }
+        // The upgrade sign comes in a moment after the screen; it is waited for a while.
+        if (PressNamed(scene, "bt_mobile")) {
+            m_itemsTried.insert(-1 - best);  // remembers the ability for the next step
+            m_readyStep = 1;
+            m_readyWaits = 0;
+        } else if (++m_readyWaits > kSignWaitFrames) {
+            m_readyStep = 3;
+            m_readyWaits = 0;
         }
         return;
     }
@@ -394,9 +418,10 @@ void ProductBot::OnReady(engine::Scene* scene) {
                 ability = k;
             }
         }
-        m_readyStep = 2;
-        if (!PressTagged(scene, kBuyLevelTagBase + ability)) {
+        // The window slides in first; its buttons take a press once it is there.
+        if (PressTagged(scene, kBuyLevelTagBase + ability) || ++m_readyWaits > kSignWaitFrames) {
             m_readyStep = 2;
+            m_readyWaits = 0;
         }
         return;
     }
@@ -404,8 +429,11 @@ void ProductBot::OnReady(engine::Scene* scene) {
         if (ShootView(m_view + "-upgrade")) {
             return;
         }
-        m_readyStep = 3;
-        PressTagged(scene, kCloseUpgradeTag);
+        // The level's confirmation shows for a while; the window is closed after it.
+        if (++m_readyWaits > kConfirmFrames && PressTagged(scene, kCloseUpgradeTag)) {
+            m_readyStep = 3;
+            m_readyWaits = 0;
+        }
         return;
     }
     // Items: the cheapest not yet tried that the working money pays for, while a slot is free.
@@ -428,8 +456,12 @@ void ProductBot::OnReady(engine::Scene* scene) {
             }
         }
         if (best >= 0) {
-            m_itemsTried.insert(best);
-            PressNamed(scene, "bt_item_" + std::to_string(best));
+            // An item whose button takes no press for a while (not sold yet) is passed over.
+            if (PressNamed(scene, "bt_item_" + std::to_string(best)) ||
+                ++m_readyWaits > kItemWaitFrames) {
+                m_itemsTried.insert(best);
+                m_readyWaits = 0;
+            }
             return;
         }
     }
@@ -515,13 +547,21 @@ bool ProductBot::Press(engine::ui::Widget* widget) {
 }
 
 bool ProductBot::PressNamed(engine::Node* root, const std::string& name) {
-    return Press(FindPressableIn(
+    const bool pressed = Press(FindPressableIn(
         root, [&name](const engine::Node& node) { return node.getName() == name; }));
+    if (pressed) {
+        base::logVerbose("bot: pressed %s on %s", name.c_str(), m_view.c_str());
+    }
+    return pressed;
 }
 
 bool ProductBot::PressTagged(engine::Node* root, int tag) {
-    return Press(
+    const bool pressed = Press(
         FindPressableIn(root, [tag](const engine::Node& node) { return node.getTag() == tag; }));
+    if (pressed) {
+        base::logVerbose("bot: pressed the widget tagged %d on %s", tag, m_view.c_str());
+    }
+    return pressed;
 }
 
 void ProductBot::RecordFrame(double seconds) {

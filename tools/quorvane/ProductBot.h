@@ -125,6 +125,7 @@ private:
     // The ready screen's plan for this visit.
     const void* m_readyScreen = nullptr;
     int m_readyStep = 0;
+    int m_readyWaits = 0;
     std::set<int> m_itemsTried;
 };
 
