@@ -110,7 +110,7 @@ TEST_F(ScriptProgramTest, StateLinesFollowTheScreenAndComeThroughStandardInput) 
     EXPECT_NE(run.StateLines()[0].find("\"Button presses: 0\""), std::string::npos);
     EXPECT_NE(run.StateLines()[1].find("\"Button presses: 1\""), std::string::npos);
     // Texts are listed from the top of the screen: the title above the counter.
-    const std::string& state = run.StateLines()[1];
+    const std::string state = run.StateLines()[1];  // a copy: StateLines() is a new list
     EXPECT_LT(state.find("Quorvane shell check"), state.find("Button presses"));
 }
 
