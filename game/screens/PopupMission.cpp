@@ -29,6 +29,7 @@ constexpr int kLastPage = 1;
 constexpr const char* kBitmapFont = "android/fonts/uni_font.fnt";
 constexpr float kExplanationScale = 0.5f;
 constexpr float kExplanationSpacing = 5.0f;
+const engine::Color3B kExplanationInk(58, 34, 112);
 constexpr const char* kAllClearedKorean = "미션을 클리어 했습니다.\n추가 점수 %d%%가 적용됩니다.";
 constexpr const char* kAllClearedEnglish =
     "Missions cleared.\nAn extra %d%% is added to your score.";
@@ -117,6 +118,8 @@ bool PopupMission::init() {
     m_explanation->setScale(kExplanationScale);
     m_explanation->setAdditionalKerning(kExplanationSpacing);
     m_explanation->setAlignment(engine::TextHAlignment::CENTER);
+    // The house ink, so the text stands out on the explanation's pale box.
+    m_explanation->setColor(kExplanationInk);
     m_explanation->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     m_explanation->setPosition(GetParentPos(holder, engine::Vec2(0.5f, 0.5f)));
     holder->addChild(m_explanation);
