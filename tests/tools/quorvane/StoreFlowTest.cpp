@@ -18,10 +18,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/JsonReader.h"
+#include "base/JsonValue.h"
+#include "base/JsonWriter.h"
 #include "support/LoopbackServer.h"
 #include "support/ProgramRun.h"
 #include "support/ScriptRun.h"
@@ -332,6 +336,38 @@ TEST_F(StoreFlowTest, ADeclinedPurchaseCreditsNothingAndTheStoreStaysOpen) {
     EXPECT_EQ(JsonText(profile, "PAID_MONEY"), "0") << profile;
     EXPECT_EQ(JsonText(profile, "ITEM_BUY_COUNT"), "0") << profile;
     EXPECT_EQ(StoredPurchaseStatistics(), std::vector<long long>{});
+}
+
+// A server that offers three packs: the last slot shows nothing and its button does nothing.
+TEST_F(StoreFlowTest, ASlotWithoutAPackShowsNothingAndItsButtonDoesNothing) {
+    std::optional<base::JsonValue> catalogue = base::readJson(ShippedCatalogue(), nullptr);
+    ASSERT_TRUE(catalogue && catalogue->isObject());
+    base::JsonValue::Array packs = catalogue->find("store_packs")->asArray();
+    packs.resize(3);
+    base::JsonValue three = base::JsonValue::makeArray();
+    for (base::JsonValue& pack : packs) {
+        three.push(std::move(pack));
+    }
+    catalogue->set("store_packs", std::move(three));
+    StartServer(base::writeJsonPretty(*catalogue));
+    const ScriptResult run = Run(std::string(kFirstStartToRanking) + kOpenStore +
+                                     // Where the last slot's button lies.
+                                     "tap 545 280\n"
+                                     "wait 2\n"
+                                     "state\n"
+                                     "tapt 103\n"
+                                     "until ItemStore 20\n"
+                                     "state\n",
+                                 m_server->Address());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.StateLines().size(), 3u);
+    EXPECT_FALSE(Has(run.StateLines()[0], "\"11,000\"")) << run.StateLines()[0];
+    EXPECT_TRUE(Has(run.StateLines()[0], "\"5,500\",\"6,000\"")) << run.StateLines()[0];
+    // Only the third slot's press reached the billing.
+    EXPECT_EQ(Count(run.err, "InAppBuyItem "), 1) << run.err;
+    EXPECT_TRUE(Has(run.err, "InAppBuyItem money_6000 approved")) << run.err;
+    const std::string profile = Profile();
+    EXPECT_EQ(JsonText(profile, "PAID_MONEY"), "6000") << profile;
 }
 
 // The desktop host's billing dialog, asked even offscreen with QUORVANE_BILLING=dialog: the
