@@ -16,12 +16,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AnchorReporter.h"
@@ -281,6 +283,31 @@ void BM_ProfileQueryHandling(benchmark::State& state) {
     }
 }
 
+// Profile queries while four other clients ask, without pause, for the neighbourhood of the
+// week's last place among a million: the neighbourhood must not hold the profile queries up.
+void BM_ProfileQueryBesideNeighbourhoods(benchmark::State& state) {
+    const int port = Server().server->Port();
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> askers;
+    if (state.thread_index() == 0) {
+        for (int i = 0; i < 4; ++i) {
+            askers.emplace_back([&stop, port, i] {
+                const std::string last = "weekly" + std::to_string(kWeeklyEntries - 1 - i);
+                while (!stop.load()) {
+                    Exchange(port, "0103&0000&" + last + "&4B696D&00000000&0&");
+                }
+            });
+        }
+    }
+    RunLoad(state, [](std::mt19937& random) {
+        return "0204&0000&player" + std::to_string(random() % kPlayers) + "&";
+    });
+    stop.store(true);
+    for (std::thread& asker : askers) {
+        asker.join();
+    }
+}
+
 void BM_NginxAnchor(benchmark::State& state) {
     if (Nginx().port == 0) {
         state.SkipWithError("nginx is not installed (tools/install-deps.sh installs it)");
@@ -296,6 +323,7 @@ void BM_NginxAnchor(benchmark::State& state) {
 BENCHMARK(BM_ProfileQuery)->ThreadRange(1, 16)->UseRealTime();
 BENCHMARK(BM_ProfileQueryHandling);
 BENCHMARK(BM_WeeklyTop50)->ThreadRange(1, 16)->UseRealTime();
+BENCHMARK(BM_ProfileQueryBesideNeighbourhoods)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_NginxAnchor)->ThreadRange(1, 16)->UseRealTime();
 
 int main(int argc, char** argv) {
