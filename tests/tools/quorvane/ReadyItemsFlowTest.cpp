@@ -206,6 +206,8 @@ TEST_F(ReadyItemsFlow, MoneyBoughtInTheStoreTheNotEnoughMoneyPopupOpensBuysTheIt
             "tapw bt_ok\n"
             "until ItemStore 20\n"
             "wait 2\n"
+            "back\n"  // neither the store nor the screen beneath leaves
+            "wait 1\n"
             "tapw bt_buy_1\n"
             "wait 2\n"
             "state\n"
