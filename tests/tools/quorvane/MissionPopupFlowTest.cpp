@@ -34,8 +34,9 @@ bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// A first start (terms, attendance reward) up to the ranking screen, then the mission popup.
-std::string ToMissionPopup(const std::string& language) {
+// A first start (terms, attendance reward) up to the ranking screen, then the mission popup
+// from the ranking screen, or from the ready screen.
+std::string ToMissionPopup(const std::string& language, bool fromReadyScreen = false) {
     const std::string prompt = language == "ko" ? "화면을 터치해 주세요." : "Screen to touch.";
     return "until TitleScene 10\n"
            "wait 3\n"
@@ -47,7 +48,8 @@ std::string ToMissionPopup(const std::string& language) {
            "\n"
            "tap 360 640\n"
            "until RankingScene 20\n"
-           "wait 2\n"
+           "wait 2\n" +
+           std::string(fromReadyScreen ? "tapw bt_start\nuntil ReadyGame 20\nwait 2\n" : "") +
            "tapw bt_mission\n"
            "until PopupMission 10\n"
            "state\n";
@@ -82,7 +84,7 @@ protected:
     }
 
     ScriptResult Run(const std::string& player, const std::string& language,
-                     const std::string& afterOpening) {
+                     const std::string& afterOpening, bool fromReadyScreen = false) {
         const std::string home = m_dir.Path() + "/home-" + player;
         m_dir.WriteFile("home-" + player + "/player-id", player + "\n");
         ScriptOptions options;
@@ -90,7 +92,8 @@ protected:
         options.fieldKey = kFieldKey;
         options.arguments = "--offscreen --lang " + language;
         options.home = home;
-        return RunScript(ToMissionPopup(language) + afterOpening, m_dir.Path(), options);
+        return RunScript(ToMissionPopup(language, fromReadyScreen) + afterOpening, m_dir.Path(),
+                         options);
     }
 
     TempDir m_dir;
@@ -192,6 +195,29 @@ TEST_F(MissionPopupFlowTest, PagesTurnCellsExplainAndTheCloseGivesTheScreenBack)
     EXPECT_TRUE(Has(lines[5], "\"popups\":[{\"name\":\"PopupMission\",\"kind\":0}]")) << lines[5];
     EXPECT_TRUE(Has(lines[6], "\"popups\":[]")) << lines[6];
     EXPECT_FALSE(Has(lines[6], "\"mission\":")) << lines[6];
+}
+
+// The ready screen's mission button opens the same popup; its close gives the ready screen
+// its buttons and back key again.
+TEST_F(MissionPopupFlowTest, TheReadyScreensMissionButtonOpensItToo) {
+    CreatePlayer("gMissionFlowRdy", 4);
+    const ScriptResult run = Run("gMissionFlowRdy", "en",
+                                 "tapw bt_mission_cell_0\n"
+                                 "state\n"
+                                 "tapw bt_close\n"
+                                 "wait 1\n"
+                                 "state\n"
+                                 "back\n"
+                                 "until RankingScene 20\n",
+                                 true);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto lines = run.StateLines();
+    ASSERT_EQ(lines.size(), 3u) << run.err;
+    EXPECT_TRUE(Has(lines[0], "\"scene\":\"ReadyGame\",\"popups\":[{\"name\":\"PopupMission\""))
+        << lines[0];
+    EXPECT_TRUE(Has(lines[0], "\"blinking\":4")) << lines[0];
+    EXPECT_TRUE(Has(lines[1], "\"Connect a combo of 15 or more.\"")) << lines[1];
+    EXPECT_TRUE(Has(lines[2], "\"scene\":\"ReadyGame\",\"popups\":[]")) << lines[2];
 }
 
 }  // namespace
