@@ -123,6 +123,13 @@ bool SdlBackend::openOffscreen(std::string& error) {
 }
 
 bool SdlBackend::openWindow(std::string& error) {
+    // Without a Wayland display SDL's Wayland driver can only fail, and its library says so
+    // on standard error; X11 is tried, then the invisible drivers the check below refuses.
+    // The variable SDL_VIDEODRIVER, when set, still decides.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!wayland || !*wayland) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,offscreen,dummy");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         setError(error, "SDL_InitSubSystem(video)");
         return false;

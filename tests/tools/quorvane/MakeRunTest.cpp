@@ -80,6 +80,8 @@ TEST(MakeRunTest, WithNoReachableDisplayTheFirstStartIsPlayedOffscreenWithAShotO
             EXPECT_TRUE(Has(run.out, "no window could be opened on " + *c.display)) << run.out;
             EXPECT_TRUE(Has(run.err, "the display \"" + *c.display + "\" cannot be reached"))
                 << run.err;
+            // Nothing but that line: no library complains of a display kind never asked for.
+            EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
         }
         // A normal run: none of the link's per-exchange lines nor the text conversions.
         EXPECT_FALSE(Has(run.out + run.err, "CSocketProcess")) << run.err;
