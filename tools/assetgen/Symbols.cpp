@@ -161,6 +161,12 @@ void Check(cairo_t* cr, const Colour& colour) {
     cairo_stroke(cr);
 }
 
+// The empty box of a check box: where the tick lands once it is selected.
+void CheckBox(cairo_t* cr, const Colour& colour) {
+    RoundedRectPath(cr, -0.62, -0.62, 1.24, 1.24, 0.22);
+    Finish(cr, colour, 0.12);
+}
+
 void Cross(cairo_t* cr, const Colour& colour) {
     Line(cr, -0.6, -0.6, 0.6, 0.6, 0.3, colour);
     Line(cr, -0.6, 0.6, 0.6, -0.6, 0.3, colour);
@@ -430,6 +436,7 @@ const std::map<std::string, SymbolFn>& Table() {
         {"question", Question},
         {"info", Info},
         {"check", Check},
+        {"checkbox", CheckBox},
         {"cross", Cross},
         {"plus", Plus},
         {"lock", Lock},
