@@ -11,7 +11,7 @@
 # database and log, the screenshots, the last state); QUORVANE_RUN_PORT (default: a free port)
 # is the port of the local server; QUORVANE_RUN_DB (default <run dir>/server.db) its database;
 # QUORVANE_RUN_QUIET_MS (default 10) its quiet window for an open last field;
-# QUORVANE_RUN_LANG (ko or en, default the locale's) the language of the offscreen run.
+# QUORVANE_RUN_LANG (ko or en, default the locale's) the game's language.
 set -euo pipefail
 
 build=${1:-build}
@@ -48,11 +48,19 @@ if [ -z "$address" ]; then
 fi
 echo "run: quorvane-server on $address (database $db, log $server_log)"
 
-game=("$build/bin/quorvane" --server "$address")
+# The language: QUORVANE_RUN_LANG, else the locale's (Korean for ko_*), in a window as offscreen.
+language=${QUORVANE_RUN_LANG:-}
+if [ -z "$language" ]; then
+    case "${LC_ALL:-${LC_MESSAGES:-${LANG:-}}}" in
+        ko*) language=ko ;;
+        *) language=en ;;
+    esac
+fi
+game=("$build/bin/quorvane" --server "$address" --lang "$language")
 no_display=5  # quorvane --window: no display could show the window
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    echo "run: opening the game's window on ${DISPLAY:-$WAYLAND_DISPLAY} (the mouse is the finger;" \
-        "close the window to stop)"
+    echo "run: opening the game's window on ${DISPLAY:-$WAYLAND_DISPLAY} ($language; the mouse is" \
+        "the finger; close the window to stop)"
     status=0
     "${game[@]}" --window || status=$?
     if [ "$status" -ne "$no_display" ]; then
@@ -66,13 +74,6 @@ shots="$rundir/screenshots"
 home="$rundir/offscreen-home"
 rm -rf "$shots" "$home"
 mkdir -p "$shots" "$home"
-language=${QUORVANE_RUN_LANG:-}
-if [ -z "$language" ]; then
-    case "${LC_ALL:-${LC_MESSAGES:-${LANG:-}}}" in
-        ko*) language=ko ;;
-        *) language=en ;;
-    esac
-fi
 if [ "$language" = ko ]; then
     prompt="화면을 터치해 주세요."
 else
@@ -109,7 +110,7 @@ EOF
 echo "run: the script $script plays a first start offscreen ($language)"
 status=0
 QUORVANE_HOME="$home" SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
-    "${game[@]}" --offscreen --lang "$language" --script "$script" >"$rundir/state.txt" ||
+    "${game[@]}" --offscreen --script "$script" >"$rundir/state.txt" ||
     status=$?
 echo "run: $(find "$shots" -name '*.png' | wc -l) screenshots in $shots"
 if [ "$status" -ne 0 ]; then
