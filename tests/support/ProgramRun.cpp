@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -35,6 +36,22 @@ std::string BuiltProgramPath(const std::string& name) {
         path.erase(path.rfind('/'));
     }
     return path + "/bin/" + name;
+}
+
+std::string SystemProgramPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string folder = folders.substr(start, end - start);
+        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+        if (IsRunnable(candidate)) {
+            return candidate;
+        }
+        start = end + 1;
+    }
+    return {};
 }
 
 bool IsRunnable(const std::string& programPath) {

@@ -15,6 +15,10 @@ namespace quorvane::test {
 // program's own place (<build>/tests/<program>). Empty when neither can be found.
 std::string BuiltProgramPath(const std::string& name);
 
+// A program of the system (Xvfb, initdb) found on PATH as the shell would find it; empty when
+// PATH holds none.
+std::string SystemProgramPath(const std::string& name);
+
 // The path names a program this user can run (a test asserts it before running it, so a
 // program missing from the build fails the test instead of being mistaken for a result).
 bool IsRunnable(const std::string& programPath);

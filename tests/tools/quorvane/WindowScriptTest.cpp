@@ -3,17 +3,14 @@
 // step to the attendance popup against a server this test starts, with a screenshot of the
 // window. --window with a DISPLAY that names no reachable display ends with status 5, the
 // status `make run` reads to go offscreen instead.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/ProgramRun.h"
 #include "support/ScriptRun.h"
@@ -23,12 +20,15 @@
 namespace {
 
 using quorvane::test::BuiltProgramPath;
+using quorvane::test::IsRunnable;
 using quorvane::test::ReadFileText;
 using quorvane::test::RunScript;
 using quorvane::test::ScopedEnv;
 using quorvane::test::ScriptOptions;
 using quorvane::test::ScriptResult;
 using quorvane::test::ServerProcess;
+using quorvane::test::StartedProgram;
+using quorvane::test::SystemProgramPath;
 using quorvane::test::TempDir;
 
 bool Has(const std::string& text, const std::string& part) {
@@ -36,49 +36,27 @@ bool Has(const std::string& text, const std::string& part) {
 }
 
 // An Xvfb server for the test's lifetime. Xvfb picks a free display number and writes it to
-// the pipe given by -displayfd once it accepts connections.
+// the descriptor given by -displayfd (here its standard output) once it accepts connections.
 class VirtualDisplay {
 public:
     VirtualDisplay() {
-        int fds[2];
-        if (::pipe(fds) != 0) {
+        const std::string xvfb = SystemProgramPath("Xvfb");
+        if (xvfb.empty()) {
             return;
         }
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(fds[0]);
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, STDOUT_FILENO);
-            ::dup2(quiet, STDERR_FILENO);
-            const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                     "1024x1400x24", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        if (m_pid < 0) {
-            ::close(fds[0]);
-            return;
-        }
-        std::string number;
-        pollfd ready{fds[0], POLLIN, 0};
-        // Xvfb starts within a second; ten bound a loaded machine.
-        while (::poll(&ready, 1, 10000) == 1) {
-            char c = 0;
-            if (::read(fds[0], &c, 1) != 1 || c == '\n') {
-                break;
-            }
-            number += c;
-        }
-        ::close(fds[0]);
+        m_xvfb = std::make_unique<StartedProgram>(
+            xvfb,
+            std::vector<std::string>{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+                                     "1024x1400x24"},
+            StartedProgram::Options{});
+        const std::string number = m_xvfb->ReadLine();
         if (!number.empty()) {
             m_display = ":" + number;
         }
     }
     ~VirtualDisplay() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
+        if (m_xvfb) {
+            m_xvfb->Terminate();
         }
     }
     VirtualDisplay(const VirtualDisplay&) = delete;
@@ -88,12 +66,12 @@ public:
     const std::string& Display() const { return m_display; }
 
 private:
-    pid_t m_pid = -1;
+    std::unique_ptr<StartedProgram> m_xvfb;
     std::string m_display;
 };
 
 TEST(WindowScriptTest, AScriptDrivesTheGameInAWindowAndShootsTheWindow) {
-    ASSERT_EQ(::access(BuiltProgramPath("quorvane").c_str(), X_OK), 0);
+    ASSERT_TRUE(IsRunnable(BuiltProgramPath("quorvane")));
     VirtualDisplay display;
     if (display.Display().empty()) {
         GTEST_SKIP() << "no Xvfb on this machine (tools/install-deps.sh installs it)";
@@ -121,7 +99,7 @@ TEST(WindowScriptTest, AScriptDrivesTheGameInAWindowAndShootsTheWindow) {
 }
 
 TEST(WindowScriptTest, AWindowRunWithADisplayThatCannotBeReachedEndsWithStatus5) {
-    ASSERT_EQ(::access(BuiltProgramPath("quorvane").c_str(), X_OK), 0);
+    ASSERT_TRUE(IsRunnable(BuiltProgramPath("quorvane")));
     std::string unreachable = ":199";
     for (int number = 97; number < 200; ++number) {
         struct stat info {};
