@@ -216,6 +216,12 @@ void ProductBot::BetweenFrames() {
         m_view = view;
         m_viewSeconds = 0.0;
     }
+    // A game in play is a way on of its own (its clock stands still while the board
+    // resolves, so it lasts well beyond its 60 s).
+    const GameLayer* game = GameHand::GameOf(scene);
+    if (game && game->IsPlaying() && !game->IsFinished() && !FindNamed(scene, kResultName)) {
+        m_viewSeconds = 0.0;
+    }
     m_viewSeconds += kFrameIntervalSeconds;
     if (m_viewSeconds > kStuckSeconds) {
         Fail("no way on from \"" + view + "\" within " +
@@ -266,7 +272,9 @@ std::string ProductBot::ViewOf(engine::Scene* scene) const {
     if (view.empty()) {
         return view;
     }
-    if (FindNamed(scene, kResultName)) {
+    const std::vector<OpenPopup> shown = inspector.Popups();
+    const bool resultIsPopup = !shown.empty() && shown.back().name == kResultName;
+    if (!resultIsPopup && FindNamed(scene, kResultName)) {
         view += "+GameResult";
     }
     const std::vector<OpenPopup> popups = inspector.Popups();
@@ -300,6 +308,7 @@ bool ProductBot::ShootView(const std::string& view) {
     }
     m_pendingShot = report;
     m_shotWaitFrames = kShotFrames;
+    m_frameWroteShot = true;  // the frame about to run draws and writes it
     return true;
 }
 
@@ -309,6 +318,10 @@ bool ProductBot::HandlePopup(engine::Scene* scene) {
         return false;
     }
     const OpenPopup& top = popups.back();
+    if (top.name == kResultName) {
+        OnResult(top.node);  // its OK takes a press once the save chain is over
+        return true;
+    }
     if (!top.ready) {
         return true;
     }
