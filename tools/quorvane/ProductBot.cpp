@@ -595,12 +595,15 @@ void ProductBot::RecordFrame(double seconds) {
 void ProductBot::EndLoop() {
     m_inGame = false;
     ++m_gamesDone;
+    // The ranking screen, ready again, has just read the player's place this week from the
+    // server (the rank before the next game); the result's rank query runs only after a
+    // ranking update.
     const UserData& user = *g_pUserData;
     const std::string score =
         m_finalScore.empty() ? std::string(AddComma(user.GetGameScore() / 10)) : m_finalScore;
     const std::string money = AddComma(user.GetMoney() / 10);
     m_out << "game " << m_gamesDone << ": score " << score << ", level " << user.GetLevel() / 10
-          << ", money " << money << ", rank " << user.GetNowMyRank() << '\n';
+          << ", money " << money << ", rank " << user.GetBeforeMyRank() << '\n';
     m_out.flush();
     const double now = WallSeconds();
     m_loopSeconds.push_back(now - m_loopStart);

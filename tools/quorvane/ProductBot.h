@@ -32,10 +32,10 @@ class Widget;
 // After each game, back on the ranking screen, it prints one line on standard output:
 //   game 1: score 1,950,500, level 2, money 1,500, rank 3
 // (the final score the result screen showed; the level, the game money and the week's rank
-// as the player record holds them afterwards). With a shot folder it writes a screenshot of
-// every screen and popup it passes (NNN-gG-NAME.png). At the end it reports on standard error
-// the wall time of each loop and the worst frame of every screen (without the frames that
-// wrote a screenshot).
+// as the player record holds them afterwards, the rank as the ranking screen read it). With
+// a shot folder it writes a screenshot of every screen and popup it passes (NNN-gG-NAME.png).
+// At the end it reports on standard error the wall time of each loop and the worst frame of
+// every screen (without the frames that wrote a screenshot).
 //
 // It stops with status 0 after the N-th game is back on the ranking screen; with status 4
 // (and an "error: bot: ..." line on standard error) when a screen stays without a way on
