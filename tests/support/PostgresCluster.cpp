@@ -51,8 +51,8 @@ std::string PostgresCluster::MissingReason() {
     return std::string();
 }
 
-PostgresCluster::PostgresCluster()
-    : m_account(UnprivilegedAccount()), m_bin(PostgresBinDirectory()) {
+PostgresCluster::PostgresCluster(bool syncToDisk)
+    : m_account(UnprivilegedAccount()), m_bin(PostgresBinDirectory()), m_syncToDisk(syncToDisk) {
     if (m_bin.empty()) {
         m_problem = MissingReason();
         return;
@@ -102,10 +102,10 @@ bool PostgresCluster::Initialise() {
 
 bool PostgresCluster::Start() {
     const std::string& dir = m_dir.Path();
-    // fsync off: the tests stop servers and processes, never the machine.
-    const std::string options = "-p " + std::to_string(m_port) + " -k " + dir +
-                                " -c listen_addresses=127.0.0.1 -c fsync=off"
-                                " -c full_page_writes=off -c max_connections=200";
+    const std::string options =
+        "-p " + std::to_string(m_port) + " -k " + dir +
+        " -c listen_addresses=127.0.0.1 -c max_connections=200" +
+        (m_syncToDisk ? std::string() : std::string(" -c fsync=off -c full_page_writes=off"));
     const int status = RunAs(m_account,
                              {m_bin + "/pg_ctl", "-D", dir + "/data", "-l", dir + "/server.log",
                               "-w", "-t", "60", "-o", options, "start"},

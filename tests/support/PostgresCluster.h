@@ -14,7 +14,9 @@ namespace quorvane::test {
 // initdb demands.
 class PostgresCluster {
 public:
-    PostgresCluster();
+    // syncToDisk: fsync as a production server does (benchmarks); the tests leave it off,
+    // as they stop servers and processes, never the machine.
+    explicit PostgresCluster(bool syncToDisk = false);
     ~PostgresCluster();
     PostgresCluster(const PostgresCluster&) = delete;
     PostgresCluster& operator=(const PostgresCluster&) = delete;
@@ -43,6 +45,7 @@ private:
     std::string m_bin;
     std::string m_password = "pw-Quorvane-test-7731";
     int m_port = 0;
+    bool m_syncToDisk = false;
     bool m_running = false;
     std::string m_problem;
 };
