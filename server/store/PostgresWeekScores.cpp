@@ -83,7 +83,10 @@ StoreStatus PostgresStore::SubmitScore(int weekKey, const std::string& id, const
     });
     if (status == StoreStatus::Ok && newBest && m_ranking &&
         m_ranking->Record(weekKey, id, score, *newBest)) {
-        RunSingle("SubmitScore", [&](PgConnection& connection) {
+        // The note's removal need not wait for the disk: lost in a crash, the note only
+        // makes a later resend of what Redis already holds.
+        RunInTransaction("SubmitScore", [&](PgConnection& connection) {
+            connection.Execute("SET LOCAL synchronous_commit TO OFF");
             connection.Run(
                 "DELETE FROM ranking_pending WHERE week = $1 AND player_id = $2 AND "
                 "reached_seq = $3",
