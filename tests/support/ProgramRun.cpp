@@ -1,6 +1,7 @@
 #include "support/ProgramRun.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -107,22 +108,30 @@ StartedProgram::StartedProgram(const std::string& programPath,
     }
     m_pid = ::fork();
     if (m_pid == 0) {
+        const bool toLog = !options.logPath.empty();
         const int input = options.pipeInput ? in[0] : ::open("/dev/null", O_RDONLY);
-        ::dup2(input, STDIN_FILENO);
-        ::dup2(out[1], STDOUT_FILENO);
-        const int err = options.errPath.empty()
+        const int log =
+            toLog ? ::open(options.logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644) : -1;
+        const int err = toLog ? log
+                        : options.errPath.empty()
                             ? ::open("/dev/null", O_WRONLY)
                             : ::open(options.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(input, STDIN_FILENO);
+        ::dup2(toLog ? log : out[1], STDOUT_FILENO);
         ::dup2(err >= 0 ? err : ::open("/dev/null", O_WRONLY), STDERR_FILENO);
-        for (const int fd : {in[0], in[1], out[0], out[1], input, err}) {
-            if (fd > STDERR_FILENO) {
-                ::close(fd);
-            }
-        }
+        // Nothing else of the test's descriptors: the pipes' other ends, a listening socket.
+        ::close_range(STDERR_FILENO + 1, ~0U, 0);
         if (options.descriptorLimit > 0) {
             const rlimit limit{static_cast<rlim_t>(options.descriptorLimit),
                                static_cast<rlim_t>(options.descriptorLimit)};
             ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+        if (options.ownProcessGroup) {
+            ::setpgid(0, 0);
+        }
+        if (options.switchUser && (::setgroups(0, nullptr) != 0 || ::setgid(options.gid) != 0 ||
+                                   ::setuid(options.uid) != 0)) {
+            ::_exit(126);
         }
         ::execv(argv[0], argv.data());
         ::_exit(127);
@@ -199,6 +208,12 @@ int StartedProgram::Terminate() {
         ::kill(m_pid, SIGTERM);
     }
     return Wait();
+}
+
+pid_t StartedProgram::Release() {
+    const pid_t pid = m_pid;
+    m_pid = -1;
+    return pid;
 }
 
 void StartedProgram::Kill() {

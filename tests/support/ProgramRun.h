@@ -49,8 +49,9 @@ ProgramRun RunProgram(const std::string& programPath, const std::string& argumen
 
 // A program started to run beside the test: its standard output comes through a pipe the
 // test reads line by line, its standard input is a pipe the test writes (or nothing), its
-// standard error goes to a file. Destruction kills (SIGKILL) and reaps a program still
-// running, so no test leaves a process behind.
+// standard error goes to a file. The program inherits no other descriptor of the test (a
+// listening socket). Destruction kills (SIGKILL) and reaps a program still running, so no
+// test leaves a process behind.
 class StartedProgram {
 public:
     struct Options {
@@ -61,6 +62,16 @@ public:
         // Above 0: the descriptor limit (RLIMIT_NOFILE, soft and hard) lowered to that many,
         // as `ulimit -n` would.
         long descriptorLimit = 0;
+        // Not empty: standard output and error are both appended to this file (created
+        // 0644) instead of the pipe and errPath, as a service's log.
+        std::string logPath;
+        // A process group of its own, so that the service never takes the test's terminal.
+        bool ownProcessGroup = false;
+        // Run as this account (a test run as root hands initdb and postgres, which refuse
+        // root, to an unprivileged one); the program exits with 126 when it cannot switch.
+        bool switchUser = false;
+        uid_t uid = 0;
+        gid_t gid = 0;
     };
 
     // Starts programPath with the arguments (each one word, no shell). Started() is false
@@ -91,6 +102,9 @@ public:
     int Terminate();
     // SIGKILL: the way a crash or a power cut ends a program.
     void Kill();
+    // The caller takes the process over (waits for it and ends it itself): its pid, and the
+    // destructor no longer kills it.
+    pid_t Release();
 
 private:
     pid_t m_pid = -1;

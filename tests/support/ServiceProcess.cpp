@@ -1,13 +1,12 @@
 #include "support/ServiceProcess.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
-#include <grp.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "support/ProgramRun.h"
 
 namespace quorvane::test {
 
@@ -26,49 +25,40 @@ ServiceAccount UnprivilegedAccount() {
     return account;
 }
 
+namespace {
+
+StartedProgram::Options ServiceOptions(const ServiceAccount& account, const std::string& logPath) {
+    StartedProgram::Options options;
+    options.logPath = logPath;
+    // The service never takes the test's terminal; a signal to the test's group (Ctrl-C)
+    // still reaches it.
+    options.ownProcessGroup = true;
+    options.switchUser = account.switchUser;
+    options.uid = account.uid;
+    options.gid = account.gid;
+    return options;
+}
+
+}  // namespace
+
 pid_t SpawnAs(const ServiceAccount& account, const std::vector<std::string>& argv,
               const std::string& logPath) {
-    std::vector<std::string> words = argv;
-    std::vector<char*> pointers;
-    for (std::string& word : words) {
-        pointers.push_back(word.data());
+    if (argv.empty()) {
+        return -1;
     }
-    pointers.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid != 0) {
-        return pid;
-    }
-    const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    const int devNull = open("/dev/null", O_RDONLY);
-    dup2(devNull, STDIN_FILENO);
-    dup2(log, STDOUT_FILENO);
-    dup2(log, STDERR_FILENO);
-    // The child must not hold the test's other descriptors (a server's listening socket).
-    for (int fd = 3; fd < 1024; ++fd) {
-        close(fd);
-    }
-    // A new process group: a signal sent to the test's group (Ctrl-C) reaches it anyway,
-    // but the service never takes the test's terminal.
-    setpgid(0, 0);
-    if (account.switchUser &&
-        (setgroups(0, nullptr) != 0 || setgid(account.gid) != 0 || setuid(account.uid) != 0)) {
-        _exit(126);
-    }
-    execv(pointers[0], pointers.data());
-    _exit(127);
+    StartedProgram program(argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()),
+                           ServiceOptions(account, logPath));
+    return program.Started() ? program.Release() : -1;
 }
 
 int RunAs(const ServiceAccount& account, const std::vector<std::string>& argv,
           const std::string& logPath) {
-    const pid_t pid = SpawnAs(account, argv, logPath);
-    if (pid < 0) {
+    if (argv.empty()) {
         return -1;
     }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) {
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    StartedProgram program(argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()),
+                           ServiceOptions(account, logPath));
+    return program.Started() ? program.Wait() : -1;
 }
 
 int FreeLoopbackPort() {

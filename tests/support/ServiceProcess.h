@@ -6,7 +6,8 @@
 #include <vector>
 
 // Running the outside services some tests need (a PostgreSQL cluster, a Redis) as child
-// processes: what both helpers share.
+// processes: what both helpers share. The processes are started by the one program helper
+// (StartedProgram, support/ProgramRun.h).
 namespace quorvane::test {
 
 // The account a service runs under. initdb and postgres refuse to run as root, so a test
