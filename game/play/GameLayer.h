@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,24 +25,6 @@ class LoadingBar;
 }  // namespace engine
 
 namespace game {
-
-class GameLayer;
-
-// Where the game screen hands over to screens and popups that live outside it. Each link is
-// optional: an empty one logs and does nothing more, so the screen runs on its own (tests,
-// the simulator) and the owner observes the hand-over.
-struct GameLayerLinks {
-    // The game has ended: the result screen would now be laid over the game screen.
-    std::function<void(GameLayer&)> openResultScreen;
-    // The pause popup to add on top at z 1000 (it posts "PopupPause" 21 when created).
-    std::function<engine::Node*()> createPausePopup;
-    // The message popup of the current g_nPopupIndex (the level-up popup, kind 8).
-    std::function<engine::Node*()> createMessagePopup;
-    // Leaving the game screen for the ranking screen (after the menu music started) or for
-    // the rank-up screen.
-    std::function<void()> openRankingScreen;
-    std::function<void()> openRankupScreen;
-};
 
 // The game screen: the board of 5 x 6 pieces, tracing, clearing and scoring, bombs, the
 // refill, the idle hint and the shuffle, the clock and the items in play, and the end of a
@@ -94,8 +75,6 @@ public:
     static GameLayer* create();
     // A scene holding a new screen; the scene is empty when the screen could not be built.
     static engine::Scene* createScene();
-    // The process-wide hand-over links (see GameLayerLinks).
-    static GameLayerLinks& Links();
 
     ~GameLayer() override;
 

@@ -53,11 +53,6 @@ void SetMusicVolumeByOption(float volumeWhenOn) {
 
 }  // namespace
 
-GameLayerLinks& GameLayer::Links() {
-    static GameLayerLinks links;
-    return links;
-}
-
 GameLayer* GameLayer::create() {
     return engine::createAutoreleased<GameLayer>();
 }

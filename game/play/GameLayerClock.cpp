@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/LoadingScene.h"
 #include "app/UiHelpers.h"
 #include "base/Log.h"
 #include "engine/actions/Actions.h"
@@ -12,6 +13,12 @@
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
 #include "play/GameLayer.h"
+#include "screens/PopupClass.h"
+#include "screens/PopupPause.h"
+#include "screens/RankingScene.h"
+#ifdef QUORVANE_HAS_RANKUP_SCENE
+#include "screens/RankupScene.h"
+#endif
 #include "state/Globals.h"
 
 namespace game {
@@ -26,6 +33,7 @@ constexpr int kAlarmSeconds = 9;
 constexpr int kAutoFreezeSeconds = 4;
 constexpr int kOverlayZ = 1000;
 constexpr int kMessagePopupTag = 1000;
+constexpr int kLevelUpPopup = 8;
 constexpr uint8_t kFreezeTimerOpacity = 192;
 
 // Pauses or resumes a node's children and their children.
@@ -230,10 +238,10 @@ void GameLayer::onKeyReleased(engine::KeyCode key, engine::Event*) {
 
 void GameLayer::OpenPausePopup() {
     RemoveKeyboard();
-    const GameLayerLinks& links = Links();
-    engine::Node* popup = links.createPausePopup ? links.createPausePopup() : nullptr;
+    engine::Node* popup = PopupPause::createScene();
     if (!popup) {
-        base::log("GameLayer::OpenPausePopup no pause popup is linked");
+        base::log("GameLayer::OpenPausePopup the pause popup could not be built");
+        SetKeyboard();
         return;
     }
     addChild(popup, kOverlayZ);
@@ -246,14 +254,12 @@ void GameLayer::Notification(const std::string& payload) {
             break;
         case 2:
             if (g_bIsLevelUp) {
-                g_nPopupIndex = 8;
-                const GameLayerLinks& links = Links();
-                engine::Node* popup =
-                    links.createMessagePopup ? links.createMessagePopup() : nullptr;
-                if (popup) {
+                g_nPopupIndex = kLevelUpPopup;
+                if (engine::Node* popup = PopupClass::createScene()) {
                     addChild(popup, kOverlayZ, kMessagePopupTag);
                 } else {
-                    base::log("GameLayer::Notification no message popup is linked");
+                    base::log("GameLayer::Notification the level-up popup could not be built");
+                    RankCheck();
                 }
             } else {
                 RankCheck();
@@ -282,23 +288,20 @@ void GameLayer::Notification(const std::string& payload) {
 void GameLayer::RankCheck() {
     const int now = g_pUserData->GetNowMyRank();
     if (now > 0 && now < g_pUserData->GetBeforeMyRank()) {
-        if (Links().openRankupScreen) {
-            Links().openRankupScreen();
-        } else {
-            base::log("GameLayer::RankCheck the rank-up screen is not linked");
-        }
+#ifdef QUORVANE_HAS_RANKUP_SCENE
+        engine::Director::getInstance()->replaceScene(LoadingScene<RankupScene>::scene());
         return;
+#else
+        base::log("GameLayer::RankCheck rank %d to %d: no rank-up screen in this build", now,
+                    g_pUserData->GetBeforeMyRank());
+#endif
     }
     LeaveForRanking();
 }
 
 void GameLayer::LeaveForRanking() {
     PlayBGM(kMenuMusic, true);
-    if (Links().openRankingScreen) {
-        Links().openRankingScreen();
-    } else {
-        base::log("GameLayer::LeaveForRanking the ranking screen is not linked");
-    }
+    engine::Director::getInstance()->replaceScene(LoadingScene<RankingScene>::scene());
 }
 
 }  // namespace game

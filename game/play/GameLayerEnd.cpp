@@ -6,10 +6,12 @@
 #include "base/Log.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
 #include "play/GameLayer.h"
 #include "play/GameRandom.h"
+#include "screens/GameResult.h"
 #include "state/Globals.h"
 
 namespace game {
@@ -22,6 +24,7 @@ constexpr const char* kEndSound = "android/sound/effect_end.ogg";
 constexpr const char* kBonusSound = "android/sound/effect_bouns.ogg";
 constexpr const char* kMoneySound = "android/sound/effect_money.ogg";
 constexpr int kBannerZ = 1000;
+constexpr int kResultZ = 1000;
 constexpr int kFlyingCoinPieceZ = 4;
 constexpr float kMoneyLabelScale = 0.6f;
 
@@ -262,14 +265,15 @@ void GameLayer::EndGame(engine::Node* banner) {
         return;
     }
     m_finished = true;
-    if (Links().openResultScreen) {
-        Links().openResultScreen(*this);
+    // The result screen lies over the game screen, which stays beneath it and goes on when
+    // the result closes ("GameResultPopup" 2).
+    if (engine::Scene* result = GameResult::createScene()) {
+        addChild(result, kResultZ);
         return;
     }
-    base::log(
-        "GameLayer::EndGame the game has ended (score %d, money %d); no result screen is linked",
-        static_cast<int>(g_pUserData->GetGameScore() * 0.1),
-        static_cast<int>(g_pUserData->GetGameMoney() * 0.1));
+    // Only a broken install (no layout) or a driver without the account record gets here.
+    base::log("GameLayer::EndGame the result screen could not be built (score %d)",
+                g_pUserData->GetGameScore() / 10);
 }
 
 }  // namespace game

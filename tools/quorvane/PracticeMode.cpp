@@ -10,7 +10,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 #include "play/GameLayer.h"
-#include "screens/PopupPause.h"
 #include "state/Globals.h"
 #include "tools/sim/EquipSlots.h"
 #include "tools/sim/GameView.h"
@@ -46,17 +45,10 @@ void PrintCounters(int game) {
 
 }  // namespace
 
-PracticeMode::PracticeMode(const PracticeOptions& options) : m_options(options) {
-    GameLayerLinks& links = GameLayer::Links();
-    links.openResultScreen = [this](GameLayer&) { m_handedOver = true; };
-    links.createPausePopup = [] { return PopupPause::createScene(); };
-    links.openRankingScreen = [this] { NextGame(); };
-    links.openRankupScreen = [this] { NextGame(); };
-}
+PracticeMode::PracticeMode(const PracticeOptions& options) : m_options(options) {}
 
 PracticeMode::~PracticeMode() {
     engine::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
-    GameLayer::Links() = {};
 }
 
 engine::Scene* PracticeMode::CreateFirstScene() {
@@ -73,14 +65,21 @@ engine::Scene* PracticeMode::CreateFirstScene() {
 
 void PracticeMode::OnFrame(float dt) {
     m_gameSeconds += dt;
-    if (m_handedOver) {
-        m_handedOver = false;
-        OnGameEnded();
-        return;
-    }
     GameLayer* game = RunningGame();
     if (!game) {
-        return;  // the loader between two games
+        m_resultSeconds.reset();
+        return;  // the loader between two games, or another screen
+    }
+    if (game->IsFinished()) {
+        // The result screen lies over the game: once its panel has slid in, the game's
+        // counters are printed and the next game follows.
+        if (!m_resultSeconds) {
+            m_resultSeconds = m_gameSeconds;
+        } else if (m_gameSeconds - *m_resultSeconds >= kResultShownSeconds && !m_endHandled) {
+            m_endHandled = true;
+            OnGameEnded();
+        }
+        return;
     }
     if (m_options.bot && m_injector) {
         PlayBot(game);
@@ -147,6 +146,8 @@ void PracticeMode::NextGame() {
     m_bot.NewGame();
     m_finger.reset();
     m_shots = 0;
+    m_endHandled = false;
+    m_resultSeconds.reset();
     m_gameSeconds = 0.0;
     m_nextShotSeconds = kShotIntervalSeconds;
     engine::Director::getInstance()->replaceScene(LoadingScene<GameLayer>::scene());

@@ -16,11 +16,12 @@ class GameLayer;
 }  // namespace game
 class InjectedInputBackend;
 
-// `quorvane --play`: the game screen on its own, game after game, until the start screens
-// exist. The slots hold the given items in every game. When a game hands over to the result
-// screen (which practice does not open) its counters are printed on standard output and the
-// next game follows through the scene loader; the pause popup's "main" also starts the next
-// game, there being no main screen yet.
+// `quorvane --play`: practice, game after game, with the given items in the slots of every
+// game and no start screens before it. A game ends as every game does, in the real result
+// screen laid over it; once its panel has slid in (0.6 s), the game's counters are printed on
+// standard output and the next game follows through the scene loader, before the result is
+// saved: practice games are not the player's record on the server. The pause popup's "main"
+// leads to the real ranking screen, where practice ends.
 //
 // With the bot, the bot plays through touches added to the frame's input (an
 // InjectedInputBackend around the window or offscreen frame). With a screenshot folder, a
@@ -35,6 +36,8 @@ struct PracticeOptions {
 class PracticeMode {
 public:
     static constexpr double kShotIntervalSeconds = 10.0;
+    // How long the result screen shows before the next game.
+    static constexpr double kResultShownSeconds = 0.6;
 
     explicit PracticeMode(const PracticeOptions& options);
     ~PracticeMode();
@@ -63,7 +66,8 @@ private:
     std::function<bool(const std::string&)> m_writeScreenshot;
     BotPlayer m_bot;
     std::optional<engine::Vec2> m_finger;
-    bool m_handedOver = false;
+    std::optional<double> m_resultSeconds;  // game seconds when the result screen opened
+    bool m_endHandled = false;
     int m_gamesEnded = 0;
     int m_shots = 0;
     double m_gameSeconds = 0.0;

@@ -16,7 +16,6 @@
 #include "engine/textures/TextureCache.h"
 #include "engine/ui/Widget.h"
 #include "play/GameLayer.h"
-#include "screens/PopupPause.h"
 #include "state/Globals.h"
 #include "tools/sim/EquipSlots.h"
 #include "tools/sim/GameView.h"
@@ -87,26 +86,16 @@ GameLayer* GameLayerOf(engine::Scene* scene) {
     return nullptr;
 }
 
-GameLayerLinks g_savedLinks;
-
 }  // namespace
 
 GameDriver::GameDriver() {
     PrepareLikeStartUp(m_backend);
-    g_savedLinks = GameLayer::Links();
-    GameLayerLinks& links = GameLayer::Links();
-    links.openResultScreen = [this](GameLayer&) { m_handedOver = true; };
-    links.createPausePopup = [] { return PopupPause::createScene(); };
-    links.createMessagePopup = nullptr;
-    links.openRankingScreen = [this] { m_leftForMenu = true; };
-    links.openRankupScreen = [this] { m_leftForMenu = true; };
 }
 
 GameDriver::~GameDriver() {
     m_game = nullptr;
     m_scene = nullptr;
     engine::Director::getInstance()->reset();
-    GameLayer::Links() = g_savedLinks;
 }
 
 void GameDriver::PreloadImages() {
@@ -128,8 +117,6 @@ void GameDriver::SetLevels(int time, int constellationScore, int comboScore) {
 
 bool GameDriver::Start(std::string& error) {
     EquipSlots(m_slots);
-    m_handedOver = false;
-    m_leftForMenu = false;
     m_finger.reset();
     engine::Scene* scene = GameLayer::createScene();
     if (!scene) {
@@ -321,8 +308,8 @@ bool GameDriver::Finish(std::string& error) {
         return false;
     }
     const bool ended =
-        WaitUntil([this] { return IsFinished() || m_leftForMenu; }, kFinishLimitSeconds);
-    if (m_leftForMenu) {
+        WaitUntil([this] { return IsFinished() || HasLeftForMenu(); }, kFinishLimitSeconds);
+    if (HasLeftForMenu()) {
         error = "finish: the game was left for the main screen";
         return false;
     }
@@ -334,7 +321,13 @@ bool GameDriver::Finish(std::string& error) {
 }
 
 bool GameDriver::IsFinished() const {
-    return m_handedOver || (m_game && m_game->IsFinished());
+    return m_game && m_game->IsFinished();
+}
+
+// The pause popup's main button replaces the game's scene by the loader of the ranking
+// screen.
+bool GameDriver::HasLeftForMenu() const {
+    return m_scene && engine::Director::getInstance()->getRunningScene() != m_scene.get();
 }
 
 SimState GameDriver::State() const {

@@ -90,7 +90,7 @@ public:
     bool HasGame() const { return m_game != nullptr; }
     // The game screen handed over to the result screen (or left for the ranking screen).
     bool IsFinished() const;
-    bool HasLeftForMenu() const { return m_leftForMenu; }
+    bool HasLeftForMenu() const;
     SimState State() const;
     BotView View() const;
     // Carries out one action of the bot; a finger it moves is tracked like Down and Move.
@@ -112,8 +112,6 @@ private:
     game::GameLayer* m_game = nullptr;
     std::array<int, 3> m_slots = {-1, -1, -1};
     std::optional<engine::Vec2> m_finger;
-    bool m_handedOver = false;
-    bool m_leftForMenu = false;
     FrameCost m_cost;
     FrameCost m_startCost;
     bool m_starting = false;

@@ -7,7 +7,14 @@
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
+#include "app/LoadingScene.h"
+#include "screens/PopupClass.h"
 #include "screens/PopupPause.h"
+#include "screens/RankingScene.h"
+#if __has_include("screens/RankupScene.h")
+#define QUORVANE_TEST_HAS_RANKUP 1
+#include "screens/RankupScene.h"
+#endif
 #include "state/Globals.h"
 
 using namespace game;
@@ -123,15 +130,30 @@ class Pausing : public Clock {
 protected:
     void SetUp() override {
         Clock::SetUp();
-        GameLayer::Links().createPausePopup = [this] {
-            ++m_popups;
-            g_pNoti->postNotification("PopupPause", "21");
-            return engine::Node::create();
-        };
-        GameLayer::Links().openRankingScreen = [this] { ++m_rankingOpened; };
     }
-    int m_popups = 0;
-    int m_rankingOpened = 0;
+    // Pause popups opened: each posts "PopupPause" 21 when it is built.
+    int Popups() const {
+        int opened = 0;
+        for (const std::string& note : Notifications()) {
+            opened += note == "PopupPause 21" ? 1 : 0;
+        }
+        return opened;
+    }
+    // Whether the running scene, a frame later, is the loader of screen T.
+    template <class T>
+    bool LeftFor() {
+        Step();
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        if (!running) {
+            return false;
+        }
+        for (engine::Node* child : running->getChildren()) {
+            if (dynamic_cast<LoadingScene<T>*>(child)) {
+                return true;
+            }
+        }
+        return false;
+    }
 };
 
 TEST_F(Pausing, TheBackKeyPausesEverythingButTheMusicUntilResume) {
@@ -139,7 +161,7 @@ TEST_F(Pausing, TheBackKeyPausesEverythingButTheMusicUntilResume) {
     const float remain = g_UserData.GetRemainTime();
     m_backend.pressKey(engine::KeyCode::KEY_BACK);
     Step();
-    EXPECT_EQ(m_popups, 1);
+    EXPECT_EQ(Popups(), 1);
     EXPECT_TRUE(Layer()->IsPaused());
     EXPECT_TRUE(m_audio->areEffectsPaused());
     EXPECT_FALSE(m_audio->isBackgroundMusicPaused());
@@ -150,7 +172,7 @@ TEST_F(Pausing, TheBackKeyPausesEverythingButTheMusicUntilResume) {
     // No key reaches the screen while the popup is open.
     m_backend.pressKey(engine::KeyCode::KEY_BACK);
     Step();
-    EXPECT_EQ(m_popups, 1);
+    EXPECT_EQ(Popups(), 1);
 
     g_pNoti->postNotification("PopupPause", "23");
     EXPECT_FALSE(Layer()->IsPaused());
@@ -159,7 +181,7 @@ TEST_F(Pausing, TheBackKeyPausesEverythingButTheMusicUntilResume) {
     EXPECT_LT(g_UserData.GetRemainTime(), remain);
     m_backend.pressKey(engine::KeyCode::KEY_BACK);
     Step();
-    EXPECT_EQ(m_popups, 2);
+    EXPECT_EQ(Popups(), 2);
 }
 
 TEST_F(Pausing, PausedAnimationsWaitForTheResume) {
@@ -181,7 +203,7 @@ TEST_F(Pausing, PausedAnimationsWaitForTheResume) {
 TEST_F(Pausing, TheMenuButtonClicksAndOpensThePopup) {
     Start();
     TapWidget(Layer()->GetMenuButton());
-    EXPECT_EQ(m_popups, 1);
+    EXPECT_EQ(Popups(), 1);
     EXPECT_TRUE(Played("android/sound/effect_click.ogg"));
     EXPECT_TRUE(Layer()->IsPaused());
 }
@@ -194,35 +216,49 @@ TEST_F(Pausing, QuittingDropsTheItemsAndLeavesForTheRanking) {
     g_Iteminfo.clear();
     EXPECT_EQ(g_UserData.GetUseItem_4(), 0);
     EXPECT_EQ(g_UserData.GetUseItem_5(), 0);
-    EXPECT_EQ(m_rankingOpened, 1);
     EXPECT_EQ(Music().back().path, "android/sound/bgm_menu.ogg");
     EXPECT_TRUE(Music().back().loop);
     EXPECT_FALSE(m_audio->getCalls(engine::AudioCall::Kind::STOP_ALL_EFFECTS).empty());
+    EXPECT_TRUE(LeftFor<RankingScene>());
 }
 
-TEST_F(Pausing, TheResultScreenClosingShowsTheLevelUpOrChecksTheRank) {
-    int messages = 0;
-    int rankups = 0;
-    GameLayer::Links().createMessagePopup = [&messages] {
-        ++messages;
-        return engine::Node::create();
-    };
-    GameLayer::Links().openRankupScreen = [&rankups] { ++rankups; };
+TEST_F(Pausing, TheResultScreenClosingShowsTheLevelUpPopup) {
     Start();
     g_bIsLevelUp = true;
     g_pNoti->postNotification("GameResultPopup", "2");
-    EXPECT_EQ(messages, 1);
     EXPECT_EQ(g_nPopupIndex, 8);
-    EXPECT_NE(Layer()->getChildByTag(1000), nullptr);
-
-    g_UserData.SetBeforeMyRank(10);
-    g_UserData.SetNowMyRank(4);
-    g_pNoti->postNotification("PopupClass", "1072");
-    EXPECT_EQ(rankups, 1);
-    g_UserData.SetNowMyRank(0);
-    g_pNoti->postNotification("PopupClass", "1072");
-    EXPECT_EQ(m_rankingOpened, 1);
+    engine::Node* holder = Layer()->getChildByTag(1000);
+    ASSERT_NE(holder, nullptr);
+    ASSERT_FALSE(holder->getChildren().empty());
+    auto* popup = dynamic_cast<PopupClass*>(holder->getChildren().front());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetKind(), 8);
     g_bIsLevelUp = false;
+}
+
+// After the result (and the level-up popup): a better weekly rank opens the rank-up screen,
+// any other outcome the ranking screen with the menu music.
+TEST_F(Pausing, TheLevelUpPopupClosingChecksTheRank) {
+    struct Case {
+        int before;
+        int now;
+        bool climbed;
+    };
+    for (const Case& c : {Case{10, 4, true}, Case{10, 0, false}, Case{4, 4, false},
+                          Case{4, 10, false}}) {
+        Start();
+        g_UserData.SetBeforeMyRank(c.before);
+        g_UserData.SetNowMyRank(c.now);
+        g_pNoti->postNotification("PopupClass", "1072");
+#ifdef QUORVANE_TEST_HAS_RANKUP
+        EXPECT_EQ(LeftFor<RankupScene>(), c.climbed) << c.before << " -> " << c.now;
+#else
+        EXPECT_TRUE(LeftFor<RankingScene>()) << c.before << " -> " << c.now;
+#endif
+        if (!c.climbed) {
+            EXPECT_EQ(Music().back().path, "android/sound/bgm_menu.ogg");
+        }
+    }
 }
 
 }  // namespace
@@ -234,7 +270,6 @@ class PausePopupLink : public PlayFixture {};
 // With the real pause popup: the menu button opens it, its resume button gives the board
 // back, and the game has not moved on while it was open.
 TEST_F(PausePopupLink, ResumingFromThePopupGivesTheGameBack) {
-    GameLayer::Links().createPausePopup = [] { return PopupPause::createScene(); };
     Start();
     TapWidget(Layer()->GetMenuButton());
     ASSERT_TRUE(Layer()->IsPaused());
@@ -327,16 +362,14 @@ TEST_F(Displays, TheClockStopTimerRunsDownOverItsFiveSeconds) {
 }
 
 TEST_F(Displays, TheResultScreenOpeningTakesTheBackKeyAway) {
-    int popups = 0;
-    GameLayer::Links().createPausePopup = [&popups] {
-        ++popups;
-        return engine::Node::create();
-    };
     Start();
     g_pNoti->postNotification("GameResultPopup", "1");
     m_backend.pressKey(engine::KeyCode::KEY_BACK);
     Step();
-    EXPECT_EQ(popups, 0);
+    EXPECT_FALSE(Layer()->IsPaused());
+    for (const std::string& note : Notifications()) {
+        EXPECT_NE(note, "PopupPause 21");
+    }
 }
 
 }  // namespace

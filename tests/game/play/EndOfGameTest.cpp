@@ -23,7 +23,7 @@ protected:
         Layer()->ChangeObjectTexture(2, piece);
         Layer()->MakeCoinImage("android/textures/coin_0.png", piece);
     }
-    bool Finished() const { return m_resultHandOvers > 0; }
+    bool Finished() const { return ResultHandOvers() > 0; }
 };
 
 TEST_F(EndOfGame, APlainEndingHandsOverTwoPointFourSecondsAfterTimeUp) {
@@ -45,7 +45,7 @@ TEST_F(EndOfGame, APlainEndingHandsOverTwoPointFourSecondsAfterTimeUp) {
     EXPECT_TRUE(Layer()->IsFinished());
     EXPECT_FALSE(Played("android/sound/effect_bouns.ogg"));
     Advance(3.0f);
-    EXPECT_EQ(m_resultHandOvers, 1);
+    EXPECT_EQ(ResultHandOvers(), 1);
 }
 
 TEST_F(EndOfGame, AHeldChainIsClearedAndScoredBeforeTheBanner) {
@@ -187,8 +187,7 @@ TEST_F(EndOfGame, ACoinShakesFirstSidewaysByTheFirstDrawThenUpOrDownByTheNext) {
     EXPECT_NEAR(coin->getPositionY() - home.y, dy * 0.5f, 0.05f);
 }
 
-TEST_F(EndOfGame, WithoutALinkTheEndIsLoggedAndTheScreenStops) {
-    GameLayer::Links().openResultScreen = nullptr;
+TEST_F(EndOfGame, UnderTheResultScreenTheBoardTakesNoTouch) {
     Start();
     Arrange(PairFreeBoard());
     RunClockDown();
@@ -213,7 +212,7 @@ TEST_F(EndDuringShuffle, TimeUpDuringAShuffleEndsTheGameWhenTheShuffleLands) {
     ASSERT_TRUE(Layer()->IsShuffleRunning());
     ASSERT_TRUE(WaitUntil([this] { return Layer()->IsTimeUp(); }, 2.0f));
     EXPECT_FALSE(Layer()->IsGameOver());
-    ASSERT_TRUE(WaitUntil([this] { return m_resultHandOvers > 0; }, 10.0f));
+    ASSERT_TRUE(WaitUntil([this] { return ResultHandOvers() > 0; }, 10.0f));
 }
 
 }  // namespace

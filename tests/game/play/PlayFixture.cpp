@@ -1,6 +1,8 @@
 #include "PlayFixture.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 
 #include "app/AppClock.h"
@@ -10,6 +12,8 @@
 #include "engine/platform/Language.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "net/OutsideWait.h"
+#include "net/ServerEnv.h"
 #include "play/BombTable.h"
 #include "state/Globals.h"
 
@@ -66,14 +70,27 @@ void PlayFixture::SetUp() {
             m_notifications.push_back(std::string(name) + " " + payload);
         });
     }
-    GameLayer::Links() = GameLayerLinks();
-    GameLayer::Links().openResultScreen = [this](GameLayer&) { ++m_resultHandOvers; };
+    g_accountProcess = &m_account;
+    g_pSrvEnv->SetServerTable("127.0.0.1", m_refusing.Port());
+}
+
+int PlayFixture::ResultHandOvers() const {
+    int opened = 0;
+    for (const std::string& note : m_notifications) {
+        opened += note == "GameResultPopup 1" ? 1 : 0;
+    }
+    return opened;
 }
 
 void PlayFixture::TearDown() {
+    // A result screen's save may still run: it reads the account object.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (IsOutsideWaitOpen() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
     engine::Director::getInstance()->reset();
     g_pNoti->removeAllObservers(this);
-    GameLayer::Links() = GameLayerLinks();
+    g_accountProcess = nullptr;
     g_vtSlotIndex.clear();
     g_UserData = UserData();
     g_pDirector = nullptr;

@@ -11,7 +11,9 @@
 
 #include "engine/audio/HeadlessAudioEngine.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "net/AccountProcess.h"
 #include "play/GameLayer.h"
+#include "support/RefusingPort.h"
 #include "support/TestEnvironment.h"
 
 // Runs the real game screen on the headless backend with fixed 1/60 s frames and drives it
@@ -68,7 +70,11 @@ protected:
     engine::HeadlessBackend m_backend;
     engine::HeadlessAudioEngine* m_audio = nullptr;
     game::GameLayer* m_layer = nullptr;
-    int m_resultHandOvers = 0;
+    // The result screens opened ("GameResultPopup" 1).
+    int ResultHandOvers() const;
+    // The result screen saves to a server that refuses every connection.
+    quorvane::test::RefusingPort m_refusing;
+    game::CAccountProcess m_account;
     std::vector<std::string> m_notifications;
     std::vector<int> m_slots;
     engine::Vec2 m_finger;

@@ -1,0 +1,346 @@
+// The result screen after its settlement: the entry animation, the experience bar, the save
+// chain with its retries, and the buttons.
+#include <climits>
+#include <cstdlib>
+
+#include "app/AppClock.h"
+#include "app/UiHelpers.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Ref.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/ui/UI.h"
+#include "host/JniBridge.h"
+#include "net/AccountProcess.h"
+#include "net/RankingProcess.h"
+#include "net/StatisProcess.h"
+#include "screens/GameResult.h"
+#include "screens/PopupClass.h"
+#include "screens/PopupNotifications.h"
+#include "screens/ResultSettlement.h"
+#include "state/Globals.h"
+#include "base/Log.h"
+
+namespace game {
+
+namespace pn = popup_notification;
+
+namespace {
+
+constexpr const char* kResultOk = "0000";
+constexpr int kTenfold = 10;
+constexpr int kExpStepPerFrame = 100;  // tenths: at most ten points a frame
+constexpr float kDesignHeight = 1280.0f;
+constexpr int kTouchOffExceptSender = 0;
+constexpr int kTouchOnForAll = 1;
+constexpr int kTouchOffForAll = 2;
+
+engine::Node* Seek(engine::ui::Widget* root, const char* name) {
+    return root ? engine::ui::Helper::seekWidgetByName(root, name) : nullptr;
+}
+
+bool AccountAccepted() {
+    return g_accountProcess && g_accountProcess->GetResultCode() == kResultOk;
+}
+
+bool RankingAccepted() {
+    return g_rankingProcess && g_rankingProcess->GetResultCode() == kResultOk;
+}
+
+// A rank reply must place the player: its first entry is the player's own.
+bool RankReplyAccepted() {
+    return RankingAccepted() && !g_rankingProcess->GetMyRankingList().empty();
+}
+
+int RankNumber(const std::string& text) {
+    const long long rank = std::strtoll(GetOnlyNumber(text.c_str()), nullptr, 10);
+    return rank > INT_MAX ? INT_MAX : static_cast<int>(rank);
+}
+
+}  // namespace
+
+// --- entry animation ---------------------------------------------------------------------
+
+void GameResult::onEnterTransitionDidFinish() {
+    engine::Layer::onEnterTransitionDidFinish();
+    m_panel->runAction(engine::Sequence::create(
+        engine::MoveTo::create(0.3f, engine::Vec2(30.0f, m_panelY)),
+        engine::MoveTo::create(0.1f, engine::Vec2(0.0f, m_panelY)),
+        engine::CallFunc::create([this] { CallbackReadyPopup(); })));
+}
+
+void GameResult::CallbackReadyPopup() {
+    engine::Node* title = Seek(m_panel, "img_result_title");
+    if (!title) {
+        ResultTitleAction();
+        return;
+    }
+    const float x = title->getPositionX();
+    title->runAction(engine::Sequence::create(
+        engine::MoveTo::create(0.3f, engine::Vec2(x, 1080.0f)),
+        engine::MoveTo::create(0.1f, engine::Vec2(x, 1110.0f)),
+        engine::CallFunc::create([this] { ResultTitleAction(); })));
+}
+
+void GameResult::ResultTitleAction() {
+    engine::Node* banner = Seek(m_panel, "img_mission_complete");
+    if (m_missionCleared && banner) {
+        const float h = banner->getContentSize().height * banner->getScaleY();
+        const float a = kDesignHeight - h * 0.5f;
+        const float x = banner->getPositionX();
+        banner->runAction(engine::Sequence::create(
+            engine::MoveTo::create(0.3f, engine::Vec2(x, a - 10.0f)),
+            engine::MoveTo::create(0.1f, engine::Vec2(x, a)), engine::DelayTime::create(1.5f),
+            engine::MoveTo::create(0.1f, engine::Vec2(x, a - 10.0f)),
+            engine::MoveTo::create(0.3f, engine::Vec2(x, a + h)),
+            engine::CallFunc::create([this] { CallbackMissionComplete(); })));
+    } else if (m_missionCleared) {
+        CallbackMissionComplete();
+    }
+    schedule(&GameResult::SetProgressAnimation);
+}
+
+void GameResult::CallbackMissionComplete() {
+    m_missionCleared = false;
+    TurnButtonsOnWhenDone();
+}
+
+// --- experience bar ----------------------------------------------------------------------
+
+void GameResult::SetProgressAnimation(float) {
+    if (m_expToShow >= 1) {
+        const UserData& user = *g_pUserData;
+        const int step = m_expToShow < kExpStepPerFrame ? m_expToShow : kExpStepPerFrame;
+        m_expToShow -= step;
+        m_shownExp += step;
+        const int needed = user.GetLevelExp(m_shownLevel / kTenfold);
+        if (needed > 0 && m_shownExp >= needed) {
+            if (m_shownLevel < user.GetMaxLevel()) {
+                m_shownLevel += kTenfold;
+                m_shownExp -= needed;
+                engine::Node* holder = Seek(m_panel, "img_next_level_txt");
+                if (auto* label = dynamic_cast<engine::Label*>(holder ? holder->getChildByTag(0)
+                                                                      : nullptr)) {
+                    label->setString(std::to_string(m_shownLevel / kTenfold + 1));
+                }
+            } else {
+                m_shownExp = needed;
+            }
+        }
+        ShowProgress();
+        return;
+    }
+    unschedule(&GameResult::SetProgressAnimation);
+    HookButtons();
+    SetCircleProgress();
+    StartStep(SaveStep::kChangeUserInfo);
+}
+
+void GameResult::HookButtons() {
+    if (m_buttonsHooked) {
+        return;
+    }
+    m_buttonsHooked = true;
+    for (int tag : {kOkTag, kBoastTag}) {
+        engine::ui::Button* button = GetButton(tag);
+        if (!button) {
+            base::log("GameResult::HookButtons no button %d", tag);
+            continue;
+        }
+        button->setPressedActionEnabled(true);
+        button->addTouchEventListener(
+            [this](engine::ui::Widget* sender, engine::ui::Widget::TouchEventType type) {
+                touchEvent(sender, type);
+            });
+        m_buttons.push_back(button);
+    }
+}
+
+void GameResult::SetCircleProgress() {
+    if (!m_spinner) {
+        m_spinner = AddWaitingSpinner(this, g_halfScreen, kOverlayZ);
+    }
+}
+
+void GameResult::RemoveSpinner() {
+    if (m_spinner) {
+        m_spinner->removeFromParent();
+        m_spinner = nullptr;
+    }
+}
+
+// --- saving --------------------------------------------------------------------------------
+
+void GameResult::StartStep(SaveStep step) {
+    m_saveStep = step;
+    m_failedStep = SaveStep::kNone;
+    m_requestInFlight = true;
+    // A thread that cannot start counts as a finished failure: the poll shows the popup.
+    switch (step) {
+        case SaveStep::kChangeUserInfo:
+            StartRequest(ChangeUserInfo);
+            schedule(&GameResult::CheckChangeUserInfo, kPollSeconds);
+            break;
+        case SaveStep::kRankUpdate:
+            StartRequest(ChangeRank);
+            schedule(&GameResult::CheckRankUpdate, kPollSeconds);
+            break;
+        case SaveStep::kRankMy:
+            StartRequest(GetRankMy);
+            schedule(&GameResult::CheckRankMy, kPollSeconds);
+            break;
+        default:
+            m_requestInFlight = false;
+            break;
+    }
+}
+
+// Whether the step's request has finished; once it has, the poll stops, and a transport
+// failure or a reply the step does not accept shows the network popup (false).
+bool GameResult::StepFinished(void (GameResult::*poll)(float), bool (*accepted)(),
+                              const char* stepName) {
+    if (!IsRequestFinished()) {
+        return false;
+    }
+    unschedule(poll);
+    m_requestInFlight = false;
+    if (g_bCheckError || !accepted()) {
+        base::log("GameResult::%s failed (%s)", stepName, g_bCheckError ? "transport" : "refused");
+        FailStep(m_saveStep);
+        return false;
+    }
+    return true;
+}
+
+void GameResult::FailStep(SaveStep step) {
+    // The spinner stays and the buttons stay off; the popup's button retries this step.
+    m_failedStep = step;
+    ShowPopup(kNetworkPopup);
+}
+
+void GameResult::CheckChangeUserInfo(float) {
+    if (!StepFinished(&GameResult::CheckChangeUserInfo, &AccountAccepted, "CheckChangeUserInfo")) {
+        return;
+    }
+    if (m_rankUpdateNeeded) {
+        StartStep(SaveStep::kRankUpdate);
+        return;
+    }
+    FinishSave();
+}
+
+void GameResult::CheckRankUpdate(float) {
+    if (!StepFinished(&GameResult::CheckRankUpdate, &RankingAccepted, "CheckRankUpdate")) {
+        return;
+    }
+    StartStep(SaveStep::kRankMy);
+}
+
+void GameResult::CheckRankMy(float) {
+    if (!StepFinished(&GameResult::CheckRankMy, &RankReplyAccepted, "CheckRankMy")) {
+        return;
+    }
+    g_pUserData->SetNowMyRank(RankNumber(g_rankingProcess->GetMyRankingList().front().GetRank()));
+    FinishSave();
+}
+
+void GameResult::FinishSave() {
+    m_saveStep = SaveStep::kDone;
+    RemoveSpinner();
+    const long long seconds = CurrentTimeSeconds() - g_PlayTime;
+    g_statisSrv.SendStatis("8003", m_finalScore / kTenfold,
+                           seconds > INT_MAX ? INT_MAX : static_cast<int>(seconds));
+    TurnButtonsOnWhenDone();
+}
+
+void GameResult::TurnButtonsOnWhenDone() {
+    // OK removes the screen and its request object: only once nothing runs any more.
+    if (m_saveStep != SaveStep::kDone || m_missionCleared || m_closing) {
+        return;
+    }
+    BlockMultiTouchButton(m_buttons, nullptr, kTouchOnForAll);
+    m_buttonsOn = true;
+}
+
+void GameResult::ShowPopup(int kind) {
+    g_nPopupIndex = kind;
+    PopupClass* popup = PopupClass::create();
+    if (!popup) {
+        base::log("GameResult::ShowPopup no message popup of kind %d", kind);
+        return;
+    }
+    addChild(popup, kOverlayZ, kOverlayTag);
+}
+
+void GameResult::Notification(const std::string& payload) {
+    if (std::atoi(payload.c_str()) != pn::kNetworkClosed || m_failedStep == SaveStep::kNone) {
+        return;
+    }
+    engine::RefPtr<GameResult> keepAlive(this);
+    StartStep(m_failedStep);
+}
+
+// --- buttons -------------------------------------------------------------------------------
+
+void GameResult::touchEvent(engine::ui::Widget* widget, engine::ui::Widget::TouchEventType type) {
+    auto* button = dynamic_cast<engine::ui::Button*>(widget);
+    if (!button) {
+        return;
+    }
+    using Type = engine::ui::Widget::TouchEventType;
+    switch (type) {
+        case Type::BEGAN:
+            BlockMultiTouchButton(m_buttons, button, kTouchOffExceptSender);
+            break;
+        case Type::CANCELED:
+            BlockMultiTouchButton(m_buttons, nullptr, kTouchOnForAll);
+            break;
+        case Type::ENDED:
+            OnTouchEnded(button);
+            break;
+        case Type::MOVED:
+            break;
+    }
+}
+
+void GameResult::OnTouchEnded(engine::ui::Button* button) {
+    ClickSound();
+    if (button->getTag() == kOkTag) {
+        m_closing = true;
+        m_buttonsOn = false;
+        BlockMultiTouchButton(m_buttons, nullptr, kTouchOffForAll);
+        m_panel->runAction(engine::Sequence::create(
+            engine::MoveTo::create(0.1f, engine::Vec2(g_halfWidth - 30.0f, m_panelY)),
+            engine::MoveTo::create(0.3f, engine::Vec2(g_halfWidth + 720.0f, m_panelY)),
+            engine::CallFunc::create([this] { CallbackEndPopup(pn::kGameResultClosed); })));
+        return;
+    }
+    if (button->getTag() == kBoastTag) {
+        button->setTouchEnabled(false);
+        scheduleOnce(&GameResult::CheckSendFriends, 0.2f);
+    }
+}
+
+void GameResult::CheckSendFriends(float) {
+    JniBridge::shareSendMsg(
+        result_settlement::ShareText(g_pUserData->GetUserName(), m_finalScore));
+}
+
+void GameResult::SetButton() {
+    TurnButtonsOnWhenDone();
+}
+
+void GameResult::CallbackEndPopup(int code) {
+    engine::RefPtr<GameResult> keepAlive(this);
+    if (g_bIsLevelUp) {
+        PopupClass::SetLevelBeforeLevelUp(m_levelBefore);
+    }
+    PostPopupCode(pn::kGameResultPopup, code);
+    engine::Node* holder = getParent();
+    if (holder && holder->getParent()) {
+        holder->removeFromParent();
+    } else {
+        removeFromParent();
+    }
+}
+
+}  // namespace game
