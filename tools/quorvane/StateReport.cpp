@@ -10,6 +10,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Scene.h"
 #include "play/GameLayer.h"
+#include "screens/GameResult.h"
 #include "state/Globals.h"
 #include "tools/sim/GameView.h"
 #include "tools/sim/SimState.h"
@@ -33,6 +34,31 @@ const GameLayer* GameScreenOf(engine::Scene* scene) {
         }
     }
     return nullptr;
+}
+
+// The result screen lies over the game screen, inside its own holder node.
+const GameResult* ResultScreenIn(const engine::Node* node) {
+    if (const auto* result = dynamic_cast<const GameResult*>(node)) {
+        return result;
+    }
+    for (const engine::Node* child : node->getChildren()) {
+        if (const GameResult* result = ResultScreenIn(child)) {
+            return result;
+        }
+    }
+    return nullptr;
+}
+
+// What the result screen shows: the final score as the ranking update sends it, the
+// experience and level the bar shows, whether the save chain has finished.
+std::string ResultJson(const GameResult& result) {
+    std::string out = ",\"finalScore\":" + std::to_string(Shown(result.GetFinalScore()));
+    out += ",\"shownExp\":" + std::to_string(Shown(result.GetShownExp()));
+    out += ",\"shownLevel\":" + std::to_string(Shown(result.GetShownLevel()));
+    out += ",\"saved\":";
+    out += result.IsSaved() ? "true" : "false";
+    out += ",\"nowRank\":" + std::to_string(g_pUserData->GetNowMyRank());
+    return out;
 }
 
 std::string PopupsJson(const SceneInspector& inspector) {
@@ -98,6 +124,9 @@ std::string FormatStateLine(engine::Scene* scene) {
     // over to it.
     if (const GameLayer* game = GameScreenOf(scene)) {
         out += ",\"game\":" + FormatStateJson(StateOfGame(game, game->IsFinished()));
+        if (const GameResult* result = ResultScreenIn(game)) {
+            out += ResultJson(*result);
+        }
     }
     return out + "}";
 }
