@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "app/UiHelpers.h"
 #include "app/AppClock.h"
+#include "app/UiHelpers.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Ref.h"
@@ -75,6 +75,7 @@ engine::Scene* GameResult::createScene() {
 
 GameResult::~GameResult() {
     Notifications()->removeAllObservers(this);
+    CloseShareWait();
     if (m_requestInFlight && !IsRequestFinished()) {
         // The request thread still writes into the object: it is left to it rather than
         // freed under it.
@@ -199,9 +200,9 @@ void GameResult::SettleScore() {
     engine::Node* board = Seek(m_panel, "panel_score_board");
     if (engine::Label* label = SetTextProperties(Child(board, 0), Comma(m_finalScore), 1.0f)) {
         label->setScale(1.05f, 0.95f);
-        label->runAction(engine::RepeatForever::create(engine::Sequence::create(
-            engine::ScaleTo::create(1.0f, 0.95f, 1.05f),
-            engine::ScaleTo::create(1.0f, 1.05f, 0.95f))));
+        label->runAction(engine::RepeatForever::create(
+            engine::Sequence::create(engine::ScaleTo::create(1.0f, 0.95f, 1.05f),
+                                     engine::ScaleTo::create(1.0f, 1.05f, 0.95f))));
     }
 }
 

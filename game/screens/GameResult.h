@@ -126,6 +126,7 @@ private:
     void RemoveSpinner();
     void Notification(const std::string& payload);
     void OnTouchEnded(engine::ui::Button* button);
+    void CloseShareWait();
 
     // Members in the order of the screen's description.
     std::vector<engine::ui::Button*> m_buttons;
@@ -149,6 +150,7 @@ private:
     bool m_buttonsOn = false;
     bool m_closing = false;
     bool m_requestInFlight = false;
+    bool m_shareWaitOpen = false;
     SaveStep m_saveStep = SaveStep::kNone;
     SaveStep m_failedStep = SaveStep::kNone;
     int m_levelBefore = 0;  // tenfold, for the level-up popup

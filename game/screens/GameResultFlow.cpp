@@ -11,6 +11,7 @@
 #include "engine/ui/UI.h"
 #include "host/JniBridge.h"
 #include "net/AccountProcess.h"
+#include "net/OutsideWait.h"
 #include "net/RankingProcess.h"
 #include "net/StatisProcess.h"
 #include "screens/GameResult.h"
@@ -62,10 +63,10 @@ int RankNumber(const std::string& text) {
 
 void GameResult::onEnterTransitionDidFinish() {
     engine::Layer::onEnterTransitionDidFinish();
-    m_panel->runAction(engine::Sequence::create(
-        engine::MoveTo::create(0.3f, engine::Vec2(30.0f, m_panelY)),
-        engine::MoveTo::create(0.1f, engine::Vec2(0.0f, m_panelY)),
-        engine::CallFunc::create([this] { CallbackReadyPopup(); })));
+    m_panel->runAction(
+        engine::Sequence::create(engine::MoveTo::create(0.3f, engine::Vec2(30.0f, m_panelY)),
+                                 engine::MoveTo::create(0.1f, engine::Vec2(0.0f, m_panelY)),
+                                 engine::CallFunc::create([this] { CallbackReadyPopup(); })));
 }
 
 void GameResult::CallbackReadyPopup() {
@@ -75,10 +76,10 @@ void GameResult::CallbackReadyPopup() {
         return;
     }
     const float x = title->getPositionX();
-    title->runAction(engine::Sequence::create(
-        engine::MoveTo::create(0.3f, engine::Vec2(x, 1080.0f)),
-        engine::MoveTo::create(0.1f, engine::Vec2(x, 1110.0f)),
-        engine::CallFunc::create([this] { ResultTitleAction(); })));
+    title->runAction(
+        engine::Sequence::create(engine::MoveTo::create(0.3f, engine::Vec2(x, 1080.0f)),
+                                 engine::MoveTo::create(0.1f, engine::Vec2(x, 1110.0f)),
+                                 engine::CallFunc::create([this] { ResultTitleAction(); })));
 }
 
 void GameResult::ResultTitleAction() {
@@ -118,8 +119,8 @@ void GameResult::SetProgressAnimation(float) {
                 m_shownLevel += kTenfold;
                 m_shownExp -= needed;
                 engine::Node* holder = Seek(m_panel, "img_next_level_txt");
-                if (auto* label = dynamic_cast<engine::Label*>(holder ? holder->getChildByTag(0)
-                                                                      : nullptr)) {
+                if (auto* label =
+                        dynamic_cast<engine::Label*>(holder ? holder->getChildByTag(0) : nullptr)) {
                     label->setString(std::to_string(m_shownLevel / kTenfold + 1));
                 }
             } else {
@@ -321,12 +322,25 @@ void GameResult::OnTouchEnded(engine::ui::Button* button) {
 }
 
 void GameResult::CheckSendFriends(float) {
-    JniBridge::shareSendMsg(
-        result_settlement::ShareText(g_pUserData->GetUserName(), m_finalScore));
+    // The host answers when its share flow has ended (SetButton): a driver faster than real
+    // time waits for it as a player would.
+    if (!m_shareWaitOpen) {
+        m_shareWaitOpen = true;
+        BeginOutsideWait();
+    }
+    JniBridge::shareSendMsg(result_settlement::ShareText(g_pUserData->GetUserName(), m_finalScore));
 }
 
 void GameResult::SetButton() {
+    CloseShareWait();
     TurnButtonsOnWhenDone();
+}
+
+void GameResult::CloseShareWait() {
+    if (m_shareWaitOpen) {
+        m_shareWaitOpen = false;
+        EndOutsideWait();
+    }
 }
 
 void GameResult::CallbackEndPopup(int code) {

@@ -1,5 +1,6 @@
 #include "PlayFixture.h"
 
+#include "app/LoadingScene.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/input/KeyCode.h"
 #include "engine/nodes/ProgressTimer.h"
@@ -7,7 +8,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
-#include "app/LoadingScene.h"
 #include "screens/PopupClass.h"
 #include "screens/PopupPause.h"
 #include "screens/RankingScene.h"
@@ -128,9 +128,7 @@ TEST_F(Clock, AlarmAtNineThenTheCountdownOnceTheAlarmHasPlayed) {
 
 class Pausing : public Clock {
 protected:
-    void SetUp() override {
-        Clock::SetUp();
-    }
+    void SetUp() override { Clock::SetUp(); }
     // Pause popups opened: each posts "PopupPause" 21 when it is built.
     int Popups() const {
         int opened = 0;
@@ -244,8 +242,8 @@ TEST_F(Pausing, TheLevelUpPopupClosingChecksTheRank) {
         int now;
         bool climbed;
     };
-    for (const Case& c : {Case{10, 4, true}, Case{10, 0, false}, Case{4, 4, false},
-                          Case{4, 10, false}}) {
+    for (const Case& c :
+         {Case{10, 4, true}, Case{10, 0, false}, Case{4, 4, false}, Case{4, 10, false}}) {
         Start();
         g_UserData.SetBeforeMyRank(c.before);
         g_UserData.SetNowMyRank(c.now);
