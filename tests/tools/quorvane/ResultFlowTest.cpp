@@ -3,24 +3,32 @@
 // database. A game is played by the game-screen bot from the ready screen to its end; the
 // result screen settles and saves it; what the server stored is read back through the
 // protocol (quorvane-cli).
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <string>
 
+#include "support/LoopbackServer.h"
 #include "support/ProgramRun.h"
 #include "support/ScriptRun.h"
 #include "support/ServerProcess.h"
 #include "support/TestEnvironment.h"
+#include "support/WireText.h"
 
 namespace {
 
 using quorvane::test::BuiltProgramPath;
+using quorvane::test::DecipheredPayload;
+using quorvane::test::LoopbackServer;
 using quorvane::test::ProgramRun;
 using quorvane::test::RunProgram;
 using quorvane::test::RunScript;
@@ -65,6 +73,15 @@ constexpr const char* kGameToResult =
     "until GameResult 60\n"
     "state\n";
 
+// The same up to the game's hand-over, before the result has saved.
+constexpr const char* kGameToResultUnsaved =
+    "tapw bt_start\n"
+    "until ReadyGame 20\n"
+    "wait 1\n"
+    "tapw bt_start\n"
+    "until GameLayer 20\n"
+    "bot\n";
+
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
@@ -87,6 +104,28 @@ long long Number(const std::string& json, const std::string& key) {
     return std::atoll(JsonValue(json, key).c_str());
 }
 
+// One request handed to the server on `port` and its whole reply, as a relay would.
+std::string Forward(int port, const std::string& request) {
+    const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string reply;
+    if (peer >= 0 && ::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(peer, request.data(), request.size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(request.size())) {
+        char buffer[4096];
+        for (ssize_t n; (n = ::recv(peer, buffer, sizeof buffer, 0)) > 0;) {
+            reply.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    if (peer >= 0) {
+        ::close(peer);
+    }
+    return reply;
+}
+
 class ResultFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,9 +140,10 @@ protected:
         ASSERT_EQ(run.exitCode, 0) << run.err;
     }
 
-    ScriptResult Run(const std::string& script, const std::string& language = "en") {
+    ScriptResult Run(const std::string& script, const std::string& language = "en",
+                     const std::string& server = "") {
         ScriptOptions options;
-        options.server = m_server->Address();
+        options.server = server.empty() ? m_server->Address() : server;
         options.fieldKey = kFieldKey;
         options.arguments = "--lang " + language;
         options.home = m_dir.Path() + "/home";
@@ -194,6 +234,74 @@ TEST_F(ResultFlowTest, AWholeLoopIsSettledSavedRankedAndReadBackThroughTheProtoc
         RunProgram(BuiltProgramPath("quorvane-server"),
                    "admin --db " + m_dir.Path() + "/server.db stats show", m_dir.Path());
     EXPECT_TRUE(Has(stats.out, "8003\t1\n")) << stats.out;
+}
+
+// The save chain's failures under a relay in front of the server: the result's save is cut
+// once (no reply), the rank query after the ranking update is answered once without any
+// entry. Each shows the network popup with the spinner; its button retries the failed step;
+// the result is saved once, and the rank comes from the reply that placed the player.
+TEST_F(ResultFlowTest, AFailedSaveOrRankQueryIsRetriedFromTheNetworkPopupAndSavedOnce) {
+    const ScriptResult first = Run(std::string(kFirstStart) + "state\n");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    struct Counts {
+        std::mutex mutex;
+        int saves = 0;        // the result's saves received (with the play count)
+        int savesPassed = 0;  // of them, forwarded to the server
+        int rankQueries = 0;  // rank queries after the first forwarded save
+    };
+    auto counts = std::make_shared<Counts>();
+    const int port = m_server->Port();
+    LoopbackServer relay([port, counts](const std::string& request) {
+        std::lock_guard<std::mutex> lock(counts->mutex);
+        const std::string code = request.substr(0, 4);
+        if (code == "0203" && Has(DecipheredPayload(request), "PLAY_COUNT=")) {
+            if (++counts->saves == 1) {
+                return std::string();  // cut: the connection closes without a reply
+            }
+            ++counts->savesPassed;
+        } else if (code == "0103" && counts->savesPassed > 0) {
+            if (++counts->rankQueries == 1) {
+                return std::string("0000&20261231120000&");  // no entry places the player
+            }
+        }
+        return Forward(port, request);
+    });
+    const ScriptResult run = Run(std::string(kReturningStart) + kGameToResultUnsaved +
+                                     "until PopupClass 60\n"
+                                     "state\n"
+                                     "tapw bt_ok\n"
+                                     "until PopupClass 60\n"
+                                     "state\n"
+                                     "tapw bt_ok\n"
+                                     "until GameResult 60\n"
+                                     "state\n",
+                                 "en", "127.0.0.1:" + std::to_string(relay.Port()));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> states = run.StateLines();
+    ASSERT_EQ(states.size(), 3u);
+    for (int failure = 0; failure < 2; ++failure) {
+        EXPECT_TRUE(Has(states[failure], "{\"name\":\"PopupClass\",\"kind\":4}"))
+            << states[failure];
+        EXPECT_EQ(JsonValue(states[failure], "saved"), "false") << states[failure];
+    }
+    const std::string& saved = states[2];
+    EXPECT_EQ(JsonValue(saved, "saved"), "true") << saved;
+    EXPECT_EQ(JsonValue(saved, "nowRank"), "1") << saved;
+    const long long finalScore = Number(saved, "finalScore");
+    {
+        std::lock_guard<std::mutex> lock(counts->mutex);
+        EXPECT_EQ(counts->saves, 2);
+        EXPECT_EQ(counts->savesPassed, 1);
+        EXPECT_EQ(counts->rankQueries, 2);
+    }
+    // The server holds the game once.
+    const std::string profile = Profile();
+    EXPECT_EQ(JsonValue(profile, "PLAY_COUNT"), "1") << profile;
+    EXPECT_EQ(JsonValue(profile, "HIGH_SCORE"), std::to_string(finalScore)) << profile;
+    EXPECT_EQ(JsonValue(profile, "USER_LEVEL"), JsonValue(saved, "level")) << profile;
+    const std::string week = Cli(std::string("rank-my --player ") + kPlayerId);
+    EXPECT_TRUE(Has(week, "\"rank\":\"1\",\"score\":\"" + std::to_string(finalScore) + "\""))
+        << week;
 }
 
 }  // namespace
