@@ -1,5 +1,6 @@
 #include "screens/Missions.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/platform/Language.h"
@@ -130,10 +131,9 @@ int CountEquippedSlots(const std::vector<int>& slots) {
 }
 
 int MissionBonusTenths(int missionsCleared) {
-    if (missionsCleared < 0) {
-        return 0;
-    }
-    return missionsCleared / kMissionsPerBonusStep * 10;
+    // A count from the server beyond the table is all of it cleared, never a bonus past 2 %.
+    const int cleared = std::clamp(missionsCleared, 0, kMissionCount);
+    return cleared / kMissionsPerBonusStep * 10;
 }
 
 }  // namespace game

@@ -43,7 +43,8 @@ const char* GetMissionText(int missionIndex);
 int CountEquippedSlots(const std::vector<int>& slots);
 
 // The result-score bonus in tenths of a percent for `missionsCleared` (shown units):
-// 0 for 0 to 8, 10 (1 %) for 9 to 17, 20 (2 %) for 18.
+// 0 for 0 to 8, 10 (1 %) for 9 to 17, 20 (2 %) for 18 (and for any larger count a server
+// might send).
 int MissionBonusTenths(int missionsCleared);
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "net/ServerEnv.h"
 #include "net/StatisProcess.h"
 #include "net/VersionProcess.h"
+#include "screens/Missions.h"
 #include "screens/StoreCredit.h"
 #include "screens/TitleRecords.h"
 #include "screens/TitleScene.h"
@@ -150,7 +151,7 @@ void TitleScene::CheckUserInfo(float) {
     const std::string& playerId = g_UserData.GetUserID();
     g_statisSrv.SetUserID(playerId);
     ReadProfileIntoRecord(*g_accountProcess, g_bUsePushMsg, g_UserData);
-    g_UserData.SetMissionBonus(((g_UserData.GetMissionIndex() / 10) / 9) * 10);
+    g_UserData.SetMissionBonus(MissionBonusTenths(g_UserData.GetMissionIndex() / 10));
     g_bShowReview = g_UserData.GetPlayCount() / 10 >= 8;
     m_bAttendanceGiven = g_accountProcess->GetProfileValue(ProfileKey::IlIsCompensate) == "1";
     m_bPushIdToStore =

@@ -160,7 +160,7 @@ TEST(MissionsTest, TheBonusRisesByOnePercentEveryNinthMission) {
     const struct {
         int cleared;
         int bonusTenths;
-    } cases[] = {{0, 0}, {8, 0}, {9, 10}, {17, 10}, {18, 20}, {-1, 0}};
+    } cases[] = {{0, 0}, {8, 0}, {9, 10}, {17, 10}, {18, 20}, {-1, 0}, {27, 20}, {250, 20}};
     for (const auto& c : cases) {
         EXPECT_EQ(MissionBonusTenths(c.cleared), c.bonusTenths) << c.cleared;
     }
