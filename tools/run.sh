@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # What `make run` starts: the local game server on its embedded SQLite database, then the
 # game against it from its first screen, the logo. With a display, the game opens in a window
-# and is played with the mouse. Without one (no DISPLAY, or a DISPLAY that names no reachable
-# display), the script driver plays a new player's first start offscreen: the logo, the title
-# with its terms, the attendance popup, the notice, the touch prompt and the ranking screen, writing a
-# screenshot of every screen it passes into <build>/run/screenshots/. The server stops with
+# and is played with the mouse (QUORVANE_RUN_BOT=1: the bot plays it there, at the game's
+# pace). Without one (no DISPLAY, or a DISPLAY that names no reachable display), the bot
+# plays the whole game offscreen from a new player's first start, game after game, writing a
+# screenshot of every screen and popup it passes into <run dir>/screenshots/, its line per
+# game into <run dir>/games.txt and its report into <run dir>/bot.log. The server stops with
 # the game. Practice mode (the game screen alone) is `quorvane --play`.
 #
 # Settings: QUORVANE_RUN_DIR (default <build>/run) holds what a run leaves (the server's
 # database and log, the screenshots, the last state); QUORVANE_RUN_PORT (default: a free port)
 # is the port of the local server; QUORVANE_RUN_DB (default <run dir>/server.db) its database;
 # QUORVANE_RUN_QUIET_MS (default 10) its quiet window for an open last field;
-# QUORVANE_RUN_LANG (ko or en, default the locale's) the game's language.
+# QUORVANE_RUN_LANG (ko or en, default the locale's) the game's language; QUORVANE_RUN_GAMES
+# (default 3) the number of games the bot plays.
 set -euo pipefail
 
 build=${1:-build}
@@ -57,64 +59,47 @@ if [ -z "$language" ]; then
     esac
 fi
 game=("$build/bin/quorvane" --server "$address" --lang "$language")
+games=${QUORVANE_RUN_GAMES:-3}
+watch=()
+if [ "${QUORVANE_RUN_BOT:-0}" = 1 ]; then
+    watch=(--bot --games "$games")
+fi
 no_display=5  # quorvane --window: no display could show the window
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    echo "run: opening the game's window on ${DISPLAY:-$WAYLAND_DISPLAY} ($language; the mouse is" \
-        "the finger; close the window to stop)"
+    if [ "${#watch[@]}" -gt 0 ]; then
+        echo "run: opening the game's window on ${DISPLAY:-$WAYLAND_DISPLAY} ($language); the bot" \
+            "plays $games game(s) in it"
+    else
+        echo "run: opening the game's window on ${DISPLAY:-$WAYLAND_DISPLAY} ($language; the mouse" \
+            "is the finger; close the window to stop)"
+    fi
     status=0
-    "${game[@]}" --window || status=$?
+    "${game[@]}" --window "${watch[@]}" || status=$?
     if [ "$status" -ne "$no_display" ]; then
         exit "$status"
     fi
     echo "run: no window could be opened on ${DISPLAY:-$WAYLAND_DISPLAY}; playing offscreen instead"
 fi
 
-# Offscreen: a new device each time (its own settings folder), so the run is a first start.
+# Offscreen: a new device each time (its own settings folder), so the run is a first start,
+# and the bot plays the whole game as a person would: the logo, the title with its terms and
+# first-day popups, the ranking screen, the ready screen, the game, the result, the level-up
+# popup and the rank-up screen when they come, back to the ranking screen, game after game.
 shots="$rundir/screenshots"
 home="$rundir/offscreen-home"
 rm -rf "$shots" "$home"
 mkdir -p "$shots" "$home"
-if [ "$language" = ko ]; then
-    prompt="화면을 터치해 주세요."
-else
-    prompt="Screen to touch."
-fi
-script="$rundir/first-start.script"
-cat >"$script" <<EOF
-# A new player's first start, one screenshot per screen: the attendance popup of the first
-# day, then the notice of the local server's catalogue (its welcome gift).
-until LogoScene 10
-wait 0.5
-shot $shots/01-logo.png
-until TitleScene 20
-wait 3
-shot $shots/02-title-terms.png
-tapw cb_personal
-until PopupClass 30
-wait 1
-shot $shots/03-attendance.png
-tapw bt_ok
-wait 1
-until PopupClass 30
-wait 1
-shot $shots/04-notice.png
-tapw bt_ok
-until-text 30 $prompt
-shot $shots/05-touch-prompt.png
-tap 360 640
-until RankingScene 30
-wait 1
-shot $shots/06-ranking.png
-state
-EOF
-echo "run: the script $script plays a first start offscreen ($language)"
+echo "run: the bot plays $games game(s) offscreen ($language) from a first start"
 status=0
 QUORVANE_HOME="$home" SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
-    "${game[@]}" --offscreen --script "$script" >"$rundir/state.txt" ||
-    status=$?
+    "${game[@]}" --offscreen --bot --games "$games" --shots "$shots" \
+    >"$rundir/games.txt" 2>"$rundir/bot.log" || status=$?
+sed 's/^/run: /' "$rundir/games.txt"
 echo "run: $(find "$shots" -name '*.png' | wc -l) screenshots in $shots"
 if [ "$status" -ne 0 ]; then
-    echo "run: the script stopped (exit status $status)" >&2
+    echo "run: the bot stopped (exit status $status); its log is $rundir/bot.log" >&2
+    grep '^error:' "$rundir/bot.log" >&2 || true
     exit "$status"
 fi
-echo "run: reached the ranking screen; its last state is in $rundir/state.txt"
+echo "run: the bot played $games game(s) and is back on the ranking screen; its report" \
+    "(wall time per loop, worst frame of every screen) is in $rundir/bot.log"

@@ -1,13 +1,15 @@
 // What `make run` does on a machine with no display to show a window: tools/run.sh starts the
-// local server and lets the script driver play a new player's first start offscreen, from the
-// logo to the ranking screen, writing a screenshot of every screen it passes. A DISPLAY that
-// names no reachable display counts as none. The terminal shows the run's few lines, not the
-// link's per-exchange detail.
+// local server and lets the bot play the whole game offscreen from a new player's first start
+// (logo, title, ranking, ready, game, result, level-up, back to the ranking screen), writing
+// a screenshot of every screen it passes and one line per game. A DISPLAY that names no
+// reachable display counts as none. The terminal shows the run's few lines, not the link's
+// per-exchange detail.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -47,13 +49,12 @@ struct Case {
     const char* name;
     std::optional<std::string> display;
     const char* language;
-    const char* countdown;  // how the ranking screen's countdown begins in that language
 };
 
-TEST(MakeRunTest, WithNoReachableDisplayTheFirstStartIsPlayedOffscreenWithAShotOfEachScreen) {
+TEST(MakeRunTest, WithNoReachableDisplayTheBotPlaysOffscreenWithAShotOfEachScreen) {
     const Case cases[] = {
-        {"no DISPLAY", std::nullopt, "en", "\"Remain Time "},
-        {"a DISPLAY naming no display", UnreachableDisplay(), "ko", "\"남은 시간 "},
+        {"no DISPLAY", std::nullopt, "en"},
+        {"a DISPLAY naming no display", UnreachableDisplay(), "ko"},
     };
     const std::string buildDir =
         std::getenv("QUORVANE_BUILD_DIR") ? std::getenv("QUORVANE_BUILD_DIR") : std::string();
@@ -65,6 +66,8 @@ TEST(MakeRunTest, WithNoReachableDisplayTheFirstStartIsPlayedOffscreenWithAShotO
         ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
         ScopedEnv runDir("QUORVANE_RUN_DIR", dir.Path() + "/run");
         ScopedEnv language("QUORVANE_RUN_LANG", std::string(c.language));
+        ScopedEnv games("QUORVANE_RUN_GAMES", std::string("1"));
+        ScopedEnv bot("QUORVANE_RUN_BOT", std::nullopt);
         ScopedEnv port("QUORVANE_RUN_PORT", std::nullopt);
         ScopedEnv db("QUORVANE_RUN_DB", std::nullopt);
         ScopedEnv level("QUORVANE_LOG_LEVEL", std::nullopt);
@@ -74,8 +77,9 @@ TEST(MakeRunTest, WithNoReachableDisplayTheFirstStartIsPlayedOffscreenWithAShotO
                                           "'" + buildDir + "'", dir.Path());
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_TRUE(Has(run.out, "run: quorvane-server on 127.0.0.1:")) << run.out;
-        EXPECT_TRUE(Has(run.out, "run: 6 screenshots in")) << run.out;
-        EXPECT_TRUE(Has(run.out, "run: reached the ranking screen")) << run.out;
+        EXPECT_TRUE(Has(run.out, "run: game 1: score ")) << run.out;
+        EXPECT_TRUE(Has(run.out, "run: the bot played 1 game(s) and is back on the ranking"))
+            << run.out;
         if (c.display) {
             EXPECT_TRUE(Has(run.out, "no window could be opened on " + *c.display)) << run.out;
             EXPECT_TRUE(Has(run.err, "the display \"" + *c.display + "\" cannot be reached"))
@@ -84,18 +88,27 @@ TEST(MakeRunTest, WithNoReachableDisplayTheFirstStartIsPlayedOffscreenWithAShotO
             EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
         }
         // A normal run: none of the link's per-exchange lines nor the text conversions.
-        EXPECT_FALSE(Has(run.out + run.err, "CSocketProcess")) << run.err;
-        EXPECT_FALSE(Has(run.out + run.err, "code_convert")) << run.err;
+        const std::string log = ReadFileText(dir.Path() + "/run/bot.log");
+        EXPECT_FALSE(Has(run.out + run.err + log, "CSocketProcess")) << log;
+        EXPECT_FALSE(Has(run.out + run.err + log, "code_convert")) << log;
+        EXPECT_TRUE(Has(log, "bot: loop 1 took ")) << log;
 
+        // One screenshot of every screen and popup the loop passes, in the order passed.
         const std::string shots = dir.Path() + "/run/screenshots/";
-        for (const char* shot : {"01-logo.png", "02-title-terms.png", "03-attendance.png",
-                                 "04-notice.png", "05-touch-prompt.png", "06-ranking.png"}) {
+        for (const char* shot :
+             {"001-g1-TitleScene-terms.png", "002-g1-TitleScene-PopupClass10.png",
+              "003-g1-TitleScene-PopupClass9.png", "004-g1-TitleScene.png",
+              "005-g1-RankingScene.png", "006-g1-ReadyGame.png"}) {
             EXPECT_TRUE(IsPng(shots + shot)) << shot;
         }
-        const std::string state = ReadFileText(dir.Path() + "/run/state.txt");
-        EXPECT_TRUE(Has(state, "{\"scene\":\"RankingScene\"")) << state;
-        EXPECT_TRUE(Has(state, "\"money\":1500,")) << state;  // attendance and the welcome gift
-        EXPECT_TRUE(Has(state, c.countdown)) << state;
+        bool game = false;
+        bool result = false;
+        for (const auto& entry : std::filesystem::directory_iterator(shots)) {
+            const std::string name = entry.path().filename().string();
+            game = game || Has(name, "-g1-GameLayer.png");
+            result = result || (Has(name, "GameResult") && IsPng(entry.path().string()));
+        }
+        EXPECT_TRUE(game && result) << "the game and the result screen in " << shots;
     }
 }
 

@@ -1,0 +1,167 @@
+// The whole product played by its bot (`quorvane --bot`), headless or offscreen, against a
+// quorvane-server this test starts on a free port with its own database and the real Java
+// desktop host: a new player's first start, then game after game from the ranking screen
+// through the ready screen, the game, the result, the level-up popup and the rank-up screen
+// back to the ranking screen. What the server stored afterwards is read back through the
+// protocol (quorvane-cli).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/ProgramRun.h"
+#include "support/ServerProcess.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using quorvane::test::BuiltProgramPath;
+using quorvane::test::IsRunnable;
+using quorvane::test::ProgramRun;
+using quorvane::test::RunProgram;
+using quorvane::test::ScopedEnv;
+using quorvane::test::ServerProcess;
+using quorvane::test::TempDir;
+
+constexpr const char* kFieldKey = "BotLoopFieldKey1";
+constexpr const char* kPlayerId = "gBotLoopPlayer01";
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The value of "KEY":"value" in the CLI's JSON line.
+std::string JsonText(const std::string& json, const std::string& key) {
+    const std::string head = "\"" + key + "\":\"";
+    const std::size_t at = json.find(head);
+    if (at == std::string::npos) {
+        return "(missing)";
+    }
+    const std::size_t from = at + head.size();
+    return json.substr(from, json.find('"', from) - from);
+}
+
+struct GameLine {
+    long long score = 0;
+    int level = 0;
+    long long money = 0;
+    int rank = 0;
+};
+
+long long Number(const std::string& grouped) {
+    std::string digits;
+    for (char c : grouped) {
+        if (c != ',') {
+            digits += c;
+        }
+    }
+    return std::atoll(digits.c_str());
+}
+
+// The bot's "game N: score S, level L, money M, rank R" lines, in order.
+std::vector<GameLine> GameLines(const std::string& out) {
+    static const std::regex line(
+        R"(game (\d+): score ([\d,]+), level (\d+), money ([\d,]+), rank (\d+))");
+    std::vector<GameLine> games;
+    for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        games.push_back({Number(m[2]), std::atoi(m[3].str().c_str()), Number(m[4]),
+                         std::atoi(m[5].str().c_str())});
+    }
+    return games;
+}
+
+class BotLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(IsRunnable(BuiltProgramPath("quorvane")));
+        m_dir.WriteFile("home/player-id", std::string(kPlayerId) + "\n");
+        m_server = std::make_unique<ServerProcess>(m_dir.Path() + "/server.db", kFieldKey);
+        ASSERT_NE(m_server->Port(), 0) << m_server->LogText();
+    }
+
+    std::string Cli(const std::string& arguments) {
+        const ProgramRun run =
+            RunProgram(BuiltProgramPath("quorvane-cli"),
+                       "--server " + m_server->Address() + " " + arguments, m_dir.Path());
+        EXPECT_EQ(run.exitCode, 0) << arguments << run.err;
+        return run.out;
+    }
+
+    void Seed(const std::string& id, const std::string& name, int score) {
+        Cli("user-insert --player " + id + " --name " + name);
+        const std::string reply = Cli("rank-update --player " + id + " --name " + name +
+                                      " --score " + std::to_string(score));
+        EXPECT_EQ(JsonText(reply, "result_code"), "0000") << reply;
+    }
+
+    ProgramRun Bot(const std::string& arguments) {
+        quorvane::test::ProgramRunOptions options;
+        options.environment = {{"QUORVANE_HOME", m_dir.Path() + "/home"},
+                               {"SDL_AUDIODRIVER", "dummy"}};
+        return RunProgram(BuiltProgramPath("quorvane"),
+                          "--lang en --server " + m_server->Address() + " --bot " + arguments,
+                          m_dir.Path(), options);
+    }
+
+    TempDir m_dir;
+    ScopedEnv m_name{"QUORVANE_PLAYER_NAME", std::string("Tester")};
+    ScopedEnv m_signIn{"QUORVANE_SIGNIN", std::nullopt};
+    ScopedEnv m_key{"QUORVANE_FIELD_KEY", std::string(kFieldKey)};
+    std::unique_ptr<ServerProcess> m_server;
+};
+
+TEST_F(BotLoopTest, ThreeWholeLoopsEndWithoutAnErrorAndTheServerHoldsTheirResults) {
+    const ProgramRun run = Bot("--headless --games 3");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_FALSE(Has(run.err, "error:")) << run.err;
+    const std::vector<GameLine> games = GameLines(run.out);
+    ASSERT_EQ(games.size(), 3u) << run.out;
+    long long best = 0;
+    for (const GameLine& game : games) {
+        EXPECT_GT(game.score, 0);
+        EXPECT_GE(game.level, 1);
+        best = std::max(best, game.score);
+    }
+    // After the first game the player holds this week's first place, alone on the server.
+    EXPECT_EQ(games.back().rank, 1);
+
+    const std::string profile = Cli(std::string("user-query --player ") + kPlayerId);
+    EXPECT_EQ(JsonText(profile, "result_code"), "0000") << profile;
+    EXPECT_EQ(JsonText(profile, "HIGH_SCORE"), std::to_string(best)) << profile;
+    EXPECT_EQ(JsonText(profile, "USER_LEVEL"), std::to_string(games.back().level)) << profile;
+    const std::string week = Cli(std::string("rank-my --player ") + kPlayerId);
+    EXPECT_TRUE(Has(week, std::to_string(best))) << week;
+}
+
+// The player stood fourth this week behind three seeded players; the game's score passes
+// them all, so the rank-up screen shows three places gained and the player who stood one
+// place above before the game.
+TEST_F(BotLoopTest, TheRankUpScreenAfterPassingSeededRivalsShowsThePlacesGained) {
+    Seed("rival-one", "First", 300);
+    Seed("rival-two", "Second", 200);
+    Seed("rival-three", "Third", 150);
+    Seed(kPlayerId, "Tester", 100);
+    const std::string shots = m_dir.Path() + "/shots";
+    const ProgramRun run = Bot("--offscreen --games 1 --shots " + shots);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Has(run.err, "bot: rank-up screen: places -3; mine #1 Tester ")) << run.err;
+    EXPECT_TRUE(Has(run.err, "; rival #3 Third 150\n")) << run.err;
+    const std::vector<GameLine> games = GameLines(run.out);
+    ASSERT_EQ(games.size(), 1u) << run.out;
+    EXPECT_EQ(games[0].rank, 1);
+
+    bool rankupShot = false;
+    for (const auto& entry : std::filesystem::directory_iterator(shots)) {
+        rankupShot = rankupShot || Has(entry.path().filename().string(), "RankupScene");
+    }
+    EXPECT_TRUE(rankupShot) << "no screenshot of the rank-up screen in " << shots;
+    const std::string week = Cli(std::string("rank-my --player ") + kPlayerId);
+    EXPECT_TRUE(Has(week, std::to_string(games[0].score))) << week;
+}
+
+}  // namespace
