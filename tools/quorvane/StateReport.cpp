@@ -50,7 +50,8 @@ const GameResult* ResultScreenIn(const engine::Node* node) {
 }
 
 // What the result screen shows: the final score as the ranking update sends it, the
-// experience and level the bar shows, whether the save chain has finished.
+// experience and level the bar shows, whether the save chain has finished, whether the
+// mission banner shows and whether the buttons take presses.
 std::string ResultJson(const GameResult& result) {
     std::string out = ",\"finalScore\":" + std::to_string(Shown(result.GetFinalScore()));
     out += ",\"shownExp\":" + std::to_string(Shown(result.GetShownExp()));
@@ -58,6 +59,10 @@ std::string ResultJson(const GameResult& result) {
     out += ",\"saved\":";
     out += result.IsSaved() ? "true" : "false";
     out += ",\"nowRank\":" + std::to_string(g_pUserData->GetNowMyRank());
+    out += ",\"missionBanner\":";
+    out += result.IsMissionBannerShowing() ? "true" : "false";
+    out += ",\"buttonsOn\":";
+    out += result.IsReady() ? "true" : "false";
     return out;
 }
 

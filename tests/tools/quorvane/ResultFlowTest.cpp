@@ -304,4 +304,60 @@ TEST_F(ResultFlowTest, AFailedSaveOrRankQueryIsRetriedFromTheNetworkPopupAndSave
         << week;
 }
 
+// A game that clears the current mission (the second: twenty bombs made) shows the mission
+// banner; the buttons stay off while it shows, even once the save has finished, and come on
+// when it has gone. The mission index and its bonus are saved.
+TEST_F(ResultFlowTest, AClearedMissionKeepsTheButtonsOffUntilItsBannerHasGone) {
+    const ScriptResult first = Run(std::string(kFirstStart) + "state\n");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string change =
+        Cli(std::string("user-change --player ") + kPlayerId + " MISSION_INDEX=1");
+    ASSERT_EQ(JsonValue(change, "result_code"), "0000") << change;
+    // A week's best beyond the game's reach: the save is the account change alone, done
+    // well before the banner has gone.
+    const std::string seeded =
+        Cli(std::string("rank-update --player ") + kPlayerId + " --name Tester --score 100000000");
+    ASSERT_EQ(JsonValue(seeded, "result_code"), "0000") << seeded;
+
+    // The banner shows from 0.8 s to 3.1 s after the game's hand-over.
+    const ScriptResult run = Run(std::string(kReturningStart) + kGameToResultUnsaved +
+                                 "wait 2.7\n"
+                                 "state\n"
+                                 "until GameResult 60\n"
+                                 "state\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> states = run.StateLines();
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_GE(Number(states[0], "bombs"), 200) << states[0];
+    EXPECT_EQ(JsonValue(states[0], "missionBanner"), "true") << states[0];
+    EXPECT_EQ(JsonValue(states[0], "saved"), "true") << states[0];
+    EXPECT_EQ(JsonValue(states[0], "buttonsOn"), "false") << states[0];
+    EXPECT_EQ(JsonValue(states[1], "missionBanner"), "false") << states[1];
+    EXPECT_EQ(JsonValue(states[1], "saved"), "true") << states[1];
+    EXPECT_EQ(JsonValue(states[1], "buttonsOn"), "true") << states[1];
+    EXPECT_EQ(JsonValue(Profile(), "MISSION_INDEX"), "2");
+}
+
+// A game below the week's best on the same day sends no ranking update: the week keeps its
+// score, and no rank from before the game stands for a climb.
+TEST_F(ResultFlowTest, AGameBelowTheWeeksBestLeavesTheWeekAndTheRankAlone) {
+    const ScriptResult first = Run(std::string(kFirstStart) + "state\n");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string seeded =
+        Cli(std::string("rank-update --player ") + kPlayerId + " --name Tester --score 100000000");
+    ASSERT_EQ(JsonValue(seeded, "result_code"), "0000") << seeded;
+    const ScriptResult run = Run(std::string(kReturningStart) + kGameToResult);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> states = run.StateLines();
+    ASSERT_EQ(states.size(), 1u);
+    const std::string& result = states[0];
+    EXPECT_EQ(JsonValue(result, "saved"), "true") << result;
+    EXPECT_EQ(JsonValue(result, "nowRank"), "0") << result;
+    EXPECT_LT(Number(result, "finalScore"), 100000000) << result;
+    const std::string week = Cli(std::string("rank-my --player ") + kPlayerId);
+    EXPECT_TRUE(Has(week, "\"score\":\"100000000\"")) << week;
+    const std::string profile = Profile();
+    EXPECT_EQ(JsonValue(profile, "PLAY_COUNT"), "1") << profile;
+}
+
 }  // namespace
