@@ -93,9 +93,13 @@ void SetButtonEnable(int code) {
 }
 
 void SendResult(bool ok) {
-    // The store is looked up when the work runs: it may close before then.
+    // The store is looked up when the work runs: it may close before then. Without a store
+    // the answer still reaches what keeps a confirmed purchase (the pending credit).
     OnFrameLoop([ok] {
         if (g_pItemStore == nullptr) {
+            if (g_purchaseAnswerWithoutStore != nullptr) {
+                g_purchaseAnswerWithoutStore(ok);
+            }
             return;
         }
         if (ok) {

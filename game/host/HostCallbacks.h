@@ -35,7 +35,8 @@ void LoginSuccess(bool finished, bool success, const char* text);
 
 void SetButtonEnable(int code);
 
-// The store's purchase outcome: SuccessResult or FailedResult; ignored when no store shows.
+// The store's purchase outcome: SuccessResult or FailedResult; when no store shows it goes
+// to g_purchaseAnswerWithoutStore (state/HostScreens.h), if set.
 void SendResult(bool ok);
 
 // Sends the receipt transaction through the statistics sender.

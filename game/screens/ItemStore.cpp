@@ -343,7 +343,11 @@ void ItemStore::BuyItem() {
     // The host answers later, through SendResult: until then the outside world is awaited.
     m_waitingForHost = true;
     BeginOutsideWait();
-    JniBridge::InAppBuyItem(m_payItems[static_cast<std::size_t>(m_selectedEntry)].GetProductID());
+    const CPayItem& pack = m_payItems[static_cast<std::size_t>(m_selectedEntry)];
+    // Kept apart from the store: an answer that comes once the store is gone still credits.
+    store_credit::Ask(
+        {g_pUserData->GetUserID(), NumberOf(pack.GetMoney()), NumberOf(pack.GetPrice())});
+    JniBridge::InAppBuyItem(pack.GetProductID());
 }
 
 void ItemStore::FailedResult() {
@@ -352,6 +356,7 @@ void ItemStore::FailedResult() {
     }
     m_waitingForHost = false;
     EndOutsideWait();
+    store_credit::TakeAsked();
     engine::RefPtr<ItemStore> keepAlive(this);
     PostPopupCode(pn::kItemStore, pn::kStorePurchaseAnswered);
     m_busy = false;
@@ -364,24 +369,20 @@ void ItemStore::SuccessResult() {
     }
     m_waitingForHost = false;
     EndOutsideWait();
+    std::optional<AskedPurchase> purchase = store_credit::TakeAsked();
     engine::RefPtr<ItemStore> keepAlive(this);
     PostPopupCode(pn::kItemStore, pn::kStorePurchaseAnswered);
-    SendUserInfo();
+    if (!purchase) {
+        // Nothing awaited (the answer was taken already): nothing to credit.
+        m_busy = false;
+        SetAllTouchable(true);
+        return;
+    }
+    SendUserInfo(*purchase);
 }
 
-void ItemStore::SendUserInfo() {
-    UserData& record = *g_pUserData;
-    const CPayItem& pack = m_payItems[static_cast<std::size_t>(m_selectedEntry)];
-    const std::int64_t amountTenfold = NumberOf(pack.GetMoney()) * 10;
-    StoreCredit credit;
-    credit.player = record.GetUserID();
-    credit.paidBefore = record.GetBuyMoney() / 10;
-    credit.countAfter = record.GetBuyCount() / 10 + 1;
-    record.SetBuyCount(ClampedInt(static_cast<std::int64_t>(record.GetBuyCount()) + 10));
-    record.SetBuyMoney(ClampedInt(record.GetBuyMoney() + amountTenfold));
-    record.SetTempBuyMoney(ClampedInt(record.GetTempBuyMoney() + amountTenfold));
-    credit.paidAfter = record.GetBuyMoney() / 10;
-    credit.price = NumberOf(pack.GetPrice());
+void ItemStore::SendUserInfo(const AskedPurchase& purchase) {
+    const StoreCredit credit = store_credit::AddToRecord(*g_pUserData, purchase);
     // Written before the update goes out: a failure or a crash from here on loses nothing.
     if (!store_credit::KeepPending(credit)) {
         base::log("ItemStore::SendUserInfo the purchase could not be kept as pending");

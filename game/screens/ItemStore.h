@@ -72,7 +72,7 @@ public:
     void BuyItem();
     void SuccessResult() override;
     void FailedResult() override;
-    void SendUserInfo();
+    void SendUserInfo(const AskedPurchase& purchase);
     void CheckChangeUserInfo(float dt);
     void EndPopup(int code);
     void CallbackEndPopup(int code);

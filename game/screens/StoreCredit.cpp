@@ -1,6 +1,7 @@
 #include "screens/StoreCredit.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "base/JsonReader.h"
 #include "base/JsonValue.h"
@@ -10,6 +11,7 @@
 #include "net/AccountProcess.h"
 #include "net/StatisProcess.h"
 #include "state/Globals.h"
+#include "state/HostScreens.h"
 #include "state/UserData.h"
 
 namespace game::store_credit {
@@ -26,6 +28,21 @@ std::optional<long long> NumberMember(const base::JsonValue& object, const char*
         return std::nullopt;
     }
     return value->asInt64();
+}
+
+int Tenfold(std::int64_t shown) {
+    const std::int64_t value = shown * 10;
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int>(value);
+}
+
+int Clamped(std::int64_t value) {
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int>(value);
+}
+
+// The purchase awaiting the host's answer; touched on the frame loop only.
+std::optional<AskedPurchase>& Asked() {
+    static std::optional<AskedPurchase> asked;
+    return asked;
 }
 
 std::optional<StoreCredit> Stored() {
@@ -89,6 +106,57 @@ StartDecision DecideAtStart(const StoreCredit& credit, std::int64_t serverPaid) 
         return StartDecision::Send;
     }
     return serverPaid == credit.paidAfter ? StartDecision::Stored : StartDecision::Stale;
+}
+
+void Ask(const AskedPurchase& purchase) {
+    Asked() = purchase;
+    g_purchaseAnswerWithoutStore = &AnswerWithoutStore;
+}
+
+std::optional<AskedPurchase> TakeAsked() {
+    std::optional<AskedPurchase> asked = std::move(Asked());
+    Asked().reset();
+    return asked;
+}
+
+StoreCredit AddToRecord(UserData& record, const AskedPurchase& purchase) {
+    StoreCredit credit;
+    credit.player = purchase.player;
+    credit.paidBefore = record.GetBuyMoney() / 10;
+    credit.countAfter = record.GetBuyCount() / 10 + 1;
+    credit.price = purchase.price;
+    const std::int64_t amount = Tenfold(purchase.amount);
+    record.SetBuyCount(Clamped(static_cast<std::int64_t>(record.GetBuyCount()) + 10));
+    record.SetBuyMoney(Clamped(record.GetBuyMoney() + amount));
+    record.SetTempBuyMoney(Clamped(record.GetTempBuyMoney() + amount));
+    credit.paidAfter = record.GetBuyMoney() / 10;
+    return credit;
+}
+
+void AnswerWithoutStore(bool confirmed) {
+    std::optional<AskedPurchase> purchase = TakeAsked();
+    if (!purchase) {
+        return;
+    }
+    if (!confirmed) {
+        base::log("StoreCredit the purchase was declined after the store closed");
+        return;
+    }
+    if (purchase->player != g_pUserData->GetUserID()) {
+        // Another player signed in since: crediting this record would pay the wrong account.
+        base::logAt(base::LogLevel::Warning,
+                    "StoreCredit a purchase of %s was confirmed while %s is signed in",
+                    purchase->player.c_str(), g_pUserData->GetUserID().c_str());
+        return;
+    }
+    const StoreCredit credit = AddToRecord(*g_pUserData, *purchase);
+    if (!KeepPending(credit)) {
+        base::logAt(base::LogLevel::Warning,
+                    "StoreCredit the purchase confirmed after the store closed could not be kept");
+        return;
+    }
+    base::log("StoreCredit a purchase confirmed after the store closed is pending (%lld -> %lld)",
+              static_cast<long long>(credit.paidBefore), static_cast<long long>(credit.paidAfter));
 }
 
 void SetAccountValues(CAccountProcess& account, const StoreCredit& credit) {

@@ -26,6 +26,15 @@ struct StoreCredit {
     std::int64_t price = 0;
 };
 
+// The purchase the store asked the host's billing for, with what it credits. It is kept
+// here, apart from the store, because the host's answer may come after the store is gone.
+struct AskedPurchase {
+    std::string player;
+    // The pack's game money and price (shown units).
+    std::int64_t amount = 0;
+    std::int64_t price = 0;
+};
+
 namespace store_credit {
 
 // The settings-store key of the pending credit.
@@ -52,6 +61,21 @@ StartDecision DecideAtStart(const StoreCredit& credit, std::int64_t serverPaid);
 void SetAccountValues(CAccountProcess& account, const StoreCredit& credit);
 // The player's record takes the credit's values (tenfold, as the record stores them).
 void ApplyToRecord(UserData& record, const StoreCredit& credit);
+// The store asks the host's billing for the purchase: it is awaited until the answer comes,
+// whether or not the store still shows then (the answer without a store goes to
+// AnswerWithoutStore, which this installs for the host callbacks).
+void Ask(const AskedPurchase& purchase);
+// The host's answer came: the awaited purchase, now no longer awaited (none when nothing was
+// asked or the answer was taken already, so one purchase is credited once).
+std::optional<AskedPurchase> TakeAsked();
+// Credits the purchase to the record (the bought money, its working copy and the purchase
+// count) and returns the credit that the server must store.
+StoreCredit AddToRecord(UserData& record, const AskedPurchase& purchase);
+// The billing's answer with no store to take it. A confirmed purchase is added to the record
+// and kept as pending, to be stored at the next store visit or the next start; a declined one
+// is forgotten.
+void AnswerWithoutStore(bool confirmed);
+
 // The server holds the credit (or a later save carried it): the pending entry is erased and
 // the purchase statistic "8005" goes out with the pack's price, once per purchase.
 void Resolve(const StoreCredit& credit);

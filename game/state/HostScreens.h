@@ -32,9 +32,15 @@ protected:
     ~HostPurchaseScreen() = default;
 };
 
+// What takes the billing's answer when no store shows (the store's scene was replaced while
+// the host was answering): the store installs it when it asks the host, so a purchase the
+// billing confirmed outlives the store. Null: the answer is dropped.
+using PurchaseAnswerWithoutStore = void (*)(bool confirmed);
+
 extern HostButtonScreen* g_pReadyGame;
 extern HostButtonScreen* g_pRankingScene;
 extern HostButtonScreen* g_pGameResult;
 extern HostPurchaseScreen* g_pItemStore;
+extern PurchaseAnswerWithoutStore g_purchaseAnswerWithoutStore;
 
 }  // namespace game

@@ -140,11 +140,13 @@ void CountingStore::FailedResult() {
 ScopedNoScreens::ScopedNoScreens() {
     g_pReadyGame = g_pRankingScene = g_pGameResult = nullptr;
     g_pItemStore = nullptr;
+    g_purchaseAnswerWithoutStore = nullptr;
 }
 
 ScopedNoScreens::~ScopedNoScreens() {
     g_pReadyGame = g_pRankingScene = g_pGameResult = nullptr;
     g_pItemStore = nullptr;
+    g_purchaseAnswerWithoutStore = nullptr;
 }
 
 }  // namespace host_test

@@ -9,7 +9,11 @@
 #include <string>
 
 #include "engine/platform/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "host/HostCallbacks.h"
 #include "state/Globals.h"
+#include "state/HostScreens.h"
+#include "state/UserData.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -78,6 +82,74 @@ TEST_F(StoreCreditTest, AnEntryThatCannotBeReadCountsAsNone) {
     ASSERT_TRUE(credit);
     EXPECT_EQ(credit->paidAfter, 1000);
     EXPECT_EQ(credit->price, 0);
+}
+
+// The host's answer to a purchase whose store is gone (its scene was replaced while the host
+// answered): a confirmed purchase is credited to the record and kept as pending, once however
+// often the answer comes; a declined one leaves nothing. The answer goes through the host
+// callbacks as the host sends it.
+class StoreAnswerWithoutStoreTest : public StoreCreditTest {
+protected:
+    void SetUp() override {
+        StoreCreditTest::SetUp();
+        engine::Director::getInstance()->reset();
+        game::g_pItemStore = nullptr;
+        store_credit::TakeAsked();
+        game::UserData& record = *game::g_pUserData;
+        record.SetUserID("gPlayer");
+        record.SetBuyMoney(3000);      // tenfold: 300 shown
+        record.SetTempBuyMoney(2000);  // 100 of it spent on the ready screen so far
+        record.SetBuyCount(10);
+    }
+    void TearDown() override {
+        store_credit::TakeAsked();
+        game::g_purchaseAnswerWithoutStore = nullptr;
+        engine::Director::getInstance()->reset();
+        StoreCreditTest::TearDown();
+    }
+    static void Answer(bool confirmed) {
+        game::HostCallbacks::SendResult(confirmed);
+        engine::Director::getInstance()->tick(1.0f / 60.0f);
+    }
+};
+
+TEST_F(StoreAnswerWithoutStoreTest, AConfirmedPurchaseIsKeptPendingOnce) {
+    store_credit::Ask({"gPlayer", 1000, 1100});
+    Answer(true);
+    std::optional<StoreCredit> credit = store_credit::Pending("gPlayer");
+    ASSERT_TRUE(credit);
+    EXPECT_EQ(credit->paidBefore, 300);
+    EXPECT_EQ(credit->paidAfter, 1300);
+    EXPECT_EQ(credit->countAfter, 2);
+    EXPECT_EQ(credit->price, 1100);
+    const game::UserData& record = *game::g_pUserData;
+    EXPECT_EQ(record.GetBuyMoney(), 13000);
+    EXPECT_EQ(record.GetTempBuyMoney(), 12000);  // what was spent on the screen stays spent
+    EXPECT_EQ(record.GetBuyCount(), 20);
+    // The same answer again (or a late one) credits nothing more.
+    Answer(true);
+    credit = store_credit::Pending("gPlayer");
+    ASSERT_TRUE(credit);
+    EXPECT_EQ(credit->paidAfter, 1300);
+    EXPECT_EQ(record.GetBuyMoney(), 13000);
+    EXPECT_EQ(record.GetBuyCount(), 20);
+}
+
+TEST_F(StoreAnswerWithoutStoreTest, ADeclinedOrUnaskedPurchaseLeavesNothing) {
+    store_credit::Ask({"gPlayer", 1000, 1100});
+    Answer(false);
+    Answer(true);  // nothing is awaited any more
+    EXPECT_FALSE(store_credit::Pending("gPlayer"));
+    EXPECT_EQ(game::g_pUserData->GetBuyMoney(), 3000);
+    EXPECT_EQ(game::g_pUserData->GetBuyCount(), 10);
+}
+
+TEST_F(StoreAnswerWithoutStoreTest, APurchaseOfAnotherPlayerIsNotCreditedToThisOne) {
+    store_credit::Ask({"gSomeoneElse", 1000, 1100});
+    Answer(true);
+    EXPECT_FALSE(store_credit::Pending("gPlayer"));
+    EXPECT_FALSE(store_credit::Pending("gSomeoneElse"));
+    EXPECT_EQ(game::g_pUserData->GetBuyMoney(), 3000);
 }
 
 TEST(StoreCreditDecision, TheServersMoneyDecidesWhetherTheCreditIsSent) {
