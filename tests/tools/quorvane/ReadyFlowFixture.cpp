@@ -66,12 +66,20 @@ void ReadyFlowFixture::Prepare(const std::string& changes) {
 }
 
 ScriptResult ReadyFlowFixture::Run(const std::string& afterReady, const std::string& language) {
+    return RunFrom(ToReady(language) + afterReady, m_server->Address(), language);
+}
+
+ScriptResult ReadyFlowFixture::RunThrough(const std::string& afterReady,
+                                          const std::string& address) {
+    return RunFrom(ToReady("en") + afterReady, address, "en");
+}
+
+ScriptResult ReadyFlowFixture::RunNextStart(const std::string& afterReady,
+                                            const std::string& address) {
     const std::string toReady =
         "until TitleScene 10\n"
-        "until PopupClass 20\n"
-        "tapw bt_ok\n"
-        "until-text 10 " +
-        TouchPrompt(language) +
+        "until-text 20 " +
+        TouchPrompt("en") +
         "\n"
         "tap 360 640\n"
         "until RankingScene 20\n"
@@ -79,12 +87,32 @@ ScriptResult ReadyFlowFixture::Run(const std::string& afterReady, const std::str
         "tapw bt_start\n"
         "until ReadyGame 20\n"
         "wait 1\n";
+    return RunFrom(toReady + afterReady, address, "en");
+}
+
+ScriptResult ReadyFlowFixture::RunFrom(const std::string& script, const std::string& address,
+                                       const std::string& language) {
     ScriptOptions options;
-    options.server = m_server->Address();
+    options.server = address;
     options.fieldKey = kFieldKey;
     options.arguments = "--lang " + language;
     options.home = m_dir.Path() + "/home";
-    return RunScript(toReady + afterReady, m_dir.Path(), options);
+    return RunScript(script, m_dir.Path(), options);
+}
+
+std::string ReadyFlowFixture::ToReady(const std::string& language) {
+    return "until TitleScene 10\n"
+           "until PopupClass 20\n"
+           "tapw bt_ok\n"
+           "until-text 10 " +
+           TouchPrompt(language) +
+           "\n"
+           "tap 360 640\n"
+           "until RankingScene 20\n"
+           "wait 2\n"
+           "tapw bt_start\n"
+           "until ReadyGame 20\n"
+           "wait 1\n";
 }
 
 std::string ReadyFlowFixture::Stored(const std::string& key) {

@@ -35,8 +35,20 @@ protected:
     // ("en" or "ko").
     quorvane::test::ScriptResult Run(const std::string& afterReady,
                                      const std::string& language = "en");
+    // The same through another address (a proxy's in front of the server).
+    quorvane::test::ScriptResult RunThrough(const std::string& afterReady,
+                                            const std::string& address);
+    // A later start of the same device (the day's attendance already given) up to the ready
+    // screen, then `afterReady`, through the given address (the server's or a proxy's).
+    quorvane::test::ScriptResult RunNextStart(const std::string& afterReady,
+                                              const std::string& address);
+    quorvane::test::ScriptResult RunFrom(const std::string& script, const std::string& address,
+                                         const std::string& language);
     // A profile value of the player as the server holds it ("(missing)" when absent).
     std::string Stored(const std::string& key);
+
+    // The first start's way to the ready screen (title, attendance popup, ranking screen).
+    static std::string ToReady(const std::string& language);
 
     static bool Has(const std::string& text, const std::string& part) {
         return text.find(part) != std::string::npos;

@@ -3,18 +3,14 @@
 // starts on a free port with its own database. What the server stored is read back through
 // the protocol (quorvane-cli) and, for the purchase statistic, from its database.
 //
-// A failing account update is made by a forwarding proxy in front of the real server that
-// cuts (or refuses) only the store's update: every other request reaches the server as it is.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
+// A failing account update is made by a forwarding proxy in front of the real server
+// (support/BreakingProxy.h) that cuts (or refuses) only the store's update: every other request
+// reaches the server as it is.
 #include <sqlite3.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -26,7 +22,7 @@
 #include "base/JsonReader.h"
 #include "base/JsonValue.h"
 #include "base/JsonWriter.h"
-#include "support/LoopbackServer.h"
+#include "support/BreakingProxy.h"
 #include "support/ProgramRun.h"
 #include "support/ScriptRun.h"
 #include "support/ServerProcess.h"
@@ -35,9 +31,9 @@
 
 namespace {
 
+using quorvane::test::BreakingProxy;
 using quorvane::test::BuiltProgramPath;
 using quorvane::test::DecipheredPayload;
-using quorvane::test::LoopbackServer;
 using quorvane::test::RunProgram;
 using quorvane::test::RunScript;
 using quorvane::test::ScopedEnv;
@@ -116,71 +112,10 @@ std::string ShippedCatalogue() {
     return ReadFile((source / "../../../assets/catalogue.json").lexically_normal().string());
 }
 
-// Sends the request to the real server and returns its whole reply ("" when it closed
-// without one).
-std::string Forward(int port, const std::string& request) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string reply;
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
-            static_cast<ssize_t>(request.size())) {
-        char buffer[4096];
-        pollfd readable{fd, POLLIN, 0};
-        while (::poll(&readable, 1, 10000) > 0) {
-            const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-            if (got <= 0) {
-                break;
-            }
-            reply.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    return reply;
+// The store's account update: the change that carries the purchase count.
+bool IsStoreUpdate(const std::string& request) {
+    return request.rfind("0203&", 0) == 0 && Has(DecipheredPayload(request), "ITEM_BUY_COUNT=");
 }
-
-// Between the game and the real server: forwards every request, except that while armed the
-// store's account update (the change that carries the purchase count) is cut without a reply,
-// refused with a result code, or stored by the server with its reply lost on the way back.
-class UpdateBreakingProxy {
-public:
-    enum class Fault { None, Cut, Refuse, LoseReply };
-
-    explicit UpdateBreakingProxy(int serverPort)
-        : m_proxy([this, serverPort](const std::string& request) {
-              if (m_fault == Fault::None || !IsStoreUpdate(request)) {
-                  return Forward(serverPort, request);
-              }
-              ++m_broken;
-              switch (m_fault.load()) {
-                  case Fault::Refuse:
-                      return std::string("9903&0");
-                  case Fault::LoseReply:
-                      Forward(serverPort, request);
-                      return std::string();
-                  default:
-                      return std::string();
-              }
-          }) {}
-
-    void Break(Fault fault) { m_fault = fault; }
-    int Broken() const { return m_broken; }
-    std::string Address() const { return "127.0.0.1:" + std::to_string(m_proxy.Port()); }
-
-private:
-    static bool IsStoreUpdate(const std::string& request) {
-        return request.rfind("0203&", 0) == 0 && Has(DecipheredPayload(request), "ITEM_BUY_COUNT=");
-    }
-
-    std::atomic<Fault> m_fault{Fault::None};
-    std::atomic<int> m_broken{0};
-    LoopbackServer m_proxy;
-};
 
 class StoreFlowTest : public ::testing::Test {
 protected:
@@ -491,7 +426,7 @@ TEST_F(StoreFlowTest,
 // credit or moved on since (a save that spent some of it): sending then would credit twice.
 // A third start finds nothing left to send.
 TEST_F(StoreFlowTest, AConfirmedPurchaseWhoseUpdateFailedIsSettledAtTheNextStartOnce) {
-    using Fault = UpdateBreakingProxy::Fault;
+    using Fault = BreakingProxy::Fault;
     struct Case {
         const char* name;
         Fault fault;
@@ -513,7 +448,7 @@ TEST_F(StoreFlowTest, AConfirmedPurchaseWhoseUpdateFailedIsSettledAtTheNextStart
         std::filesystem::remove(Database());
         m_dir.WriteFile("home/player-id", std::string(kPlayerId) + "\n");
         StartServer(ShippedCatalogue());
-        UpdateBreakingProxy proxy(m_server->Port());
+        BreakingProxy proxy(m_server->Port(), IsStoreUpdate);
 
         proxy.Break(c.fault);
         const ScriptResult failed = Run(std::string(kFirstStartToRanking) + kOpenStore +
