@@ -166,13 +166,17 @@ void SetAccountValues(CAccountProcess& account, const StoreCredit& credit) {
 }
 
 void ApplyToRecord(UserData& record, const StoreCredit& credit) {
-    const auto tenfold = [](std::int64_t shown) {
-        const std::int64_t value = shown * 10;
-        return value > INT32_MAX ? INT32_MAX : static_cast<int>(value);
-    };
-    record.SetBuyMoney(tenfold(credit.paidAfter));
-    record.SetTempBuyMoney(tenfold(credit.paidAfter));
-    record.SetBuyCount(tenfold(credit.countAfter));
+    if (record.GetBuyMoney() / 10 == credit.paidAfter) {
+        // The record carries the credit already (it was added when the purchase was
+        // confirmed): setting it again would undo what the working copy spent since.
+        return;
+    }
+    // The credit is added to what the record holds, the working copy included, so money the
+    // ready screen spent from the working copy stays spent.
+    const std::int64_t added = Tenfold(credit.paidAfter - credit.paidBefore);
+    record.SetBuyMoney(Clamped(record.GetBuyMoney() + added));
+    record.SetTempBuyMoney(Clamped(record.GetTempBuyMoney() + added));
+    record.SetBuyCount(Tenfold(credit.countAfter));
 }
 
 void Resolve(const StoreCredit& credit) {

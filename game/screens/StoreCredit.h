@@ -59,7 +59,9 @@ StartDecision DecideAtStart(const StoreCredit& credit, std::int64_t serverPaid);
 
 // Clears the account object and sets the credit's values on it, for ChangeUserInfo.
 void SetAccountValues(CAccountProcess& account, const StoreCredit& credit);
-// The player's record takes the credit's values (tenfold, as the record stores them).
+// The player's record takes the credit (tenfold, as the record stores them): the credited
+// amount is added to the bought money and its working copy, unless the record holds the
+// credited money already.
 void ApplyToRecord(UserData& record, const StoreCredit& credit);
 // The store asks the host's billing for the purchase: it is awaited until the answer comes,
 // whether or not the store still shows then (the answer without a store goes to

@@ -152,6 +152,34 @@ TEST_F(StoreAnswerWithoutStoreTest, APurchaseOfAnotherPlayerIsNotCreditedToThisO
     EXPECT_EQ(game::g_pUserData->GetBuyMoney(), 3000);
 }
 
+// The record a stored credit is applied to: one read from the server without it gains the
+// amount; one that carries it already (credited when the billing confirmed) keeps its working
+// copy, so what the ready screen spent from it stays spent.
+TEST(StoreCreditRecord, ACreditIsAppliedToTheRecordOnlyWhereItIsMissing) {
+    const StoreCredit credit{"gPlayer", 300, 1300, 2, 1100};
+    struct Case {
+        const char* name;
+        int buyMoney, tempBuyMoney;  // tenfold, before
+        int wantBuyMoney, wantTempBuyMoney;
+    };
+    const Case cases[] = {
+        {"without it", 3000, 3000, 13000, 13000},
+        {"without it, some spent on the screen", 3000, 1000, 13000, 11000},
+        {"carrying it, some spent on the screen", 13000, 8000, 13000, 8000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::UserData record;
+        record.SetBuyMoney(c.buyMoney);
+        record.SetTempBuyMoney(c.tempBuyMoney);
+        record.SetBuyCount(10);
+        store_credit::ApplyToRecord(record, credit);
+        EXPECT_EQ(record.GetBuyMoney(), c.wantBuyMoney);
+        EXPECT_EQ(record.GetTempBuyMoney(), c.wantTempBuyMoney);
+        EXPECT_EQ(record.GetBuyCount(), c.buyMoney == 13000 ? 10 : 20);
+    }
+}
+
 TEST(StoreCreditDecision, TheServersMoneyDecidesWhetherTheCreditIsSent) {
     const StoreCredit credit{"gPlayer", 300, 1300, 2, 1100};
     struct Case {
