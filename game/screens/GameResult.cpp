@@ -5,6 +5,7 @@
 
 #include "app/AppClock.h"
 #include "app/UiHelpers.h"
+#include "base/Log.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Ref.h"
@@ -20,7 +21,6 @@
 #include "screens/PopupNotifications.h"
 #include "screens/ResultSettlement.h"
 #include "state/Globals.h"
-#include "base/Log.h"
 
 namespace game {
 

@@ -5,6 +5,7 @@
 
 #include "app/AppClock.h"
 #include "app/UiHelpers.h"
+#include "base/Log.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Ref.h"
 #include "engine/nodes/Sprite.h"
@@ -19,7 +20,6 @@
 #include "screens/PopupNotifications.h"
 #include "screens/ResultSettlement.h"
 #include "state/Globals.h"
-#include "base/Log.h"
 
 namespace game {
 

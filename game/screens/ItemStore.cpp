@@ -17,6 +17,7 @@
 #include "net/RequestRunner.h"
 #include "net/StatisProcess.h"
 #include "screens/PopupClass.h"
+#include "screens/PopupHolder.h"
 #include "screens/PopupNotifications.h"
 #include "screens/StoreCredit.h"
 #include "state/Globals.h"
@@ -72,13 +73,7 @@ void PlaceAt(engine::Label* label, engine::Node* parent, engine::Node* marker) {
 
 engine::Scene* ItemStore::createScene() {
     ItemStore* store = create();
-    if (!store) {
-        return nullptr;
-    }
-    engine::Scene* holder = engine::Scene::create();
-    holder->addChild(store);
-    store->m_holder = holder;
-    return holder;
+    return store ? HoldInScene(store, store->m_holder) : nullptr;
 }
 
 ItemStore* ItemStore::create() {
@@ -503,8 +498,7 @@ void ItemStore::EndPopup(int code) {
 void ItemStore::CallbackEndPopup(int code) {
     engine::RefPtr<ItemStore> keepAlive(this);
     PostPopupCode(pn::kItemStore, code);
-    engine::Node* top = m_holder ? m_holder : this;
-    top->removeFromParent();
+    RemoveWithHolder(this, m_holder);
 }
 
 bool ItemStore::ShowPopup(int kind) {

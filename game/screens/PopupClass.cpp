@@ -12,6 +12,7 @@
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
 #include "screens/PopupContent.h"
+#include "screens/PopupHolder.h"
 #include "screens/PopupKinds.h"
 #include "screens/PopupNotifications.h"
 #include "state/Globals.h"
@@ -57,13 +58,7 @@ PopupClass* PopupClass::create() {
 
 engine::Scene* PopupClass::createScene() {
     PopupClass* popup = create();
-    if (!popup) {
-        return nullptr;
-    }
-    engine::Scene* holder = engine::Scene::create();
-    holder->addChild(popup);
-    popup->m_holder = holder;
-    return holder;
+    return popup ? HoldInScene(popup, popup->m_holder) : nullptr;
 }
 
 void PopupClass::SetLevelBeforeLevelUp(int storedLevel) {
@@ -397,8 +392,7 @@ void PopupClass::EndPopupAction(int code) {
 void PopupClass::CallbackEndPopup(int code) {
     engine::RefPtr<PopupClass> keepAlive(this);
     PostPopupCode(popup_notification::kPopupClass, code);
-    engine::Node* top = m_holder ? m_holder : this;
-    top->removeFromParentAndCleanup(true);
+    RemoveWithHolder(this, m_holder);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UI.h"
+#include "screens/PopupHolder.h"
 #include "screens/PopupNotifications.h"
 #include "state/Globals.h"
 
@@ -30,13 +31,7 @@ PopupExit* PopupExit::create() {
 
 engine::Scene* PopupExit::createScene() {
     PopupExit* popup = create();
-    if (!popup) {
-        return nullptr;
-    }
-    engine::Scene* holder = engine::Scene::create();
-    holder->addChild(popup);
-    popup->m_holder = holder;
-    return holder;
+    return popup ? HoldInScene(popup, popup->m_holder) : nullptr;
 }
 
 bool PopupExit::init() {
@@ -112,8 +107,7 @@ void PopupExit::touchEvent(engine::ui::Widget* widget, engine::ui::Widget::Touch
 void PopupExit::EndPopup(int code) {
     engine::RefPtr<PopupExit> keepAlive(this);
     Notifications()->postNotification(popup_notification::kPopupExit, std::to_string(code));
-    engine::Node* top = m_holder ? m_holder : this;
-    top->removeFromParent();
+    RemoveWithHolder(this, m_holder);
 }
 
 }  // namespace game

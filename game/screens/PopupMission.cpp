@@ -12,6 +12,7 @@
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
 #include "screens/Missions.h"
+#include "screens/PopupHolder.h"
 #include "screens/PopupNotifications.h"
 #include "screens/PopupSlide.h"
 #include "state/Globals.h"
@@ -64,13 +65,7 @@ PopupMission* PopupMission::create() {
 
 engine::Scene* PopupMission::createScene() {
     PopupMission* popup = create();
-    if (!popup) {
-        return nullptr;
-    }
-    engine::Scene* holder = engine::Scene::create();
-    holder->addChild(popup);
-    popup->m_holder = holder;
-    return holder;
+    return popup ? HoldInScene(popup, popup->m_holder) : nullptr;
 }
 
 bool PopupMission::init() {
@@ -379,8 +374,7 @@ void PopupMission::EndPopup(int code) {
 void PopupMission::CallbackEndPopup(int code) {
     engine::RefPtr<PopupMission> keepAlive(this);
     PostPopupCode(popup_notification::kPopupMission, code);
-    engine::Node* top = m_holder ? m_holder : this;
-    top->removeFromParentAndCleanup(true);
+    RemoveWithHolder(this, m_holder);
 }
 
 }  // namespace game

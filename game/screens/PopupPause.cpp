@@ -8,6 +8,7 @@
 #include "engine/platform/Language.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UI.h"
+#include "screens/PopupHolder.h"
 #include "state/Globals.h"
 
 namespace game {
@@ -33,13 +34,7 @@ void ShowGroup(engine::ui::Widget* group) {
 
 engine::Scene* PopupPause::createScene() {
     PopupPause* popup = create();
-    if (!popup) {
-        return nullptr;
-    }
-    engine::Scene* holder = engine::Scene::create();
-    holder->addChild(popup);
-    popup->m_holder = holder;
-    return holder;
+    return popup ? HoldInScene(popup, popup->m_holder) : nullptr;
 }
 
 PopupPause* PopupPause::create() {
@@ -159,8 +154,7 @@ void PopupPause::AskMainScreen() {
 
 void PopupPause::EndPopup(int code) {
     Post(code);
-    engine::Node* top = m_holder ? m_holder : this;
-    top->removeFromParent();
+    RemoveWithHolder(this, m_holder);
 }
 
 }  // namespace game

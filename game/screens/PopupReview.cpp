@@ -5,6 +5,7 @@
 #include "engine/base/Ref.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UI.h"
+#include "screens/PopupHolder.h"
 #include "screens/PopupNotifications.h"
 #include "screens/PopupSlide.h"
 
@@ -23,13 +24,7 @@ PopupReview* PopupReview::create() {
 
 engine::Scene* PopupReview::createScene() {
     PopupReview* popup = create();
-    if (!popup) {
-        return nullptr;
-    }
-    engine::Scene* holder = engine::Scene::create();
-    holder->addChild(popup);
-    popup->m_holder = holder;
-    return holder;
+    return popup ? HoldInScene(popup, popup->m_holder) : nullptr;
 }
 
 bool PopupReview::init() {
@@ -118,8 +113,7 @@ void PopupReview::EndPopup(int code) {
 void PopupReview::CallbackEndPopup(int code) {
     engine::RefPtr<PopupReview> keepAlive(this);
     PostPopupCode(popup_notification::kPopupReview, code);
-    engine::Node* top = m_holder ? m_holder : this;
-    top->removeFromParentAndCleanup(true);
+    RemoveWithHolder(this, m_holder);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UI.h"
+#include "screens/PopupHolder.h"
 #include "screens/PopupNotifications.h"
 #include "screens/PopupSlide.h"
 #include "state/Globals.h"
@@ -32,13 +33,7 @@ PopupSettings* PopupSettings::create() {
 
 engine::Scene* PopupSettings::createScene() {
     PopupSettings* popup = create();
-    if (!popup) {
-        return nullptr;
-    }
-    engine::Scene* holder = engine::Scene::create();
-    holder->addChild(popup);
-    popup->m_holder = holder;
-    return holder;
+    return popup ? HoldInScene(popup, popup->m_holder) : nullptr;
 }
 
 bool PopupSettings::init() {
@@ -162,8 +157,7 @@ void PopupSettings::EndPopupAction(int code) {
 void PopupSettings::CallbackEndPopup(int code) {
     engine::RefPtr<PopupSettings> keepAlive(this);
     PostPopupCode(popup_notification::kPopupSettings, code);
-    engine::Node* top = m_holder ? m_holder : this;
-    top->removeFromParentAndCleanup(true);
+    RemoveWithHolder(this, m_holder);
 }
 
 }  // namespace game

@@ -47,7 +47,8 @@ ExperienceOutcome SettleExperience(const UserData& tables, int level, int experi
     const int maxLevel = tables.GetMaxLevel();
     const int needed = tables.GetLevelExp(level / kTenfold);
     if (needed <= 0) {
-        base::log("result_settlement::SettleExperience no requirement for level %d", level / kTenfold);
+        base::log("result_settlement::SettleExperience no requirement for level %d",
+                  level / kTenfold);
         out.experience = experience;
         return out;
     }
