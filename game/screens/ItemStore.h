@@ -35,7 +35,9 @@ namespace game {
 // A credit the billing confirmed is kept as pending in the settings store until the server
 // has stored it (screens/StoreCredit.h): a failed account update shows the network popup and
 // gives the buttons back; the pending credit goes out again on the next store opening and at
-// the next start.
+// the next start. The purchase asked of the host is kept apart from the store
+// (store_credit::Ask): a confirmation that comes once the store is gone is credited to the
+// record and kept pending the same way.
 //
 // Layout "android/json/item_store.json": panel "item_store_group"; buttons 10 (close) and
 // 101-104 (slots 1-4), each with a child 0 marking the price label; cells 11-14 with children
