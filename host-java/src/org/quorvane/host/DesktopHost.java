@@ -374,15 +374,23 @@ public final class DesktopHost {
         String run() throws IOException;
     }
 
+    /**
+     * Runs the step on the worker, as the device's Play Games does its work off the game's
+     * thread: the game's frame never waits for the files (the first write, with the JVM's
+     * classes still to load, takes tens of milliseconds), the steps keep their order, and
+     * stop() finishes every step asked for before the game ends.
+     */
     private static void playGames(PlayGamesStep step) {
-        try {
-            String text = step.run();
-            if (text != null) {
-                notice(text);
+        submit(() -> {
+            try {
+                String text = step.run();
+                if (text != null) {
+                    notice(text);
+                }
+            } catch (IOException e) {
+                log("Play Games record unwritable: " + e.getMessage());
             }
-        } catch (IOException e) {
-            log("Play Games record unwritable: " + e.getMessage());
-        }
+        });
     }
 
     /** The line in the log, and the notice over the game when the native side shows one. */
