@@ -12,10 +12,12 @@
 #include "support/ScriptRun.h"
 #include "support/ServerProcess.h"
 #include "support/TestEnvironment.h"
+#include "support/TextSearch.h"
 
 namespace {
 
 using quorvane::test::BuiltProgramPath;
+using quorvane::test::Has;
 using quorvane::test::IsRunnable;
 using quorvane::test::RunScript;
 using quorvane::test::ScopedEnv;
@@ -41,10 +43,6 @@ constexpr const char* kToGame =
     "wait 1\n"
     "tapw bt_start\n"
     "until GameLayer 20\n";
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 class GameScriptTest : public ::testing::Test {
 protected:

@@ -15,18 +15,16 @@
 
 #include "support/ProgramRun.h"
 #include "support/TestEnvironment.h"
+#include "support/TextSearch.h"
 
 namespace {
 
+using quorvane::test::Has;
 using quorvane::test::ProgramRun;
 using quorvane::test::ReadFileText;
 using quorvane::test::RunProgram;
 using quorvane::test::ScopedEnv;
 using quorvane::test::TempDir;
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 bool IsPng(const std::string& path) {
     const std::string bytes = ReadFileText(path);

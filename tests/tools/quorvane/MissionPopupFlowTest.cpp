@@ -15,10 +15,12 @@
 #include "support/ScriptRun.h"
 #include "support/ServerProcess.h"
 #include "support/TestEnvironment.h"
+#include "support/TextSearch.h"
 
 namespace {
 
 using quorvane::test::BuiltProgramPath;
+using quorvane::test::Has;
 using quorvane::test::ProgramRun;
 using quorvane::test::RunProgram;
 using quorvane::test::RunScript;
@@ -29,10 +31,6 @@ using quorvane::test::ServerProcess;
 using quorvane::test::TempDir;
 
 constexpr const char* kFieldKey = "MissionFlowKey01";
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // A first start (terms, attendance reward) up to the ranking screen, then the mission popup
 // from the ranking screen, or from the ready screen.

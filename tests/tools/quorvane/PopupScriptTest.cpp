@@ -17,10 +17,12 @@
 #include "support/ScriptRun.h"
 #include "support/ServerProcess.h"
 #include "support/TestEnvironment.h"
+#include "support/TextSearch.h"
 
 namespace {
 
 using quorvane::test::BuiltProgramPath;
+using quorvane::test::Has;
 using quorvane::test::IsRunnable;
 using quorvane::test::RunScript;
 using quorvane::test::ScopedEnv;
@@ -30,10 +32,6 @@ using quorvane::test::ServerProcess;
 using quorvane::test::TempDir;
 
 constexpr const char* kFieldKey = "PopupScriptKey01";
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 class PopupScriptTest : public ::testing::Test {
 protected:

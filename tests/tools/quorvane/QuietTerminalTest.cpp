@@ -15,10 +15,12 @@
 #include "support/ScriptRun.h"
 #include "support/ServerProcess.h"
 #include "support/TestEnvironment.h"
+#include "support/TextSearch.h"
 
 namespace {
 
 using quorvane::test::BuiltProgramPath;
+using quorvane::test::Has;
 using quorvane::test::RunScript;
 using quorvane::test::ScopedEnv;
 using quorvane::test::ScriptOptions;
@@ -35,10 +37,6 @@ constexpr const char* kToAttendance =
     "wait 3\n"
     "tapw cb_personal\n"
     "until PopupClass 20\n";
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 struct Case {
     const char* what;

@@ -15,11 +15,14 @@
 #include "support/ScriptRun.h"
 #include "support/ServerProcess.h"
 #include "support/TestEnvironment.h"
+#include "support/TextSearch.h"
 
 namespace {
 
 using quorvane::test::BuiltProgramPath;
+using quorvane::test::Has;
 using quorvane::test::IsRunnable;
+using quorvane::test::JsonText;
 using quorvane::test::ProgramRun;
 using quorvane::test::RunProgram;
 using quorvane::test::RunScript;
@@ -43,20 +46,6 @@ constexpr const char* kToRanking =
     "tap 360 640\n"
     "until RankingScene 20\n"
     "wait 3\n";
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::string JsonText(const std::string& json, const std::string& key) {
-    const std::string head = "\"" + key + "\":\"";
-    const std::size_t at = json.find(head);
-    if (at == std::string::npos) {
-        return "(missing)";
-    }
-    const std::size_t from = at + head.size();
-    return json.substr(from, json.find('"', from) - from);
-}
 
 class RankingFlowTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "support/ProgramRun.h"
+#include "support/TextSearch.h"
 
 using quorvane::test::BuiltProgramPath;
 using quorvane::test::ProgramRun;
@@ -14,20 +15,11 @@ using quorvane::test::ServerProcess;
 
 namespace {
 
+using quorvane::test::JsonText;
+
 // The prompt the title shows once the sign-in is done, by language.
 std::string TouchPrompt(const std::string& language) {
     return language == "ko" ? "화면을 터치해 주세요." : "Screen to touch.";
-}
-
-// The value of "KEY":"value" in the CLI's JSON line.
-std::string JsonText(const std::string& json, const std::string& key) {
-    const std::string head = "\"" + key + "\":\"";
-    const std::size_t at = json.find(head);
-    if (at == std::string::npos) {
-        return "(missing)";
-    }
-    const std::size_t from = at + head.size();
-    return json.substr(from, json.find('"', from) - from);
 }
 
 }  // namespace

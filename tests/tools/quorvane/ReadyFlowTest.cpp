@@ -13,11 +13,14 @@
 #include "support/ScriptRun.h"
 #include "support/ServerProcess.h"
 #include "support/TestEnvironment.h"
+#include "support/TextSearch.h"
 
 namespace {
 
 using quorvane::test::BuiltProgramPath;
+using quorvane::test::Has;
 using quorvane::test::IsRunnable;
+using quorvane::test::JsonText;
 using quorvane::test::ProgramRun;
 using quorvane::test::RunProgram;
 using quorvane::test::RunScript;
@@ -45,21 +48,6 @@ constexpr const char* kToReadyScreen =
     "until ReadyGame 20\n"
     "wait 1\n"
     "state\n";
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-// The value of "KEY":"value" in the CLI's JSON line.
-std::string JsonText(const std::string& json, const std::string& key) {
-    const std::string head = "\"" + key + "\":\"";
-    const std::size_t at = json.find(head);
-    if (at == std::string::npos) {
-        return "(missing)";
-    }
-    const std::size_t from = at + head.size();
-    return json.substr(from, json.find('"', from) - from);
-}
 
 class ReadyFlowTest : public ::testing::Test {
 protected:

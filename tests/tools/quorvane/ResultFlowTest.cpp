@@ -22,12 +22,14 @@
 #include "support/ScriptRun.h"
 #include "support/ServerProcess.h"
 #include "support/TestEnvironment.h"
+#include "support/TextSearch.h"
 #include "support/WireText.h"
 
 namespace {
 
 using quorvane::test::BuiltProgramPath;
 using quorvane::test::DecipheredPayload;
+using quorvane::test::Has;
 using quorvane::test::LoopbackServer;
 using quorvane::test::ProgramRun;
 using quorvane::test::RunProgram;
@@ -81,10 +83,6 @@ constexpr const char* kGameToResultUnsaved =
     "tapw bt_start\n"
     "until GameLayer 20\n"
     "bot\n";
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // The value of "KEY":"value" (a text) or "KEY":value (a number) in a JSON line.
 std::string JsonValue(const std::string& json, const std::string& key) {

@@ -16,10 +16,12 @@
 #include "support/ScriptRun.h"
 #include "support/ServerProcess.h"
 #include "support/TestEnvironment.h"
+#include "support/TextSearch.h"
 
 namespace {
 
 using quorvane::test::BuiltProgramPath;
+using quorvane::test::Has;
 using quorvane::test::ProgramRun;
 using quorvane::test::RunProgram;
 using quorvane::test::RunScript;
@@ -30,10 +32,6 @@ using quorvane::test::ServerProcess;
 using quorvane::test::TempDir;
 
 constexpr const char* kFieldKey = "OptionsFlowKey01";
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 std::string Prompt(const std::string& language) {
     return language == "ko" ? "화면을 터치해 주세요." : "Screen to touch.";

@@ -27,13 +27,17 @@
 #include "support/ScriptRun.h"
 #include "support/ServerProcess.h"
 #include "support/TestEnvironment.h"
+#include "support/TextSearch.h"
 #include "support/WireText.h"
 
 namespace {
 
 using quorvane::test::BreakingProxy;
 using quorvane::test::BuiltProgramPath;
+using quorvane::test::Count;
 using quorvane::test::DecipheredPayload;
+using quorvane::test::Has;
+using quorvane::test::JsonText;
 using quorvane::test::RunProgram;
 using quorvane::test::RunScript;
 using quorvane::test::ScopedEnv;
@@ -73,30 +77,6 @@ constexpr const char* kOpenStore =
     "until ItemStore 20\n"
     "wait 2\n"
     "state\n";
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-int Count(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos;
-         at = text.find(part, at + part.size())) {
-        ++count;
-    }
-    return count;
-}
-
-// The value of "KEY":"value" in the CLI's JSON line.
-std::string JsonText(const std::string& json, const std::string& key) {
-    const std::string head = "\"" + key + "\":\"";
-    const std::size_t at = json.find(head);
-    if (at == std::string::npos) {
-        return "(missing)";
-    }
-    const std::size_t from = at + head.size();
-    return json.substr(from, json.find('"', from) - from);
-}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);

@@ -21,11 +21,15 @@
 #include "support/ScriptRun.h"
 #include "support/ServerProcess.h"
 #include "support/TestEnvironment.h"
+#include "support/TextSearch.h"
 
 namespace {
 
 using quorvane::test::BuiltProgramPath;
+using quorvane::test::Count;
+using quorvane::test::Has;
 using quorvane::test::IsRunnable;
+using quorvane::test::JsonText;
 using quorvane::test::LoopbackServer;
 using quorvane::test::ProgramRun;
 using quorvane::test::RunProgram;
@@ -73,30 +77,6 @@ constexpr const char* kFirstStartToFailure =
     "state\n";
 
 constexpr const char* kEnded = "the application has ended";
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-int Count(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos;
-         at = text.find(part, at + part.size())) {
-        ++count;
-    }
-    return count;
-}
-
-// The value of "KEY":"value" in the CLI's JSON line.
-std::string JsonText(const std::string& json, const std::string& key) {
-    const std::string head = "\"" + key + "\":\"";
-    const std::size_t at = json.find(head);
-    if (at == std::string::npos) {
-        return "(missing)";
-    }
-    const std::size_t from = at + head.size();
-    return json.substr(from, json.find('"', from) - from);
-}
 
 // One request handed to the server on `port` and its whole reply, as a relay would.
 std::string Forward(int port, const std::string& request) {

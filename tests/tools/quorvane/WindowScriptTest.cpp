@@ -16,10 +16,12 @@
 #include "support/ScriptRun.h"
 #include "support/ServerProcess.h"
 #include "support/TestEnvironment.h"
+#include "support/TextSearch.h"
 
 namespace {
 
 using quorvane::test::BuiltProgramPath;
+using quorvane::test::Has;
 using quorvane::test::IsRunnable;
 using quorvane::test::ReadFileText;
 using quorvane::test::RunScript;
@@ -30,10 +32,6 @@ using quorvane::test::ServerProcess;
 using quorvane::test::StartedProgram;
 using quorvane::test::SystemProgramPath;
 using quorvane::test::TempDir;
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // An Xvfb server for the test's lifetime. Xvfb picks a free display number and writes it to
 // the descriptor given by -displayfd (here its standard output) once it accepts connections.
