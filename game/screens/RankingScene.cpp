@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "app/AppClock.h"
 #include "app/GameApplication.h"
@@ -103,6 +104,24 @@ engine::Label* StatusLabel(const std::string& text) {
     return label;
 }
 
+// Request objects whose request was still running when their screen went away: the request
+// thread writes into them until it ends, so a later ranking screen frees them then. Held
+// here (not dropped) so that none is lost.
+std::vector<CRankingProcess*>& ParkedProcesses() {
+    static auto* parked = new std::vector<CRankingProcess*>;
+    return *parked;
+}
+
+void FreeParkedProcesses() {
+    if (ParkedProcesses().empty() || !IsRequestFinished()) {
+        return;
+    }
+    for (CRankingProcess* process : ParkedProcesses()) {
+        delete process;
+    }
+    ParkedProcesses().clear();
+}
+
 }  // namespace
 
 engine::Scene* RankingScene::createScene() {
@@ -123,9 +142,10 @@ RankingScene::~RankingScene() {
     StopObservingNotifications();
     m_buttons.clear();
     if (m_requestInFlight && !IsRequestFinished()) {
-        // The request thread still writes into the object: it is left to it rather than
-        // freed under it (the next screen's object takes its place only after it is done).
+        // The request thread still writes into the object: it is parked rather than freed
+        // under it, and a later ranking screen frees it once the request has ended.
         base::log("RankingScene::~RankingScene a ranking request is still running");
+        ParkedProcesses().push_back(g_rankingProcess);
     } else {
         delete g_rankingProcess;
     }
@@ -144,6 +164,7 @@ bool RankingScene::init() {
         return false;
     }
     g_pRankingScene = this;
+    FreeParkedProcesses();
     delete g_rankingProcess;
     g_rankingProcess = new CRankingProcess();
     m_showLastWeek = false;
