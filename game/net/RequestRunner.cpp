@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/Log.h"
 #include "net/AccountProcess.h"
@@ -23,6 +24,19 @@
 namespace game {
 
 namespace {
+
+// Family objects released while their request still ran (ReleaseWhenRequestEnds).
+std::vector<CBaseProcess*>& ReleasedObjects() {
+    static auto* released = new std::vector<CBaseProcess*>;
+    return *released;
+}
+
+void FreeReleasedObjects() {
+    for (CBaseProcess* object : ReleasedObjects()) {
+        delete object;
+    }
+    ReleasedObjects().clear();
+}
 
 constexpr const char* kResultOk = "0000";
 
@@ -186,6 +200,7 @@ void* GetPayItemInfo(void*) {
 }
 
 bool StartRequest(RequestFunction fn) {
+    FreeReleasedObjects();  // no request runs now: none still writes into them
     g_bCheckError = false;
     g_bCheckResult.store(false, std::memory_order_release);
     BeginOutsideWait();
@@ -213,6 +228,17 @@ bool StartRequest(RequestFunction fn) {
 
 bool IsRequestFinished() {
     return g_bCheckResult.load(std::memory_order_acquire);
+}
+
+void ReleaseWhenRequestEnds(CBaseProcess* object, bool inFlight) {
+    if (object == nullptr) {
+        return;
+    }
+    if (inFlight) {
+        ReleasedObjects().push_back(object);
+    } else {
+        delete object;
+    }
 }
 
 }  // namespace game

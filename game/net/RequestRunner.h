@@ -2,6 +2,8 @@
 
 namespace game {
 
+class CBaseProcess;
+
 // The background request runner: every server exchange runs on its own detached thread so
 // that no screen blocks the frame loop (an exchange may take up to 15 s: 5 s each to
 // connect, send and receive).
@@ -62,5 +64,11 @@ bool StartRequest(RequestFunction fn);
 // g_bCheckResult loaded with acquire ordering: true once the running request has finished
 // all its work.
 bool IsRequestFinished();
+
+// Frees a family object its screen is done with. While a request of that screen may still
+// run (inFlight), the request thread writes into the object, so it is kept (held, never
+// dropped) and freed by the next StartRequest, which runs only once no request runs.
+// Main thread only.
+void ReleaseWhenRequestEnds(CBaseProcess* object, bool inFlight);
 
 }  // namespace game

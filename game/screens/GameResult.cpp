@@ -17,6 +17,7 @@
 #include "host/JniBridge.h"
 #include "net/AccountProcess.h"
 #include "net/RankingProcess.h"
+#include "net/RequestRunner.h"
 #include "screens/Missions.h"
 #include "screens/PopupNotifications.h"
 #include "screens/ResultSettlement.h"
@@ -76,13 +77,11 @@ engine::Scene* GameResult::createScene() {
 GameResult::~GameResult() {
     Notifications()->removeAllObservers(this);
     CloseShareWait();
-    if (m_requestInFlight && !IsRequestFinished()) {
-        // The request thread still writes into the object: it is left to it rather than
-        // freed under it.
+    const bool inFlight = m_requestInFlight && !IsRequestFinished();
+    if (inFlight) {
         base::log("GameResult::~GameResult a request is still running");
-    } else {
-        delete g_rankingProcess;
     }
+    ReleaseWhenRequestEnds(g_rankingProcess, inFlight);
     g_rankingProcess = nullptr;
     if (g_pGameResult == this) {
         g_pGameResult = nullptr;

@@ -144,7 +144,7 @@ private:
     int m_finalScore = 0;
     float m_panelY = 0.0f;
 
-    // Beyond the description.
+    // The flow's own state: the banner, the buttons, the save chain and its retry.
     bool m_missionClearedThisGame = false;
     bool m_buttonsHooked = false;
     bool m_buttonsOn = false;

@@ -84,12 +84,11 @@ ItemStore::~ItemStore() {
     if (m_waitingForHost) {
         EndOutsideWait();
     }
-    if (m_requestInFlight && !IsRequestFinished()) {
-        // The request thread still writes into the object: it is left to it.
+    const bool inFlight = m_requestInFlight && !IsRequestFinished();
+    if (inFlight) {
         base::log("ItemStore::~ItemStore a store request is still running");
-    } else {
-        delete g_payItemProcess;
     }
+    ReleaseWhenRequestEnds(g_payItemProcess, inFlight);
     g_payItemProcess = nullptr;
     if (g_pItemStore == this) {
         g_pItemStore = nullptr;

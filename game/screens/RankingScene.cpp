@@ -3,7 +3,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "app/AppClock.h"
 #include "app/GameApplication.h"
@@ -23,6 +22,7 @@
 #include "net/AccountProcess.h"
 #include "net/ExchangeMeaning.h"
 #include "net/RankingProcess.h"
+#include "net/RequestRunner.h"
 #include "screens/ItemStore.h"
 #include "screens/PopupClass.h"
 #include "screens/PopupExit.h"
@@ -104,24 +104,6 @@ engine::Label* StatusLabel(const std::string& text) {
     return label;
 }
 
-// Request objects whose request was still running when their screen went away: the request
-// thread writes into them until it ends, so a later ranking screen frees them then. Held
-// here (not dropped) so that none is lost.
-std::vector<CRankingProcess*>& ParkedProcesses() {
-    static auto* parked = new std::vector<CRankingProcess*>;
-    return *parked;
-}
-
-void FreeParkedProcesses() {
-    if (ParkedProcesses().empty() || !IsRequestFinished()) {
-        return;
-    }
-    for (CRankingProcess* process : ParkedProcesses()) {
-        delete process;
-    }
-    ParkedProcesses().clear();
-}
-
 }  // namespace
 
 engine::Scene* RankingScene::createScene() {
@@ -141,14 +123,11 @@ RankingScene* RankingScene::create() {
 RankingScene::~RankingScene() {
     StopObservingNotifications();
     m_buttons.clear();
-    if (m_requestInFlight && !IsRequestFinished()) {
-        // The request thread still writes into the object: it is parked rather than freed
-        // under it, and a later ranking screen frees it once the request has ended.
+    const bool inFlight = m_requestInFlight && !IsRequestFinished();
+    if (inFlight) {
         base::log("RankingScene::~RankingScene a ranking request is still running");
-        ParkedProcesses().push_back(g_rankingProcess);
-    } else {
-        delete g_rankingProcess;
     }
+    ReleaseWhenRequestEnds(g_rankingProcess, inFlight);
     g_rankingProcess = nullptr;
     if (g_pRankingScene == this) {
         g_pRankingScene = nullptr;
@@ -164,7 +143,6 @@ bool RankingScene::init() {
         return false;
     }
     g_pRankingScene = this;
-    FreeParkedProcesses();
     delete g_rankingProcess;
     g_rankingProcess = new CRankingProcess();
     m_showLastWeek = false;

@@ -84,15 +84,13 @@ engine::NotificationCenter* Notifications() {
 }
 
 // The global stops pointing at this screen's object (a newer screen's object stays); the
-// object is deleted unless a request may still read it.
+// object is freed once no request of this screen can still read it.
 template <class Process>
 void ReleaseRequestObject(Process*& global, Process* own, bool inFlight) {
     if (global == own) {
         global = nullptr;
     }
-    if (!inFlight) {
-        delete own;
-    }
+    ReleaseWhenRequestEnds(own, inFlight);
 }
 
 bool IsKorean() {
@@ -124,8 +122,8 @@ TitleScene::~TitleScene() {
     if (m_touchListener) {
         m_touchListener->release();
     }
-    // A request still running reads its family object: such an object is left to the
-    // thread rather than deleted under it (only when the application ends mid-request).
+    // A request still running reads its family object: such an object is freed only after
+    // that request (only when the application ends mid-request).
     const bool inFlight = m_bRequestRunning && !IsRequestFinished();
     if (inFlight) {
         base::log("TitleScene::~TitleScene a request is still running; its objects are kept");
