@@ -4,6 +4,7 @@
 
 #include "server/ProfileKeys.h"
 #include "server/store/PostgresOperation.h"
+#include "server/store/ProfileColumns.h"
 #include "server/store/RedisRanking.h"
 
 // The PostgreSQL store's plumbing: the pool of sessions and the schema's migrations. The
@@ -16,26 +17,6 @@ namespace {
 // Any number that no other program takes for pg_advisory_xact_lock on this database.
 constexpr std::int64_t kMigrationLock = 710116;
 
-std::string ProfileColumnsSql() {
-    std::size_t count = 0;
-    const ProfileKey* keys = GetProfileKeys(&count);
-    std::string sql;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (keys[i].column == nullptr) {
-            continue;
-        }
-        sql += ", ";
-        sql += keys[i].column;
-        if (keys[i].kind == ProfileValueKind::Number) {
-            sql += std::string_view(keys[i].column) == "user_level" ? " BIGINT NOT NULL DEFAULT 1"
-                                                                    : " BIGINT NOT NULL DEFAULT 0";
-        } else {
-            sql += " TEXT NOT NULL DEFAULT ''";
-        }
-    }
-    return sql;
-}
-
 // The numbered migrations, step for step the embedded store's (the same tables and
 // columns); a database at version n gets those after n, in order, each in its own
 // transaction. Never edit a released step: add the next one. Texts compare and sort
@@ -45,7 +26,7 @@ std::vector<std::string> Migrations() {
         // 1: players, weekly scores, catalogue state, rewards, achievements, statistics.
         "CREATE TABLE players (id TEXT COLLATE \"C\" PRIMARY KEY NOT NULL, "
         "name TEXT NOT NULL, language TEXT NOT NULL" +
-            ProfileColumnsSql() +
+            ProfileColumnsSql("BIGINT") +
             ", created_date INTEGER NOT NULL);"
             "CREATE TABLE week_scores (week INTEGER NOT NULL, "
             "player_id TEXT COLLATE \"C\" NOT NULL, name TEXT NOT NULL, score BIGINT NOT NULL, "

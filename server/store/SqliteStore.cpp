@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "server/ProfileKeys.h"
+#include "server/store/ProfileColumns.h"
 #include "server/store/SqliteOperation.h"
 
 // The store's plumbing: opening the database, its reading connections, the statement cache
@@ -16,26 +17,6 @@ namespace {
 
 constexpr int kReaderConnections = 4;
 
-std::string ProfileColumnsSql() {
-    std::size_t count = 0;
-    const ProfileKey* keys = GetProfileKeys(&count);
-    std::string sql;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (keys[i].column == nullptr) {
-            continue;
-        }
-        sql += ", ";
-        sql += keys[i].column;
-        if (keys[i].kind == ProfileValueKind::Number) {
-            sql += std::string_view(keys[i].column) == "user_level" ? " INTEGER NOT NULL DEFAULT 1"
-                                                                    : " INTEGER NOT NULL DEFAULT 0";
-        } else {
-            sql += " TEXT NOT NULL DEFAULT ''";
-        }
-    }
-    return sql;
-}
-
 // The numbered migrations; a database at user_version n gets those after n, in order, each
 // in its own transaction. Never edit a released step: add the next one.
 std::vector<std::string> Migrations() {
@@ -43,7 +24,7 @@ std::vector<std::string> Migrations() {
         // 1: players, weekly scores, catalogue state, rewards, achievements, statistics.
         "CREATE TABLE players (id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL, "
         "language TEXT NOT NULL" +
-            ProfileColumnsSql() +
+            ProfileColumnsSql("INTEGER") +
             ", created_date INTEGER NOT NULL);"
             "CREATE TABLE week_scores (week INTEGER NOT NULL, player_id TEXT NOT NULL, "
             "name TEXT NOT NULL, score INTEGER NOT NULL, reached_seq INTEGER NOT NULL, "
