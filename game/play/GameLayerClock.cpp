@@ -16,9 +16,7 @@
 #include "screens/PopupClass.h"
 #include "screens/PopupPause.h"
 #include "screens/RankingScene.h"
-#ifdef QUORVANE_HAS_RANKUP_SCENE
 #include "screens/RankupScene.h"
-#endif
 #include "state/Globals.h"
 
 namespace game {
@@ -288,13 +286,8 @@ void GameLayer::Notification(const std::string& payload) {
 void GameLayer::RankCheck() {
     const int now = g_pUserData->GetNowMyRank();
     if (now > 0 && now < g_pUserData->GetBeforeMyRank()) {
-#ifdef QUORVANE_HAS_RANKUP_SCENE
         engine::Director::getInstance()->replaceScene(LoadingScene<RankupScene>::scene());
         return;
-#else
-        base::log("GameLayer::RankCheck rank %d to %d: no rank-up screen in this build", now,
-                    g_pUserData->GetBeforeMyRank());
-#endif
     }
     LeaveForRanking();
 }

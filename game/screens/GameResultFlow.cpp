@@ -322,13 +322,21 @@ void GameResult::OnTouchEnded(engine::ui::Button* button) {
 }
 
 void GameResult::CheckSendFriends(float) {
+    const std::string text = result_settlement::ShareText(g_pUserData->GetUserName(), m_finalScore);
+    if (!JniBridge::IsHostRunning()) {
+        // No host to share, nor to report the end of a share flow: the buttons come back now
+        // rather than never.
+        base::log("GameResult::CheckSendFriends no host to share \"%s\"", text.c_str());
+        SetButton();
+        return;
+    }
     // The host answers when its share flow has ended (SetButton): a driver faster than real
     // time waits for it as a player would.
     if (!m_shareWaitOpen) {
         m_shareWaitOpen = true;
         BeginOutsideWait();
     }
-    JniBridge::shareSendMsg(result_settlement::ShareText(g_pUserData->GetUserName(), m_finalScore));
+    JniBridge::shareSendMsg(text);
 }
 
 void GameResult::SetButton() {

@@ -1,0 +1,257 @@
+// The result screen on fixed 1/60 s frames against the real game server started by the test,
+// without a host activity: what it shows after settling a game, what the server holds once
+// the save chain has run (every profile field the screen sets and the week's entry, read
+// back through the protocol), and the boast button when no host is there to share.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ScreenFixture.h"
+#include "app/AppClock.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/platform/Language.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/UI.h"
+#include "host/JniBridge.h"
+#include "net/AccountProcess.h"
+#include "net/OutsideWait.h"
+#include "net/RankingProcess.h"
+#include "net/RequestRunner.h"
+#include "net/ServerEnv.h"
+#include "net/StatisProcess.h"
+#include "screens/GameResult.h"
+#include "state/Globals.h"
+#include "support/ServerProcess.h"
+#include "util/LinkSettings.h"
+
+using namespace game;
+
+namespace {
+
+using quorvane::test::ServerProcess;
+
+constexpr const char* kPlayer = "result-player";
+constexpr const char* kHexName = "546573746572";  // "Tester"
+constexpr std::int64_t kNowSeconds = 1798675200;
+
+class GameResultTest : public ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        ASSERT_FALSE(JniBridge::IsHostRunning());
+        ASSERT_GT(m_server.Port(), 0) << m_server.LogText();
+        g_SrvEnv.SetServerTable("127.0.0.1", m_server.Port());
+        g_SrvEnv.SetLanguage("en");
+        g_SrvEnv.SetGCMRegID("");
+        g_wSize = engine::Size(720.0f, 1280.0f);
+        g_halfWidth = 360.0f;
+        g_halfHeight = 640.0f;
+        g_halfScreen = engine::Vec2(360.0f, 640.0f);
+        g_CurrentLanguage = static_cast<int>(engine::LanguageType::ENGLISH);
+
+        CAccountProcess account;
+        ASSERT_TRUE(account.UserInsert(kPlayer, kHexName));
+        ASSERT_EQ(account.GetResultCode(), "0000");
+        // The server holds what the record holds before the game.
+        account.Clear();
+        account.SetProfileValue(ProfileKey::MaxCombo, "12");
+        account.SetProfileValue(ProfileKey::MissionIndex, "9");
+        account.SetProfileValue(ProfileKey::FreeMoney, "1000");
+        ASSERT_TRUE(account.UserChange(kPlayer));
+        ASSERT_EQ(account.GetResultCode(), "0000");
+
+        g_UserData = UserData();
+        g_UserData.SetUserID(kPlayer);
+        g_UserData.SetUserName("Tester");
+        // Levels 1 to 3 need 100, 110 and 121 points, pay 100, 200 and 300 and add 5, 6 and
+        // 7 % to the score; 3 is the highest.
+        const int needed[] = {100, 110, 121};
+        for (int level = 1; level <= 3; ++level) {
+            g_UserData.SetLevelExp(needed[level - 1] * 10);
+            g_UserData.SetPlusLevelMoney(level * 100 * 10);
+            g_UserData.SetPlusLevelScore(4 + level);
+        }
+        g_UserData.SetMaxLevel(30);
+        g_UserData.SetLevel(10);
+        g_UserData.SetExp(990);  // one point short of level 2
+        g_UserData.SetMoney(10000);
+        g_UserData.SetPlayCount(40);
+        g_UserData.SetCombo(120);
+        g_UserData.SetObtainMoney(1000);
+        g_UserData.SetMakeBombCount(30);
+        g_UserData.SetScore(100000);
+        g_UserData.SetMissionIndex(90);  // mission 9: fifty bombs, not met by this game
+        g_UserData.SetMissionBonus(10);  // 1 %
+        for (int item = 0; item < 9; ++item) {
+            g_UserData.SetItemCount(0);
+        }
+        // The game just ended: 12,345 points, one point of experience, 250 game money, a
+        // chain of 12 (the best, not beaten), 5 bombs.
+        g_UserData.SetGameScore(123450);
+        g_UserData.SetGameExp(10);
+        g_UserData.SetGameMoney(2500);
+        g_UserData.SetGameCombo(120);
+        g_UserData.SetGameMakeBombCount(50);
+        g_vtSlotIndex.assign(3, -1);
+
+        SetTimeSecondsSource([] { return kNowSeconds; });
+        g_rankTime = CMyTime();
+        g_RankingTimeGap = kNowSeconds;
+        g_PlayTime = kNowSeconds - 62;  // the game began 62 s ago
+        g_nRankScore = 0;
+        g_accountProcess = &m_account;
+    }
+
+    void TearDown() override {
+        WaitForOutside();
+        ScreenFixture::TearDown();
+        SetTimeSecondsSource(nullptr);
+        g_accountProcess = nullptr;
+        g_vtSlotIndex.clear();
+        g_UserData = UserData();
+    }
+
+    // Lays the result screen over the running scene as the game screen does.
+    GameResult* Open() {
+        engine::Scene* holder = GameResult::createScene();
+        if (!holder) {
+            return nullptr;
+        }
+        m_host->addChild(holder, GameResult::kOverlayZ);
+        for (engine::Node* child : holder->getChildren()) {
+            if (auto* result = dynamic_cast<GameResult*>(child)) {
+                return result;
+            }
+        }
+        return nullptr;
+    }
+
+    // Runs frames until pred() holds, giving the request thread real time between frames.
+    bool RunUntil(const std::function<bool()>& pred, int limitFrames = 3000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int frame = 0; frame < limitFrames && !pred(); ++frame) {
+            Frames();
+            while (IsOutsideWaitOpen() && std::chrono::steady_clock::now() < deadline && !pred()) {
+                std::this_thread::yield();
+                if (IsRequestFinished()) {
+                    break;
+                }
+            }
+        }
+        return pred();
+    }
+
+    static void WaitForOutside() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!IsRequestFinished() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+    }
+
+    std::string Text(GameResult* result, const char* name, int childTag = -1) const {
+        engine::Node* holder = engine::ui::Helper::seekWidgetByName(result->GetPanel(), name);
+        if (holder && childTag >= 0) {
+            holder = holder->getChildByTag(childTag);
+        }
+        return result->GetLabelText(holder);
+    }
+
+    std::string OnServer(ProfileKey key) {
+        CAccountProcess account;
+        if (!account.UserQuery(kPlayer) || account.GetResultCode() != "0000") {
+            return "(query failed)";
+        }
+        return account.GetProfileValue(key);
+    }
+
+    quorvane::test::TempDir m_dir;
+    ServerProcess m_server{m_dir.Path() + "/server.db", kDefaultFieldKey};
+    CAccountProcess m_account;
+};
+
+// The settlement as the panel shows it and as the server holds it after the save chain.
+TEST_F(GameResultTest, TheSettledGameIsShownAndEveryChangedFieldAndTheWeekReachTheServer) {
+    GameResult* result = Open();
+    ASSERT_NE(result, nullptr);
+    // Shown at once: the game's score, the points the level bonus added, the final score with
+    // both bonuses, the new best, the experience earned.
+    EXPECT_EQ(Text(result, "img_game_score_box"), "12,345");
+    EXPECT_EQ(Text(result, "img_game_level_bonus_box"), "617");
+    EXPECT_EQ(Text(result, "panel_score_board", 0), "13,091");
+    EXPECT_EQ(Text(result, "img_exp_txt"), "1");
+    engine::Node* combo = engine::ui::Helper::seekWidgetByName(result->GetPanel(), "panel_combo");
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(result->GetLabelText(combo->getChildByTag(1)), "12");
+    EXPECT_FALSE(combo->getChildByTag(1)->getChildByTag(0)->isVisible());  // equal: no record
+    engine::Node* bombs =
+        engine::ui::Helper::seekWidgetByName(result->GetPanel(), "panel_bomb_make");
+    ASSERT_NE(bombs, nullptr);
+    EXPECT_TRUE(bombs->getChildByTag(1)->getChildByTag(0)->isVisible());
+    EXPECT_TRUE(result->IsNewBestScore());
+    EXPECT_TRUE(result->IsRankUpdateNeeded());
+    EXPECT_TRUE(g_bIsLevelUp);
+
+    ASSERT_TRUE(RunUntil([result] { return result->IsReady(); })) << (int)result->GetSaveStep();
+    EXPECT_EQ(g_pUserData->GetNowMyRank(), 1);
+    EXPECT_EQ(result->GetShownLevel(), 20);
+    EXPECT_EQ(result->GetShownExp(), 0);
+    // The game-ended statistic: the final score and the seconds the game took.
+    EXPECT_EQ(g_statisSrv.GetDatagram().rfind("8003&0000&", 0), 0u) << g_statisSrv.GetDatagram();
+    EXPECT_NE(g_statisSrv.GetDatagram().find("&13091&62&"), std::string::npos)
+        << g_statisSrv.GetDatagram();
+
+    // What the server holds, read through the protocol.
+    const struct {
+        ProfileKey key;
+        const char* value;
+    } fields[] = {
+        {ProfileKey::UserLevel, "2"},        {ProfileKey::NowExp, "0"},
+        {ProfileKey::FreeMoney, "1450"},  // 1,000 + level 2's 200 + the game's 250
+        {ProfileKey::PlayCount, "5"},        {ProfileKey::HighScore, "13091"},
+        {ProfileKey::MaxCombo, "12"},  // equal is no record: left as it was
+        {ProfileKey::MaxObtainMoney, "250"}, {ProfileKey::MaxMakeBomb, "5"},
+        {ProfileKey::MissionIndex, "9"},  // not cleared: left as it was
+    };
+    for (const auto& field : fields) {
+        EXPECT_EQ(OnServer(field.key), field.value) << static_cast<int>(field.key);
+    }
+    CRankingProcess ranking;
+    ASSERT_TRUE(ranking.QueryMy(kPlayer));
+    ASSERT_EQ(ranking.GetResultCode(), "0000");
+    ASSERT_FALSE(ranking.GetMyRankingList().empty());
+    EXPECT_EQ(ranking.GetMyRankingList().front().GetRank(), "1");
+    EXPECT_EQ(ranking.GetMyRankingList().front().GetScore(), "13091");
+}
+
+// Without a host activity nobody shares and nobody answers with the button-restoring call:
+// the boast gives the buttons back at once instead of leaving the screen without a way on.
+TEST_F(GameResultTest, WithoutAHostTheBoastButtonGivesTheButtonsBack) {
+    GameResult* result = Open();
+    ASSERT_NE(result, nullptr);
+    ASSERT_TRUE(RunUntil([result] { return result->IsReady(); }));
+    engine::ui::Button* boast = result->GetButton(GameResult::kBoastTag);
+    engine::ui::Button* ok = result->GetButton(GameResult::kOkTag);
+    ASSERT_NE(boast, nullptr);
+    ASSERT_NE(ok, nullptr);
+    Tap(boast);
+    Frames(30);  // the share is asked 0.2 s after the release
+    EXPECT_FALSE(IsOutsideWaitOpen());
+    EXPECT_TRUE(ok->isTouchEnabled());
+    EXPECT_TRUE(boast->isTouchEnabled());
+
+    // OK still closes the screen.
+    std::vector<std::string> codes;
+    g_pNoti->addObserver(&codes, "GameResultPopup",
+                         [&codes](const std::string& code) { codes.push_back(code); });
+    Tap(ok);
+    Frames(40);
+    g_pNoti->removeAllObservers(&codes);
+    EXPECT_EQ(codes, std::vector<std::string>{"2"});
+}
+
+}  // namespace
