@@ -113,18 +113,21 @@ void GameResult::SetProgressAnimation(float) {
         const int step = m_expToShow < kExpStepPerFrame ? m_expToShow : kExpStepPerFrame;
         m_expToShow -= step;
         m_shownExp += step;
-        const int needed = user.GetLevelExp(m_shownLevel / kTenfold);
-        if (needed > 0 && m_shownExp >= needed) {
-            if (m_shownLevel < user.GetMaxLevel()) {
-                m_shownLevel += kTenfold;
-                m_shownExp -= needed;
-                engine::Node* holder = Seek(m_panel, "img_next_level_txt");
-                if (auto* label =
-                        dynamic_cast<engine::Label*>(holder ? holder->getChildByTag(0) : nullptr)) {
-                    label->setString(std::to_string(m_shownLevel / kTenfold + 1));
-                }
-            } else {
+        // One step may pass more than one small requirement: the bar shows every level it
+        // passes, so that it ends where the settlement put the player.
+        for (int needed = user.GetLevelExp(m_shownLevel / kTenfold);
+             needed > 0 && m_shownExp >= needed;
+             needed = user.GetLevelExp(m_shownLevel / kTenfold)) {
+            if (m_shownLevel >= user.GetMaxLevel()) {
                 m_shownExp = needed;
+                break;
+            }
+            m_shownLevel += kTenfold;
+            m_shownExp -= needed;
+            engine::Node* holder = Seek(m_panel, "img_next_level_txt");
+            if (auto* label =
+                    dynamic_cast<engine::Label*>(holder ? holder->getChildByTag(0) : nullptr)) {
+                label->setString(std::to_string(m_shownLevel / kTenfold + 1));
             }
         }
         ShowProgress();

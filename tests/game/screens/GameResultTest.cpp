@@ -228,6 +228,44 @@ TEST_F(GameResultTest, TheSettledGameIsShownAndEveryChangedFieldAndTheWeekReachT
     EXPECT_EQ(ranking.GetMyRankingList().front().GetScore(), "13091");
 }
 
+// A level table of small requirements (two points each, as the catalogue allows): one frame
+// of the bar passes several of them, and the bar ends on the level and experience the
+// settlement gave, the highest level included.
+TEST_F(GameResultTest, TheBarEndsOnTheSettledLevelWhenOneStepPassesSeveralRequirements) {
+    g_UserData.ClearLevelExp();
+    g_UserData.ClearPlusLevelMoney();
+    g_UserData.ClearPlusLevelScore();
+    for (int level = 1; level <= 5; ++level) {
+        g_UserData.SetLevelExp(20);
+        g_UserData.SetPlusLevelMoney(1000);
+        g_UserData.SetPlusLevelScore(0);
+    }
+    g_UserData.SetMaxLevel(50);
+    const struct {
+        int exp, earned;  // tenths
+        int level, expAfter;
+    } cases[] = {
+        {0, 70, 40, 10},    // three levels in one step
+        {0, 90, 50, 10},    // up to the highest level, which keeps what lies below it
+        {10, 200, 50, 20},  // past the highest level: its requirement
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.earned);
+        g_UserData.SetLevel(10);
+        g_UserData.SetExp(c.exp);
+        g_UserData.SetGameExp(c.earned);
+        GameResult* result = Open();
+        ASSERT_NE(result, nullptr);
+        ASSERT_TRUE(RunUntil([result] { return result->IsReady(); }));
+        EXPECT_EQ(g_UserData.GetLevel(), c.level);
+        EXPECT_EQ(g_UserData.GetExp(), c.expAfter);
+        EXPECT_EQ(result->GetShownLevel(), c.level);
+        EXPECT_EQ(result->GetShownExp(), c.expAfter);
+        result->getParent()->removeFromParent();
+        Frames();
+    }
+}
+
 // Without a host activity nobody shares and nobody answers with the button-restoring call:
 // the boast gives the buttons back at once instead of leaving the screen without a way on.
 TEST_F(GameResultTest, WithoutAHostTheBoastButtonGivesTheButtonsBack) {
