@@ -14,6 +14,7 @@
 #include "net/RequestRunner.h"
 #include "net/StatisProcess.h"
 #include "play/GameLayer.h"
+#include "screens/PendingStart.h"
 #include "screens/ReadyGame.h"
 #include "state/Globals.h"
 
@@ -22,10 +23,6 @@ namespace game {
 namespace {
 
 constexpr float kPollSeconds = 0.1f;
-
-std::string Shown(int tenfold) {
-    return std::to_string(tenfold / 10);
-}
 
 // "0001" ... "0009" for the item indices 0 to 8.
 std::string ItemCode(int item) {
@@ -52,16 +49,18 @@ void ReadyGame::StartGame(engine::ui::Button* button) {
     // in the network popup.
     m_overlayOpen = true;
     SetCircleProgress();
-    const UserData& user = *g_pUserData;
-    g_accountProcess->Clear();
-    g_accountProcess->SetProfileValue(ProfileKey::FreeMoney, Shown(user.GetTempMoney()));
-    g_accountProcess->SetProfileValue(ProfileKey::PaidMoney, Shown(user.GetTempBuyMoney()));
-    for (int item : m_stockItem) {
-        if (item >= 0 && item < UserData::kItemKinds) {
-            g_accountProcess->SetProfileValue(ItemStockKey(item + 1),
-                                              Shown(user.GetTempItemCount(item)));
-        }
+    // The save writes the working copies as absolute values: the free and the bought money,
+    // and the stock of every item a slot takes from the stock. What the server held before is
+    // kept beside them until the server answers, so that a save it stored without the answer
+    // reaching us (the network popup then ends the run, no game is played) is handed back at
+    // the next start instead of leaving the items' price spent.
+    const PendingStart start =
+        pending_start::FromWorkingCopies(*g_pUserData, g_pUserData->GetUserID(), m_stockItem);
+    if (!pending_start::Keep(start)) {
+        base::logAt(base::LogLevel::Warning,
+                    "ReadyGame::StartGame the start save cannot be kept until it is answered");
     }
+    pending_start::SetAccountValues(*g_accountProcess, start, pending_start::Side::After);
     StartRequest(ChangeUserInfo);
     schedule(&ReadyGame::CheckChangeUserInfo, kPollSeconds);
 }
@@ -85,6 +84,8 @@ void ReadyGame::CheckChangeUserInfo(float) {
         CommitUpgrade();
         return;
     }
+    // The server holds the start: the game that follows uses what it bought.
+    pending_start::Clear();
     CommitItemsAndPlay();
 }
 

@@ -83,6 +83,8 @@ public:
     void CheckUserInfo(float dt);
     void CheckInsertUserInfo(float dt);
     void CheckItemInfo(float dt);
+    bool SettlePendingStart();
+    void CheckPendingStart(float dt);
     bool DeliverPendingCredit();
     void CheckPendingCredit(float dt);
     void CheckLevelInfo(float dt);

@@ -14,6 +14,7 @@
 #include "net/StatisProcess.h"
 #include "net/VersionProcess.h"
 #include "screens/Missions.h"
+#include "screens/PendingStart.h"
 #include "screens/StoreCredit.h"
 #include "screens/TitleRecords.h"
 #include "screens/TitleScene.h"
@@ -156,6 +157,54 @@ void TitleScene::CheckUserInfo(float) {
     m_bAttendanceGiven = g_accountProcess->GetProfileValue(ProfileKey::IlIsCompensate) == "1";
     m_bPushIdToStore =
         g_accountProcess->GetProfileValue(ProfileKey::GcmId) != g_SrvEnv.GetGCMRegID();
+    if (SettlePendingStart() || DeliverPendingCredit()) {
+        return;
+    }
+    StartAndPoll(GetItemInfo, &TitleScene::CheckItemInfo);
+}
+
+// A ready-screen start save of an earlier run whose answer never came: no game was played
+// with it (the entry is erased before the game screen opens). When the server holds exactly
+// what that save wrote, one save of the earlier values hands the items' price back; otherwise
+// the entry is dropped, since the save never arrived or the account has moved on. This comes
+// before the store's pending credit: the save was built from a record that already held any
+// credit then pending, so the credit's own check must see the money after the hand-back (seen
+// before it, a start that spent exactly the credit would look like an undelivered credit and
+// be credited again, while the free money it spent stayed lost). True when a save was started.
+bool TitleScene::SettlePendingStart() {
+    std::optional<PendingStart> start = pending_start::Pending(g_UserData.GetUserID());
+    if (!start) {
+        return false;
+    }
+    if (pending_start::Decide(*start, g_UserData) == pending_start::Decision::Refund) {
+        base::log(
+            "TitleScene::SettlePendingStart an unanswered start save was stored without a "
+            "game: its price goes back");
+        pending_start::SetAccountValues(*g_accountProcess, *start, pending_start::Side::Before);
+        StartAndPoll(ChangeUserInfo, &TitleScene::CheckPendingStart);
+        return true;
+    }
+    base::log(
+        "TitleScene::SettlePendingStart the server does not hold the unanswered start save: "
+        "nothing to hand back");
+    pending_start::Clear();
+    return false;
+}
+
+void TitleScene::CheckPendingStart(float) {
+    if (!RequestDone(&TitleScene::CheckPendingStart)) {
+        return;
+    }
+    // A failure keeps the entry for the next start, which sees the server again: the earlier
+    // values if this save was stored after all (nothing more is sent then), the save's if not.
+    if (g_bCheckError || g_accountProcess->GetResultCode() != kResultOk) {
+        FailNetwork("CheckPendingStart", g_accountProcess);
+        return;
+    }
+    if (std::optional<PendingStart> start = pending_start::Pending(g_UserData.GetUserID())) {
+        pending_start::ApplyBeforeToRecord(g_UserData, *start);
+    }
+    pending_start::Clear();
     if (DeliverPendingCredit()) {
         return;
     }

@@ -3,15 +3,21 @@
 // code, or stored by the server with its reply lost on the way back, by a forwarding proxy in
 // front of the real server (support/BreakingProxy.h) that breaks only that save. The screen
 // shows the network popup and commits nothing; the server holds what it held before (or, when
-// only the reply was lost, the one save it stored), read back through the protocol; and a
-// later start that does the same again spends the price once.
+// only the reply was lost, the one save it stored), read back through the protocol. A start
+// save stored without its answer played no game: the next start hands its price and stock
+// back, once, and only while the server holds exactly what that save wrote. A later start
+// that does the same again spends the price once.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ReadyFlowFixture.h"
 #include "support/BreakingProxy.h"
+#include "support/ProgramRun.h"
+#include "support/TextSearch.h"
 #include "support/WireText.h"
 
 namespace {
@@ -21,7 +27,27 @@ using quorvane::test::DecipheredPayload;
 using quorvane::test::ScriptResult;
 using Fault = BreakingProxy::Fault;
 
-using ReadySaveFailureFlow = ReadyFlowFixture;
+class ReadySaveFailureFlow : public ReadyFlowFixture {
+protected:
+    // The device's settings store, where an awaited save is kept.
+    std::string SettingsText() const {
+        std::ifstream in(m_dir.Path() + "/home/settings.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Stores profile values as another device of the same player would.
+    void ChangeElsewhere(const std::string& changes) {
+        const quorvane::test::ProgramRun change =
+            quorvane::test::RunProgram(quorvane::test::BuiltProgramPath("quorvane-cli"),
+                                       "--server " + m_server->Address() +
+                                           " user-change --player " + kPlayerId + " " + changes,
+                                       m_dir.Path());
+        ASSERT_EQ(quorvane::test::JsonText(change.out, "result_code"), "0000")
+            << change.out << change.err;
+    }
+};
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -90,23 +116,110 @@ TEST_F(ReadySaveFailureFlow, AFailedStartSaveCommitsNothingAndARetrySpendsOnce) 
         EXPECT_EQ(Stored("FREE_MONEY"), c.stored ? "500" : "1000");
         EXPECT_EQ(Stored("PAID_MONEY"), "0");
 
-        // The next start begins from what the server holds, and the same purchase again
-        // spends its price once.
-        const ScriptResult retry = RunNextStart(std::string("state\n") + kEquipAndStart +
+        // The next start leaves the player whole: where the save reached the server without
+        // a game, its price is handed back before the ranking screen.
+        const ScriptResult next = RunNextStart("state\n", m_server->Address());
+        ASSERT_EQ(next.exitCode, 0) << next.err;
+        ASSERT_EQ(next.StateLines().size(), 1u) << next.err;
+        EXPECT_TRUE(Has(next.StateLines()[0], "\"workingMoney\":1000")) << next.StateLines()[0];
+        EXPECT_EQ(Stored("FREE_MONEY"), "1000");
+        EXPECT_EQ(Stored("PAID_MONEY"), "0");
+
+        // The same purchase again spends its price once, and the game it starts keeps it.
+        const ScriptResult retry = RunNextStart(std::string(kEquipAndStart) +
                                                     "wait 4\n"
                                                     "state\n",
                                                 m_server->Address());
         ASSERT_EQ(retry.exitCode, 0) << retry.err;
-        ASSERT_EQ(retry.StateLines().size(), 2u) << retry.err;
-        EXPECT_TRUE(Has(retry.StateLines()[0],
-                        std::string("\"workingMoney\":") + (c.stored ? "500" : "1000")))
-            << retry.StateLines()[0];
-        // The retry's save is the working copies as absolute values: it spends the items'
-        // price from what the server holds, once. (Where the first save reached the server,
-        // its price stays spent although no game was played.)
-        EXPECT_TRUE(Has(retry.StateLines()[1], "\"game\":")) << retry.StateLines()[1];
-        EXPECT_EQ(Stored("FREE_MONEY"), c.stored ? "0" : "500");
+        ASSERT_EQ(retry.StateLines().size(), 1u) << retry.err;
+        EXPECT_TRUE(Has(retry.StateLines()[0], "\"game\":")) << retry.StateLines()[0];
+        EXPECT_EQ(Stored("FREE_MONEY"), "500");
         EXPECT_EQ(Stored("PAID_MONEY"), "0");
+        EXPECT_FALSE(Has(SettingsText(), "ready_pending_start")) << SettingsText();
+    }
+}
+
+// A start that takes one of two stock items, spends all 300 bought money and 500 of the free
+// money, and whose save the server stores while the answer is lost. The next start hands back
+// the money and the stock while the server holds exactly what the save wrote: once, also when
+// the hand-back's own answer is lost (the start after it finds the earlier values and sends
+// nothing more); and not at all when the account has moved on since (another device wrote it).
+TEST_F(ReadySaveFailureFlow, AStartStoredWithoutAGameIsHandedBackOnceAtTheNextStart) {
+    struct Case {
+        const char* name;
+        const char* database;
+        // What another device stores before the next start (empty: nothing).
+        const char* elsewhere;
+        // The hand-back's answer is lost as well.
+        bool handBackLost;
+        const char *free, *paid, *item4;  // what the server holds at the end
+    };
+    const Case cases[] = {
+        {"handed back", "back", "", false, "1000", "300", "2"},
+        {"hand-back answer lost", "twice", "", true, "1000", "300", "2"},
+        {"moved on elsewhere", "moved", "FREE_MONEY=2000", false, "2000", "0", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(StartServer(std::string("back-") + c.database + ".db"));
+        ASSERT_NO_FATAL_FAILURE(Prepare("PAID_MONEY=300 ITEM4=2"));
+        BreakingProxy proxy(m_server->Port(), IsStartSave);
+        proxy.Break(Fault::LoseReply);
+        const ScriptResult failed = RunThrough(
+            "tapw bt_item_3\n"  // from the stock
+            "tapw bt_item_1\n"  // 300, all of the bought money
+            "tapw bt_item_0\n"  // 500 of the free money
+            "state\n"
+            "tapw bt_start\n"
+            "until PopupClass 20\n"
+            "state\n",
+            proxy.Address());
+        ASSERT_EQ(failed.exitCode, 0) << failed.err;
+        ASSERT_EQ(failed.StateLines().size(), 2u) << failed.err;
+        EXPECT_TRUE(Has(failed.StateLines()[0], "\"slots\":[3,1,0],\"workingMoney\":500"))
+            << failed.StateLines()[0];
+        EXPECT_TRUE(Has(failed.StateLines()[1], "{\"name\":\"PopupClass\",\"kind\":4}"))
+            << failed.StateLines()[1];
+        EXPECT_EQ(proxy.Broken(), 1);
+        EXPECT_EQ(Stored("FREE_MONEY"), "500");
+        EXPECT_EQ(Stored("PAID_MONEY"), "0");
+        EXPECT_EQ(Stored("ITEM4"), "1");
+        EXPECT_TRUE(Has(SettingsText(), "ready_pending_start")) << SettingsText();
+        if (*c.elsewhere) {
+            ASSERT_NO_FATAL_FAILURE(ChangeElsewhere(c.elsewhere));
+        }
+
+        if (c.handBackLost) {
+            // The title's hand-back reaches the server, its answer does not: the network popup.
+            const ScriptResult lost = RunFrom(
+                "until TitleScene 10\n"
+                "until PopupClass 20\n"
+                "state\n",
+                proxy.Address(), "en");
+            ASSERT_EQ(lost.exitCode, 0) << lost.err;
+            ASSERT_EQ(lost.StateLines().size(), 1u) << lost.err;
+            EXPECT_TRUE(Has(lost.StateLines()[0], "{\"name\":\"PopupClass\",\"kind\":4}"))
+                << lost.StateLines()[0];
+            EXPECT_EQ(proxy.Broken(), 2);
+            EXPECT_EQ(Stored("FREE_MONEY"), "1000");
+            EXPECT_TRUE(Has(SettingsText(), "ready_pending_start")) << SettingsText();
+        }
+
+        const ScriptResult next = RunNextStart("state\n", m_server->Address());
+        ASSERT_EQ(next.exitCode, 0) << next.err;
+        ASSERT_EQ(next.StateLines().size(), 1u) << next.err;
+        const std::string shown = std::to_string(std::stoi(c.free) + std::stoi(c.paid));
+        EXPECT_TRUE(Has(next.StateLines()[0], "\"workingMoney\":" + shown)) << next.StateLines()[0];
+        EXPECT_TRUE(Has(next.StateLines()[0], std::string("\"stock\":[0,0,0,") + c.item4))
+            << next.StateLines()[0];
+        EXPECT_FALSE(Has(SettingsText(), "ready_pending_start")) << SettingsText();
+
+        // A further start finds nothing left to hand back.
+        const ScriptResult third = RunNextStart("state\n", m_server->Address());
+        ASSERT_EQ(third.exitCode, 0) << third.err;
+        EXPECT_EQ(Stored("FREE_MONEY"), c.free);
+        EXPECT_EQ(Stored("PAID_MONEY"), c.paid);
+        EXPECT_EQ(Stored("ITEM4"), c.item4);
     }
 }
 
