@@ -1,5 +1,6 @@
 // The ready screen's start: the save of the working copies when a slot is used, the commit
 // once the server has accepted them, and the game-started statistic.
+#include <optional>
 #include <string>
 
 #include "app/AppClock.h"
@@ -16,6 +17,7 @@
 #include "play/GameLayer.h"
 #include "screens/PendingStart.h"
 #include "screens/ReadyGame.h"
+#include "screens/StoreCredit.h"
 #include "state/Globals.h"
 
 namespace game {
@@ -79,6 +81,13 @@ void ReadyGame::CheckChangeUserInfo(float) {
         // Nothing was committed: the real money, stock and levels stay as the server has them.
         ShowPopup(kNetworkPopup);
         return;
+    }
+    // Both saves write the bought money from the record, which holds any store credit still
+    // pending: the server has it now, and the entry must not be sent again later (when the
+    // money spent since equals the credit, the server would hold the entry's "before" value
+    // and a second delivery would credit twice).
+    if (std::optional<StoreCredit> credit = store_credit::Pending(g_pUserData->GetUserID())) {
+        store_credit::Resolve(*credit);
     }
     if (m_upgradeSavePending) {
         CommitUpgrade();

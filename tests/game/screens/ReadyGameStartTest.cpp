@@ -6,11 +6,14 @@
 #include <map>
 
 #include "ReadyGameFixture.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "net/OutsideWait.h"
 #include "net/ServerEnv.h"
+#include "screens/PendingStart.h"
 #include "screens/ReadyGame.h"
+#include "screens/StoreCredit.h"
 #include "state/Globals.h"
 #include "support/ServerProcess.h"
 #include "support/SettableReplyServer.h"
@@ -149,6 +152,48 @@ TEST_F(ReadyGameStart, AnUpgradeAndThenTheBackKeyLeaveOnlyTheUpgradesPriceSpentO
     EXPECT_EQ(OnServer(ProfileKey::FreeMoney), "700");
     EXPECT_EQ(OnServer(ProfileKey::PaidMoney), "300");
     EXPECT_EQ(OnServer(ProfileKey::AddLv2), "1");
+}
+
+// A store purchase whose update failed is pending while the record already holds it. The
+// start's save and an upgrade's save write the bought money from that record, so once the
+// server has either, the purchase is stored and no longer pending: here each spends exactly
+// the purchase, which leaves the server at the money the purchase was added to, and a pending
+// entry would then be sent again at the next start and credit the purchase twice.
+TEST_F(ReadyGameStart, ASaveOfTheBoughtMoneyStoresAPendingPurchaseItCarries) {
+    struct Case {
+        const char* name;
+        bool upgrade;
+        int credited;  // shown: the pending purchase, spent whole by the save
+    };
+    const Case cases[] = {{"start", false, 1000}, {"upgrade", true, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::UserDefault settings(m_dir.Path() + "/" + c.name + "-settings.json");
+        engine::UserDefault* previous = g_pUserKey;
+        g_pUserKey = &settings;
+        g_vtSlotIndex.assign(3, -1);
+        StoreOnServer(1000, 0, {});
+        SetMoney(1000, c.credited);
+        ASSERT_TRUE(store_credit::KeepPending({g_UserData.GetUserID(), 0, c.credited, 1, 1100}));
+        ASSERT_NE(Open(), nullptr);
+        if (c.upgrade) {
+            OpenUpgradeWindow();
+            TapTag(ReadyGame::kBuyLevelTagBase + 1);
+            ASSERT_TRUE(WaitForRequest());
+            m_backend.advanceSeconds(1.2);
+        } else {
+            TapTag(ReadyGame::kItemTagBase + 0);  // 500
+            TapTag(ReadyGame::kItemTagBase + 5);  // 500
+            StartAndLeave();
+            EXPECT_FALSE(ReadyGameIsShowing());
+        }
+        EXPECT_EQ(OnServer(ProfileKey::PaidMoney), "0");
+        EXPECT_EQ(OnServer(ProfileKey::FreeMoney), "1000");
+        EXPECT_FALSE(store_credit::Pending(g_UserData.GetUserID()));
+        // The start's own entry is gone too: the game that follows uses what it bought.
+        EXPECT_FALSE(pending_start::Pending(g_UserData.GetUserID()));
+        g_pUserKey = previous;
+    }
 }
 
 TEST_F(ReadyGameStart, AFailedStartSaveCommitsNothing) {
