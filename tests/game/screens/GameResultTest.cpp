@@ -4,6 +4,7 @@
 // back through the protocol), and the boast button when no host is there to share.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Language.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/Label.h"
 #include "engine/ui/UI.h"
 #include "host/JniBridge.h"
 #include "net/AccountProcess.h"
@@ -25,6 +27,7 @@
 #include "net/ServerEnv.h"
 #include "net/StatisProcess.h"
 #include "screens/GameResult.h"
+#include "screens/PopupClass.h"
 #include "state/Globals.h"
 #include "support/ServerProcess.h"
 #include "util/LinkSettings.h"
@@ -264,6 +267,50 @@ TEST_F(GameResultTest, TheBarEndsOnTheSettledLevelWhenOneStepPassesSeveralRequir
         result->getParent()->removeFromParent();
         Frames();
     }
+}
+
+// Two levels at once: both rewards are paid, and the level-up popup the game screen opens
+// once the result has closed shows both, with their sum.
+TEST_F(GameResultTest, TwoLevelsAtOnceArePaidAndShownByTheLevelUpPopupThatFollows) {
+    g_UserData.SetGameExp(1120);  // 99 + 112 points: level 2 (100) and level 3 (110)
+    GameResult* result = Open();
+    ASSERT_NE(result, nullptr);
+    ASSERT_TRUE(RunUntil([result] { return result->IsReady(); }));
+    EXPECT_EQ(g_UserData.GetLevel(), 30);
+    EXPECT_EQ(g_UserData.GetExp(), 10);
+    EXPECT_EQ(g_UserData.GetMoney(), 10000 + 2000 + 3000 + 2500);
+    EXPECT_TRUE(g_bIsLevelUp);
+    EXPECT_EQ(OnServer(ProfileKey::FreeMoney), "1750");
+    EXPECT_EQ(OnServer(ProfileKey::UserLevel), "3");
+
+    Tap(result->GetButton(GameResult::kOkTag));
+    Frames(40);
+    // As the game screen does on "GameResultPopup" 2.
+    g_nPopupIndex = 8;
+    engine::Scene* holder = PopupClass::createScene();
+    ASSERT_NE(holder, nullptr);
+    m_host->addChild(holder, GameResult::kOverlayZ, GameResult::kOverlayTag);
+    PopupClass* popup = nullptr;
+    for (engine::Node* child : holder->getChildren()) {
+        popup = popup ? popup : dynamic_cast<PopupClass*>(child);
+    }
+    ASSERT_NE(popup, nullptr);
+    std::vector<std::string> coinBox;
+    std::vector<engine::Node*> pending{
+        engine::ui::Helper::seekWidgetByName(popup->GetPanel(), "img_coin_box")};
+    ASSERT_NE(pending.front(), nullptr);
+    while (!pending.empty()) {
+        engine::Node* node = pending.back();
+        pending.pop_back();
+        if (auto* label = dynamic_cast<engine::Label*>(node)) {
+            coinBox.push_back(label->getString());
+        }
+        for (engine::Node* child : node->getChildren()) {
+            pending.push_back(child);
+        }
+    }
+    std::sort(coinBox.begin(), coinBox.end());
+    EXPECT_EQ(coinBox, (std::vector<std::string>{"500", "LV. 2 +200  LV. 3 +300"}));
 }
 
 // Without a host activity nobody shares and nobody answers with the button-restoring call:
