@@ -19,6 +19,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
+#include "host/HostCallbacks.h"
 #include "host/JniBridge.h"
 #include "net/AccountProcess.h"
 #include "net/OutsideWait.h"
@@ -29,6 +30,7 @@
 #include "screens/GameResult.h"
 #include "screens/PopupClass.h"
 #include "state/Globals.h"
+#include "support/BreakingProxy.h"
 #include "support/ServerProcess.h"
 #include "util/LinkSettings.h"
 
@@ -311,6 +313,39 @@ TEST_F(GameResultTest, TwoLevelsAtOnceArePaidAndShownByTheLevelUpPopupThatFollow
     }
     std::sort(coinBox.begin(), coinBox.end());
     EXPECT_EQ(coinBox, (std::vector<std::string>{"500", "LV. 2 +200  LV. 3 +300"}));
+}
+
+// A save cut without a reply: the network popup shows over the spinner, the host's
+// button-restoring call changes nothing while the game is not saved, and the popup's button
+// saves it once.
+TEST_F(GameResultTest, ACutSaveKeepsTheButtonsOffEvenForTheHostUntilThePopupsRetryHasSavedIt) {
+    quorvane::test::BreakingProxy proxy(
+        m_server.Port(), [](const std::string& request) { return request.rfind("0203&", 0) == 0; });
+    proxy.Break(quorvane::test::BreakingProxy::Fault::Cut);
+    g_SrvEnv.SetServerTable("127.0.0.1", std::stoi(proxy.Address().substr(10)));
+    GameResult* result = Open();
+    ASSERT_NE(result, nullptr);
+    const auto networkPopup = [result] {
+        auto* popup = dynamic_cast<PopupClass*>(result->getChildByTag(GameResult::kOverlayTag));
+        return popup && popup->IsReady() ? popup : nullptr;
+    };
+    ASSERT_TRUE(RunUntil([&] { return networkPopup() != nullptr; }));
+    EXPECT_EQ(networkPopup()->GetKind(), 4);
+    proxy.Break(quorvane::test::BreakingProxy::Fault::None);
+    HostCallbacks::SetButtonEnable(10003);
+    Frames(10);
+    EXPECT_FALSE(result->GetButton(GameResult::kOkTag)->isTouchEnabled());
+    EXPECT_FALSE(result->GetButton(GameResult::kBoastTag)->isTouchEnabled());
+    EXPECT_FALSE(result->IsSaved());
+
+    engine::Node* retry = networkPopup()->GetPanel()->getChildByTag(400);
+    ASSERT_NE(retry, nullptr);
+    Tap(retry);
+    ASSERT_TRUE(RunUntil([result] { return result->IsReady(); }));
+    EXPECT_TRUE(result->GetButton(GameResult::kOkTag)->isTouchEnabled());
+    EXPECT_EQ(proxy.Broken(), 1);
+    EXPECT_EQ(OnServer(ProfileKey::PlayCount), "5");
+    EXPECT_EQ(OnServer(ProfileKey::HighScore), "13091");
 }
 
 // Without a host activity nobody shares and nobody answers with the button-restoring call:
