@@ -271,6 +271,35 @@ TEST_F(GameResultTest, TheBarEndsOnTheSettledLevelWhenOneStepPassesSeveralRequir
     }
 }
 
+// The ranking decision on the ranking clock: the clock the ranking screen left at 23:59:00
+// moves on by the device seconds since then; a game that ends past midnight sends its score
+// to the week even below the week's score, one that ends the same day does not.
+TEST_F(GameResultTest, AGameThatEndsPastMidnightOnTheRankingClockSendsEvenALowScore) {
+    const struct {
+        int secondsSinceRankingScreen;
+        bool sent;
+    } cases[] = {{59, false}, {61, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.secondsSinceRankingScreen);
+        g_rankTime.SetDateSeqYMD("20261230");
+        g_rankTime.SetTimeSeqHMS("235900");
+        g_RankingTimeGap = kNowSeconds - c.secondsSinceRankingScreen;
+        g_nRankScore = 1000000000;  // the week's score as last read: far above this game
+        GameResult* result = Open();
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->IsRankUpdateNeeded(), c.sent);
+        ASSERT_TRUE(RunUntil([result] { return result->IsReady(); }));
+        CRankingProcess ranking;
+        ASSERT_TRUE(ranking.QueryMy(kPlayer));
+        ASSERT_FALSE(ranking.GetMyRankingList().empty());
+        EXPECT_EQ(ranking.GetMyRankingList().front().GetScore(),
+                  c.sent ? std::to_string(result->GetFinalScore() / 10) : "");
+        EXPECT_EQ(g_pUserData->GetNowMyRank(), c.sent ? 1 : 0);
+        result->getParent()->removeFromParent();
+        Frames();
+    }
+}
+
 // Two levels at once: both rewards are paid, and the level-up popup the game screen opens
 // once the result has closed shows both, with their sum.
 TEST_F(GameResultTest, TwoLevelsAtOnceArePaidAndShownByTheLevelUpPopupThatFollows) {
