@@ -52,8 +52,9 @@ public:
     static constexpr int kNetworkPopup = 4;
     static constexpr float kPollSeconds = 0.1f;
 
-    // The steps of the save chain.
-    enum class SaveStep { kNone, kChangeUserInfo, kRankUpdate, kRankMy, kDone };
+    // The steps of the save chain; kRefused: the server refused a step, the chain ended
+    // without it (the record keeps the game, later saves carry its absolute values).
+    enum class SaveStep { kNone, kChangeUserInfo, kRankUpdate, kRankMy, kDone, kRefused };
 
     static GameResult* create();
     // A scene node holding one result screen (the game screen adds it at z 1000).
@@ -120,8 +121,8 @@ private:
     void HookButtons();
     void StartStep(SaveStep step);
     bool StepFinished(void (GameResult::*poll)(float), bool (*accepted)(), const char* stepName);
-    void FailStep(SaveStep step);
-    void FinishSave();
+    void FailStep(SaveStep step, bool refused);
+    void FinishSave(SaveStep end = SaveStep::kDone);
     void TurnButtonsOnWhenDone();
     void RemoveSpinner();
     void Notification(const std::string& payload);
@@ -152,8 +153,9 @@ private:
     bool m_requestInFlight = false;
     bool m_shareWaitOpen = false;
     SaveStep m_saveStep = SaveStep::kNone;
-    SaveStep m_failedStep = SaveStep::kNone;
-    int m_levelBefore = 0;  // tenfold, for the level-up popup
+    SaveStep m_failedStep = SaveStep::kNone;  // to retry when the network popup closes
+    bool m_stepRefused = false;               // the chain ends when the network popup closes
+    int m_levelBefore = 0;                    // tenfold, for the level-up popup
 };
 
 }  // namespace game

@@ -52,6 +52,19 @@ bool RankReplyAccepted() {
     return RankingAccepted() && !g_rankingProcess->GetMyRankingList().empty();
 }
 
+// The server's own decision against a step: a reply arrived and its result code is not a
+// success. Asking again gets the same answer, unlike a lost connection or a reply that places
+// nobody.
+bool RefusedByServer(GameResult::SaveStep step) {
+    if (g_bCheckError) {
+        return false;
+    }
+    const CBaseProcess* family = step == GameResult::SaveStep::kChangeUserInfo
+                                     ? static_cast<const CBaseProcess*>(g_accountProcess)
+                                     : g_rankingProcess;
+    return family && family->GetResultCode() != kResultOk;
+}
+
 int RankNumber(const std::string& text) {
     const long long rank = std::strtoll(GetOnlyNumber(text.c_str()), nullptr, 10);
     return rank > INT_MAX ? INT_MAX : static_cast<int>(rank);
@@ -177,6 +190,7 @@ void GameResult::RemoveSpinner() {
 void GameResult::StartStep(SaveStep step) {
     m_saveStep = step;
     m_failedStep = SaveStep::kNone;
+    m_stepRefused = false;
     m_requestInFlight = true;
     // A thread that cannot start counts as a finished failure: the poll shows the popup.
     switch (step) {
@@ -208,16 +222,20 @@ bool GameResult::StepFinished(void (GameResult::*poll)(float), bool (*accepted)(
     unschedule(poll);
     m_requestInFlight = false;
     if (g_bCheckError || !accepted()) {
-        base::log("GameResult::%s failed (%s)", stepName, g_bCheckError ? "transport" : "refused");
-        FailStep(m_saveStep);
+        const bool refused = RefusedByServer(m_saveStep);
+        base::log("GameResult::%s failed (%s)", stepName,
+                  g_bCheckError ? "transport" : (refused ? "refused" : "no entry"));
+        FailStep(m_saveStep, refused);
         return false;
     }
     return true;
 }
 
-void GameResult::FailStep(SaveStep step) {
-    // The spinner stays and the buttons stay off; the popup's button retries this step.
-    m_failedStep = step;
+void GameResult::FailStep(SaveStep step, bool refused) {
+    // The spinner stays and the buttons stay off. The popup's button retries this step, or,
+    // when the server refused it, ends the chain so that the player is not held for ever.
+    m_failedStep = refused ? SaveStep::kNone : step;
+    m_stepRefused = refused;
     ShowPopup(kNetworkPopup);
 }
 
@@ -247,8 +265,8 @@ void GameResult::CheckRankMy(float) {
     FinishSave();
 }
 
-void GameResult::FinishSave() {
-    m_saveStep = SaveStep::kDone;
+void GameResult::FinishSave(SaveStep end) {
+    m_saveStep = end;
     RemoveSpinner();
     const long long seconds = CurrentTimeSeconds() - g_PlayTime;
     g_statisSrv.SendStatis("8003", m_finalScore / kTenfold,
@@ -258,7 +276,8 @@ void GameResult::FinishSave() {
 
 void GameResult::TurnButtonsOnWhenDone() {
     // OK removes the screen and its request object: only once nothing runs any more.
-    if (m_saveStep != SaveStep::kDone || m_missionCleared || m_closing) {
+    const bool ended = m_saveStep == SaveStep::kDone || m_saveStep == SaveStep::kRefused;
+    if (!ended || m_missionCleared || m_closing) {
         return;
     }
     BlockMultiTouchButton(m_buttons, nullptr, kTouchOnForAll);
@@ -276,11 +295,16 @@ void GameResult::ShowPopup(int kind) {
 }
 
 void GameResult::Notification(const std::string& payload) {
-    if (std::atoi(payload.c_str()) != pn::kNetworkClosed || m_failedStep == SaveStep::kNone) {
+    if (std::atoi(payload.c_str()) != pn::kNetworkClosed) {
         return;
     }
     engine::RefPtr<GameResult> keepAlive(this);
-    StartStep(m_failedStep);
+    if (m_stepRefused) {
+        m_stepRefused = false;
+        FinishSave(SaveStep::kRefused);
+    } else if (m_failedStep != SaveStep::kNone) {
+        StartStep(m_failedStep);
+    }
 }
 
 // --- buttons -------------------------------------------------------------------------------

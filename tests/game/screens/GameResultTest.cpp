@@ -377,6 +377,56 @@ TEST_F(GameResultTest, ACutSaveKeepsTheButtonsOffEvenForTheHostUntilThePopupsRet
     EXPECT_EQ(OnServer(ProfileKey::HighScore), "13091");
 }
 
+// A step the server refuses (a reply whose code is a decision, not a lost connection) is not
+// asked again for ever: the network popup says so once, and its button lets the player go on
+// with the game kept in the record. A refused account change stores nothing; a refused
+// ranking update leaves the profile saved and the week as it was, and no climb.
+TEST_F(GameResultTest, AStepTheServerRefusesShowsThePopupOnceAndThenLetsThePlayerGoOn) {
+    const struct {
+        const char* code;
+        const char* playCountStored;
+        const char* weekScore;
+    } cases[] = {
+        {"0203&", "0", ""},
+        {"0199&", "5", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string code = c.code;
+        quorvane::test::BreakingProxy proxy(m_server.Port(), [code](const std::string& request) {
+            return request.rfind(code, 0) == 0;
+        });
+        proxy.Break(quorvane::test::BreakingProxy::Fault::Refuse);
+        g_SrvEnv.SetServerTable("127.0.0.1", std::stoi(proxy.Address().substr(10)));
+        g_UserData.SetPlayCount(40);
+        g_UserData.SetGameScore(123450);
+        GameResult* result = Open();
+        ASSERT_NE(result, nullptr);
+        const auto networkPopup = [result] {
+            auto* popup = dynamic_cast<PopupClass*>(result->getChildByTag(GameResult::kOverlayTag));
+            return popup && popup->IsReady() ? popup : nullptr;
+        };
+        ASSERT_TRUE(RunUntil([&] { return networkPopup() != nullptr; }));
+        EXPECT_EQ(networkPopup()->GetKind(), 4);
+        EXPECT_FALSE(result->GetButton(GameResult::kOkTag)->isTouchEnabled());
+        Tap(networkPopup()->GetPanel()->getChildByTag(400));
+        ASSERT_TRUE(RunUntil([result] { return result->IsReady(); }, 200));
+        EXPECT_EQ(result->getChildByTag(GameResult::kOverlayTag), nullptr);
+        EXPECT_FALSE(result->IsSaved());
+        EXPECT_TRUE(result->GetButton(GameResult::kOkTag)->isTouchEnabled());
+        EXPECT_EQ(proxy.Broken(), 1);
+        EXPECT_EQ(g_pUserData->GetNowMyRank(), 0);
+        EXPECT_EQ(g_pUserData->GetPlayCount(), 50);  // the record keeps the game
+        EXPECT_EQ(OnServer(ProfileKey::PlayCount), c.playCountStored);
+        CRankingProcess ranking;
+        ASSERT_TRUE(ranking.QueryMy(kPlayer));
+        ASSERT_FALSE(ranking.GetMyRankingList().empty());
+        EXPECT_EQ(ranking.GetMyRankingList().front().GetScore(), c.weekScore);
+        result->getParent()->removeFromParent();
+        Frames();
+    }
+}
+
 // Without a host activity nobody shares and nobody answers with the button-restoring call:
 // the boast gives the buttons back at once instead of leaving the screen without a way on.
 TEST_F(GameResultTest, WithoutAHostTheBoastButtonGivesTheButtonsBack) {
