@@ -8,29 +8,22 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "FlowFixture.h"
 #include "support/ProgramRun.h"
-#include "support/ServerProcess.h"
-#include "support/TestEnvironment.h"
 #include "support/TextSearch.h"
 
 namespace {
 
 using quorvane::test::BuiltProgramPath;
 using quorvane::test::Has;
-using quorvane::test::IsRunnable;
 using quorvane::test::JsonText;
 using quorvane::test::ProgramRun;
 using quorvane::test::RunProgram;
-using quorvane::test::ScopedEnv;
-using quorvane::test::ServerProcess;
-using quorvane::test::TempDir;
 
-constexpr const char* kFieldKey = "BotLoopFieldKey1";
 constexpr const char* kPlayerId = "gBotLoopPlayer01";
 
 struct GameLine {
@@ -63,44 +56,18 @@ std::vector<GameLine> GameLines(const std::string& out) {
     return games;
 }
 
-class BotLoopTest : public ::testing::Test {
+// The catalogue's notice stays: the bot meets the product as it ships.
+class BotLoopTest : public FlowFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(IsRunnable(BuiltProgramPath("quorvane")));
-        m_dir.WriteFile("home/player-id", std::string(kPlayerId) + "\n");
-        m_server = std::make_unique<ServerProcess>(m_dir.Path() + "/server.db", kFieldKey);
-        ASSERT_NE(m_server->Port(), 0) << m_server->LogText();
-    }
-
-    std::string Cli(const std::string& arguments) {
-        const ProgramRun run =
-            RunProgram(BuiltProgramPath("quorvane-cli"),
-                       "--server " + m_server->Address() + " " + arguments, m_dir.Path());
-        EXPECT_EQ(run.exitCode, 0) << arguments << run.err;
-        return run.out;
-    }
-
-    void Seed(const std::string& id, const std::string& name, int score) {
-        Cli("user-insert --player " + id + " --name " + name);
-        const std::string reply = Cli("rank-update --player " + id + " --name " + name +
-                                      " --score " + std::to_string(score));
-        EXPECT_EQ(JsonText(reply, "result_code"), "0000") << reply;
-    }
+    BotLoopTest() : FlowFixture("BotLoopFieldKey1", kPlayerId) { m_keepNotice = true; }
 
     ProgramRun Bot(const std::string& arguments) {
         quorvane::test::ProgramRunOptions options;
-        options.environment = {{"QUORVANE_HOME", m_dir.Path() + "/home"},
-                               {"SDL_AUDIODRIVER", "dummy"}};
+        options.environment = {{"QUORVANE_HOME", Home()}, {"SDL_AUDIODRIVER", "dummy"}};
         return RunProgram(BuiltProgramPath("quorvane"),
                           "--lang en --server " + m_server->Address() + " --bot " + arguments,
                           m_dir.Path(), options);
     }
-
-    TempDir m_dir;
-    ScopedEnv m_name{"QUORVANE_PLAYER_NAME", std::string("Tester")};
-    ScopedEnv m_signIn{"QUORVANE_SIGNIN", std::nullopt};
-    ScopedEnv m_key{"QUORVANE_FIELD_KEY", std::string(kFieldKey)};
-    std::unique_ptr<ServerProcess> m_server;
 };
 
 TEST_F(BotLoopTest, ThreeWholeLoopsEndWithoutAnErrorAndTheServerHoldsTheirResults) {

@@ -3,102 +3,44 @@
 // mission index is set on the server (through the protocol, quorvane-cli) before the first
 // start; the ranking screen's mission button then opens the popup, whose pages, covers,
 // blinking cover, decorations and explanation the driver's state line reports.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
-#include "support/ProgramRun.h"
-#include "support/ScriptRun.h"
-#include "support/ServerProcess.h"
-#include "support/TestEnvironment.h"
+#include "FlowFixture.h"
+#include "FlowScripts.h"
 #include "support/TextSearch.h"
 
 namespace {
 
-using quorvane::test::BuiltProgramPath;
 using quorvane::test::Has;
-using quorvane::test::ProgramRun;
-using quorvane::test::RunProgram;
-using quorvane::test::RunScript;
-using quorvane::test::ScopedEnv;
-using quorvane::test::ScriptOptions;
 using quorvane::test::ScriptResult;
-using quorvane::test::ServerProcess;
-using quorvane::test::TempDir;
-
-constexpr const char* kFieldKey = "MissionFlowKey01";
 
 // A first start (terms, attendance reward) up to the ranking screen, then the mission popup
 // from the ranking screen, or from the ready screen.
 std::string ToMissionPopup(const std::string& language, bool fromReadyScreen = false) {
-    const std::string prompt = language == "ko" ? "화면을 터치해 주세요." : "Screen to touch.";
-    return "until TitleScene 10\n"
-           "wait 3\n"
-           "tapw cb_personal\n"
-           "until PopupClass 20\n"
-           "tapw bt_ok\n"
-           "until-text 10 " +
-           prompt +
-           "\n"
-           "tap 360 640\n"
-           "until RankingScene 20\n"
-           "wait 2\n" +
+    return flow_script::FirstStartToRanking(language) +
            std::string(fromReadyScreen ? "tapw bt_start\nuntil ReadyGame 20\nwait 2\n" : "") +
            "tapw bt_mission\n"
            "until PopupMission 10\n"
            "state\n";
 }
 
-class MissionPopupFlowTest : public ::testing::Test {
+// No notice: the popup order after the sign-in stays the same for every case.
+class MissionPopupFlowTest : public FlowFixture {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(::access(BuiltProgramPath("quorvane").c_str(), X_OK), 0);
-        m_server = std::make_unique<ServerProcess>(m_dir.Path() + "/server.db", kFieldKey);
-        ASSERT_NE(m_server->Port(), 0) << m_server->LogText();
-        // No notice: the popup order after the sign-in stays the same for every case.
-        const ProgramRun run =
-            RunProgram(BuiltProgramPath("quorvane-server"),
-                       "admin --db " + m_dir.Path() + "/server.db notice clear", m_dir.Path());
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-    }
+    MissionPopupFlowTest() : FlowFixture("MissionFlowKey01") { m_runArguments = "--offscreen"; }
 
     // A player created on the server with `missionIndex` missions cleared (shown units).
     void CreatePlayer(const std::string& player, int missionIndex) {
-        ASSERT_TRUE(Has(Cli("user-insert --player " + player + " --name Tester"),
-                        "\"result_code\":\"0000\""));
-        ASSERT_TRUE(Has(Cli("user-change --player " + player +
-                            " MISSION_INDEX=" + std::to_string(missionIndex)),
-                        "\"result_code\":\"0000\""));
-    }
-
-    std::string Cli(const std::string& arguments) {
-        return RunProgram(BuiltProgramPath("quorvane-cli"),
-                          "--server " + m_server->Address() + " " + arguments, m_dir.Path())
-            .out;
+        MakePlayer(player, "MISSION_INDEX=" + std::to_string(missionIndex));
     }
 
     ScriptResult Run(const std::string& player, const std::string& language,
                      const std::string& afterOpening, bool fromReadyScreen = false) {
-        const std::string home = m_dir.Path() + "/home-" + player;
-        m_dir.WriteFile("home-" + player + "/player-id", player + "\n");
-        ScriptOptions options;
-        options.server = m_server->Address();
-        options.fieldKey = kFieldKey;
-        options.arguments = "--offscreen --lang " + language;
-        options.home = home;
-        return RunScript(ToMissionPopup(language, fromReadyScreen) + afterOpening, m_dir.Path(),
-                         options);
+        return RunAs(player, ToMissionPopup(language, fromReadyScreen) + afterOpening, language);
     }
-
-    TempDir m_dir;
-    ScopedEnv m_name{"QUORVANE_PLAYER_NAME", std::string("Tester")};
-    ScopedEnv m_signIn{"QUORVANE_SIGNIN", std::nullopt};
-    ScopedEnv m_key{"QUORVANE_FIELD_KEY", std::string(kFieldKey)};
-    std::unique_ptr<ServerProcess> m_server;
 };
 
 // What the popup shows as it opens, for a player who has cleared none, twelve, all eighteen

@@ -4,58 +4,32 @@
 // and which gives the terms step back when closed; agreeing then leads to the attendance
 // popup (kind 10) and the notice (kind 9), which write their texts in the player's language,
 // and then the touch prompt. Offscreen, in both languages, with a screenshot of a turned page.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
-#include <optional>
 #include <string>
 
-#include "support/ProgramRun.h"
-#include "support/ScriptRun.h"
-#include "support/ServerProcess.h"
-#include "support/TestEnvironment.h"
+#include "FlowFixture.h"
 #include "support/TextSearch.h"
 
 namespace {
 
-using quorvane::test::BuiltProgramPath;
 using quorvane::test::Has;
-using quorvane::test::IsRunnable;
-using quorvane::test::RunScript;
-using quorvane::test::ScopedEnv;
-using quorvane::test::ScriptOptions;
 using quorvane::test::ScriptResult;
-using quorvane::test::ServerProcess;
-using quorvane::test::TempDir;
 
-constexpr const char* kFieldKey = "PopupScriptKey01";
-
-class PopupScriptTest : public ::testing::Test {
+// The catalogue's notice stays: its popup is one of those tested. Each language starts on a
+// new device of its own.
+class PopupScriptTest : public FlowFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(IsRunnable(BuiltProgramPath("quorvane")));
-        m_dir.WriteFile("home/player-id", "gPopupScript0001\n");
-        m_server = std::make_unique<ServerProcess>(m_dir.Path() + "/server.db", kFieldKey,
-                                                   std::vector<std::string>{});
-        ASSERT_NE(m_server->Port(), 0) << m_server->LogText();
+    PopupScriptTest() : FlowFixture("PopupScriptKey01", "gPopupScript0001") {
+        m_keepNotice = true;
+        m_runArguments = "--offscreen";
     }
 
     ScriptResult Run(const std::string& script, const std::string& language) {
-        ScriptOptions options;
-        options.server = m_server->Address();
-        options.fieldKey = kFieldKey;
-        options.arguments = "--offscreen --lang " + language;
-        options.home = m_dir.Path() + "/home-" + language;
-        return RunScript(script, m_dir.Path(), options);
+        return RunScriptOn(script, m_server->Address(), language,
+                           m_dir.Path() + "/home-" + language);
     }
-
-    TempDir m_dir;
-    ScopedEnv m_name{"QUORVANE_PLAYER_NAME", std::string("Tester")};
-    ScopedEnv m_signIn{"QUORVANE_SIGNIN", std::nullopt};
-    std::unique_ptr<ServerProcess> m_server;
 };
 
 TEST_F(PopupScriptTest, TheTermsPopupTurnsItsPagesAndTheAttendancePopupWritesItsReward) {

@@ -1,13 +1,9 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
 
+#include "FlowFixture.h"
 #include "support/ScriptRun.h"
-#include "support/ServerProcess.h"
-#include "support/TestEnvironment.h"
 
 // The ready screen of a player whose account the test prepared on the real server: the
 // account is made and given its values through the protocol (quorvane-cli user-insert and
@@ -16,11 +12,13 @@
 // attendance reward (1,000 free money, credited by the title screen), the title and the
 // ranking screen and stands on the ready screen when the test's commands begin. What the
 // server stored afterwards is read back through the protocol.
-class ReadyFlowFixture : public ::testing::Test {
+class ReadyFlowFixture : public FlowFixture {
 protected:
     static constexpr int kAttendanceMoney = 1000;
     static constexpr const char* kFieldKey = "ReadyEdgeKey0001";
     static constexpr const char* kPlayerId = "gReadyEdge000001";
+
+    ReadyFlowFixture() : FlowFixture(kFieldKey, kPlayerId) {}
 
     void SetUp() override;
 
@@ -42,10 +40,6 @@ protected:
     // screen, then `afterReady`, through the given address (the server's or a proxy's).
     quorvane::test::ScriptResult RunNextStart(const std::string& afterReady,
                                               const std::string& address);
-    quorvane::test::ScriptResult RunFrom(const std::string& script, const std::string& address,
-                                         const std::string& language);
-    // A profile value of the player as the server holds it ("(missing)" when absent).
-    std::string Stored(const std::string& key);
 
     // The first start's way to the ready screen (title, attendance popup, ranking screen).
     static std::string ToReady(const std::string& language);
@@ -53,10 +47,4 @@ protected:
     static bool Has(const std::string& text, const std::string& part) {
         return text.find(part) != std::string::npos;
     }
-
-    quorvane::test::TempDir m_dir;
-    quorvane::test::ScopedEnv m_name{"QUORVANE_PLAYER_NAME", std::string("Tester")};
-    quorvane::test::ScopedEnv m_signIn{"QUORVANE_SIGNIN", std::nullopt};
-    quorvane::test::ScopedEnv m_key{"QUORVANE_FIELD_KEY", std::string(kFieldKey)};
-    std::unique_ptr<quorvane::test::ServerProcess> m_server;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FlowScripts.h"
 #include "ReadyFlowFixture.h"
 
 namespace {
@@ -136,13 +137,8 @@ TEST_F(ReadyItemsFlow, ARememberedItemPricedAtTheWholeMoneyIsNotEquippedAgainBut
             "wait 1\n"
             "tapw bt_item_6\n"
             "tapw bt_item_3\n"
-            "state\n"
-            "back\n"
-            "until RankingScene 20\n"
-            "wait 2\n"
-            "tapw bt_start\n"
-            "until ReadyGame 20\n"
-            "wait 1\n"
+            "state\n" +
+            flow_script::ReadyAgain() +
             "state\n"
             "tapw bt_item_6\n"
             "state\n"

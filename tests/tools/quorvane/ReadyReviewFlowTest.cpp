@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FlowScripts.h"
 #include "ReadyFlowFixture.h"
 
 namespace {
@@ -38,13 +39,9 @@ TEST_F(ReadyReviewFlow, EitherAnswerGivesBackTheWholeScreenAndTheRequestComesOnc
                                      "wait 1\n"
                                      "tapt 400\n"
                                      "wait 1\n"
-                                     "state\n"
-                                     "back\n"
-                                     "until RankingScene 20\n"
-                                     "wait 2\n"
-                                     "tapw bt_start\n"
-                                     "until ReadyGame 20\n"
-                                     "wait 2\n"
+                                     "state\n" +
+                                     flow_script::ReadyAgain() +
+                                     "wait 1\n"
                                      "state\n");
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::vector<std::string> states = run.StateLines();

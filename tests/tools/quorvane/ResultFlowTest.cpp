@@ -3,86 +3,41 @@
 // database. A game is played by the game-screen bot from the ready screen to its end; the
 // result screen settles and saves it; what the server stored is read back through the
 // protocol (quorvane-cli).
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <memory>
 #include <mutex>
 #include <regex>
-#include <sstream>
 #include <string>
 
+#include "FlowFixture.h"
+#include "FlowScripts.h"
+#include "support/BreakingProxy.h"
 #include "support/LoopbackServer.h"
 #include "support/ProgramRun.h"
-#include "support/ScriptRun.h"
-#include "support/ServerProcess.h"
-#include "support/TestEnvironment.h"
 #include "support/TextSearch.h"
 #include "support/WireText.h"
 
 namespace {
 
-using quorvane::test::BuiltProgramPath;
+using quorvane::test::BreakingProxy;
 using quorvane::test::DecipheredPayload;
 using quorvane::test::Has;
 using quorvane::test::LoopbackServer;
-using quorvane::test::ProgramRun;
-using quorvane::test::RunProgram;
-using quorvane::test::RunScript;
-using quorvane::test::ScopedEnv;
-using quorvane::test::ScriptOptions;
 using quorvane::test::ScriptResult;
-using quorvane::test::ServerProcess;
-using quorvane::test::TempDir;
 
-constexpr const char* kFieldKey = "ResultFlowKey001";
 constexpr const char* kPlayerId = "gResultFlow00001";
 
-// A first start (terms, attendance reward of 1,000 game money) up to the ranking screen.
-constexpr const char* kFirstStart =
-    "until TitleScene 10\n"
-    "wait 3\n"
-    "tapw cb_personal\n"
-    "until PopupClass 20\n"
-    "tapw bt_ok\n"
-    "until-text 10 Screen to touch.\n"
-    "tap 360 640\n"
-    "until RankingScene 20\n"
-    "wait 2\n";
-
-// The same device starting again the same day: no terms, no attendance reward.
-constexpr const char* kReturningStart =
-    "until TitleScene 10\n"
-    "until-text 10 Screen to touch.\n"
-    "tap 360 640\n"
-    "until RankingScene 20\n"
-    "wait 2\n";
-
 // From the ranking screen through the ready screen to a game the bot plays, up to the
-// result screen once it has settled and saved.
-constexpr const char* kGameToResult =
-    "tapw bt_start\n"
-    "until ReadyGame 20\n"
-    "wait 1\n"
-    "tapw bt_start\n"
-    "until GameLayer 20\n"
-    "bot\n"
-    "until GameResult 60\n"
-    "state\n";
+// game's hand-over, before the result has saved.
+const std::string kGameToResultUnsaved = flow_script::RankingToReady() +
+                                         "tapw bt_start\n"
+                                         "until GameLayer 20\n"
+                                         "bot\n";
 
-// The same up to the game's hand-over, before the result has saved.
-constexpr const char* kGameToResultUnsaved =
-    "tapw bt_start\n"
-    "until ReadyGame 20\n"
-    "wait 1\n"
-    "tapw bt_start\n"
-    "until GameLayer 20\n"
-    "bot\n";
+// The same up to the result screen once it has settled and saved.
+const std::string kGameToResult = kGameToResultUnsaved +
+                                  "until GameResult 60\n"
+                                  "state\n";
 
 // The value of "KEY":"value" (a text) or "KEY":value (a number) in a JSON line.
 std::string JsonValue(const std::string& json, const std::string& key) {
@@ -91,75 +46,13 @@ std::string JsonValue(const std::string& json, const std::string& key) {
     return std::regex_search(json, match, pattern) ? match[1].str() : "(missing)";
 }
 
-std::string ReadText(const std::string& path) {
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 long long Number(const std::string& json, const std::string& key) {
     return std::atoll(JsonValue(json, key).c_str());
 }
 
-// One request handed to the server on `port` and its whole reply, as a relay would.
-std::string Forward(int port, const std::string& request) {
-    const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string reply;
-    if (peer >= 0 && ::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::send(peer, request.data(), request.size(), MSG_NOSIGNAL) ==
-            static_cast<ssize_t>(request.size())) {
-        char buffer[4096];
-        for (ssize_t n; (n = ::recv(peer, buffer, sizeof buffer, 0)) > 0;) {
-            reply.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    if (peer >= 0) {
-        ::close(peer);
-    }
-    return reply;
-}
-
-class ResultFlowTest : public ::testing::Test {
+class ResultFlowTest : public FlowFixture {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(::access(BuiltProgramPath("quorvane").c_str(), X_OK), 0);
-        m_dir.WriteFile("home/player-id", std::string(kPlayerId) + "\n");
-        m_server = std::make_unique<ServerProcess>(m_dir.Path() + "/server.db", kFieldKey);
-        ASSERT_NE(m_server->Port(), 0) << m_server->LogText();
-        // No notice: its reward would change the money the test counts with.
-        const ProgramRun run =
-            RunProgram(BuiltProgramPath("quorvane-server"),
-                       "admin --db " + m_dir.Path() + "/server.db notice clear", m_dir.Path());
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-    }
-
-    ScriptResult Run(const std::string& script, const std::string& language = "en",
-                     const std::string& server = "") {
-        ScriptOptions options;
-        options.server = server.empty() ? m_server->Address() : server;
-        options.fieldKey = kFieldKey;
-        options.arguments = "--lang " + language;
-        options.home = m_dir.Path() + "/home";
-        return RunScript(script, m_dir.Path(), options);
-    }
-
-    std::string Cli(const std::string& arguments) {
-        return RunProgram(BuiltProgramPath("quorvane-cli"),
-                          "--server " + m_server->Address() + " " + arguments, m_dir.Path())
-            .out;
-    }
-    std::string Profile() { return Cli(std::string("user-query --player ") + kPlayerId); }
-
-    TempDir m_dir;
-    ScopedEnv m_name{"QUORVANE_PLAYER_NAME", std::string("Tester")};
-    ScopedEnv m_signIn{"QUORVANE_SIGNIN", std::nullopt};
-    ScopedEnv m_key{"QUORVANE_FIELD_KEY", std::string(kFieldKey)};
-    std::unique_ptr<ServerProcess> m_server;
+    ResultFlowTest() : FlowFixture("ResultFlowKey001", kPlayerId) {}
 };
 
 // A returning player one point short of level 2: the bot's game raises the level, the
@@ -167,13 +60,13 @@ protected:
 // OK shows the level-up popup and then the ranking screen; the server holds what the screens
 // showed.
 TEST_F(ResultFlowTest, AWholeLoopIsSettledSavedRankedAndReadBackThroughTheProtocol) {
-    const ScriptResult first = Run(std::string(kFirstStart) + "state\n");
+    const ScriptResult first = Run(flow_script::FirstStartToRanking() + "state\n");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::string change =
         Cli(std::string("user-change --player ") + kPlayerId + " NOW_EXP=99");
     ASSERT_EQ(JsonValue(change, "result_code"), "0000") << change;
 
-    const ScriptResult run = Run(std::string(kReturningStart) + kGameToResult +
+    const ScriptResult run = Run(flow_script::LaterStartToRanking() + kGameToResult +
                                  "tapw bt_boast\n"
                                  "wait 1\n"
                                  "state\n"
@@ -223,15 +116,13 @@ TEST_F(ResultFlowTest, AWholeLoopIsSettledSavedRankedAndReadBackThroughTheProtoc
                               std::to_string(finalScore) + "\""))
         << week;
     // The desktop host's leaderboard kept the score it was given.
-    EXPECT_TRUE(Has(ReadText(m_dir.Path() + "/home/leaderboards.properties"),
+    EXPECT_TRUE(Has(quorvane::test::ReadFileText(m_dir.Path() + "/home/leaderboards.properties"),
                     "=" + std::to_string(finalScore)));
     // The game-ended statistic reached the server once (read once the server has stopped and
     // written its last batch).
     EXPECT_EQ(m_server->Terminate(), 0);
-    const ProgramRun stats =
-        RunProgram(BuiltProgramPath("quorvane-server"),
-                   "admin --db " + m_dir.Path() + "/server.db stats show", m_dir.Path());
-    EXPECT_TRUE(Has(stats.out, "8003\t1\n")) << stats.out;
+    const std::string stats = Admin("stats show");
+    EXPECT_TRUE(Has(stats, "8003\t1\n")) << stats;
 }
 
 // The save chain's failures under a relay in front of the server: the result's save is cut
@@ -239,7 +130,7 @@ TEST_F(ResultFlowTest, AWholeLoopIsSettledSavedRankedAndReadBackThroughTheProtoc
 // entry. Each shows the network popup with the spinner; its button retries the failed step;
 // the result is saved once, and the rank comes from the reply that placed the player.
 TEST_F(ResultFlowTest, AFailedSaveOrRankQueryIsRetriedFromTheNetworkPopupAndSavedOnce) {
-    const ScriptResult first = Run(std::string(kFirstStart) + "state\n");
+    const ScriptResult first = Run(flow_script::FirstStartToRanking() + "state\n");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     struct Counts {
         std::mutex mutex;
@@ -262,18 +153,18 @@ TEST_F(ResultFlowTest, AFailedSaveOrRankQueryIsRetriedFromTheNetworkPopupAndSave
                 return std::string("0000&20261231120000&");  // no entry places the player
             }
         }
-        return Forward(port, request);
+        return BreakingProxy::Forward(port, request);
     });
-    const ScriptResult run = Run(std::string(kReturningStart) + kGameToResultUnsaved +
-                                     "until PopupClass 60\n"
-                                     "state\n"
-                                     "tapw bt_ok\n"
-                                     "until PopupClass 60\n"
-                                     "state\n"
-                                     "tapw bt_ok\n"
-                                     "until GameResult 60\n"
-                                     "state\n",
-                                 "en", "127.0.0.1:" + std::to_string(relay.Port()));
+    const ScriptResult run = RunFrom(flow_script::LaterStartToRanking() + kGameToResultUnsaved +
+                                         "until PopupClass 60\n"
+                                         "state\n"
+                                         "tapw bt_ok\n"
+                                         "until PopupClass 60\n"
+                                         "state\n"
+                                         "tapw bt_ok\n"
+                                         "until GameResult 60\n"
+                                         "state\n",
+                                     "127.0.0.1:" + std::to_string(relay.Port()), "en");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> states = run.StateLines();
     ASSERT_EQ(states.size(), 3u);
@@ -306,7 +197,7 @@ TEST_F(ResultFlowTest, AFailedSaveOrRankQueryIsRetriedFromTheNetworkPopupAndSave
 // banner; the buttons stay off while it shows, even once the save has finished, and come on
 // when it has gone. The mission index and its bonus are saved.
 TEST_F(ResultFlowTest, AClearedMissionKeepsTheButtonsOffUntilItsBannerHasGone) {
-    const ScriptResult first = Run(std::string(kFirstStart) + "state\n");
+    const ScriptResult first = Run(flow_script::FirstStartToRanking() + "state\n");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::string change =
         Cli(std::string("user-change --player ") + kPlayerId + " MISSION_INDEX=1");
@@ -318,7 +209,7 @@ TEST_F(ResultFlowTest, AClearedMissionKeepsTheButtonsOffUntilItsBannerHasGone) {
     ASSERT_EQ(JsonValue(seeded, "result_code"), "0000") << seeded;
 
     // The banner shows from 0.8 s to 3.1 s after the game's hand-over.
-    const ScriptResult run = Run(std::string(kReturningStart) + kGameToResultUnsaved +
+    const ScriptResult run = Run(flow_script::LaterStartToRanking() + kGameToResultUnsaved +
                                  "wait 2.7\n"
                                  "state\n"
                                  "until GameResult 60\n"
@@ -339,12 +230,12 @@ TEST_F(ResultFlowTest, AClearedMissionKeepsTheButtonsOffUntilItsBannerHasGone) {
 // A game below the week's best on the same day sends no ranking update: the week keeps its
 // score, and no rank from before the game stands for a climb.
 TEST_F(ResultFlowTest, AGameBelowTheWeeksBestLeavesTheWeekAndTheRankAlone) {
-    const ScriptResult first = Run(std::string(kFirstStart) + "state\n");
+    const ScriptResult first = Run(flow_script::FirstStartToRanking() + "state\n");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::string seeded =
         Cli(std::string("rank-update --player ") + kPlayerId + " --name Tester --score 100000000");
     ASSERT_EQ(JsonValue(seeded, "result_code"), "0000") << seeded;
-    const ScriptResult run = Run(std::string(kReturningStart) + kGameToResult);
+    const ScriptResult run = Run(flow_script::LaterStartToRanking() + kGameToResult);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> states = run.StateLines();
     ASSERT_EQ(states.size(), 1u);

@@ -6,26 +6,20 @@
 // A failing account update is made by a forwarding proxy in front of the real server
 // (support/BreakingProxy.h) that cuts (or refuses) only the store's update: every other request
 // reaches the server as it is.
-#include <sqlite3.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "FlowFixture.h"
+#include "FlowScripts.h"
 #include "base/JsonReader.h"
 #include "base/JsonValue.h"
 #include "base/JsonWriter.h"
 #include "support/BreakingProxy.h"
 #include "support/ProgramRun.h"
-#include "support/ScriptRun.h"
-#include "support/ServerProcess.h"
 #include "support/TestEnvironment.h"
 #include "support/TextSearch.h"
 #include "support/WireText.h"
@@ -33,33 +27,16 @@
 namespace {
 
 using quorvane::test::BreakingProxy;
-using quorvane::test::BuiltProgramPath;
 using quorvane::test::Count;
 using quorvane::test::DecipheredPayload;
 using quorvane::test::Has;
 using quorvane::test::JsonText;
-using quorvane::test::RunProgram;
-using quorvane::test::RunScript;
+using quorvane::test::ReadFileText;
 using quorvane::test::ScopedEnv;
-using quorvane::test::ScriptOptions;
 using quorvane::test::ScriptResult;
-using quorvane::test::ServerProcess;
-using quorvane::test::TempDir;
 
 constexpr const char* kFieldKey = "StoreFlowKey0001";
 constexpr const char* kPlayerId = "gStoreFlow000001";
-
-// A first start (terms, attendance reward of 1,000 game money) up to the ranking screen.
-constexpr const char* kFirstStartToRanking =
-    "until TitleScene 10\n"
-    "wait 3\n"
-    "tapw cb_personal\n"
-    "until PopupClass 20\n"
-    "tapw bt_ok\n"
-    "until-text 10 Screen to touch.\n"
-    "tap 360 640\n"
-    "until RankingScene 20\n"
-    "wait 2\n";
 
 // A later start of the same device up to the ranking screen.
 constexpr const char* kNextStartToRanking =
@@ -78,18 +55,11 @@ constexpr const char* kOpenStore =
     "wait 2\n"
     "state\n";
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The shipped catalogue, whose fifth pack (15,000 for 11,000) takes the fourth's place
 // (13,000 for 11,000).
 std::string ShippedCatalogue() {
     const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path();
-    return ReadFile((source / "../../../assets/catalogue.json").lexically_normal().string());
+    return ReadFileText((source / "../../../assets/catalogue.json").lexically_normal().string());
 }
 
 // The store's account update: the change that carries the purchase count.
@@ -97,73 +67,40 @@ bool IsStoreUpdate(const std::string& request) {
     return request.rfind("0203&", 0) == 0 && Has(DecipheredPayload(request), "ITEM_BUY_COUNT=");
 }
 
-class StoreFlowTest : public ::testing::Test {
+// Each test starts its server with the catalogue it needs; the runs log their exchanges.
+class StoreFlowTest : public FlowFixture {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(::access(BuiltProgramPath("quorvane").c_str(), X_OK), 0);
-        m_dir.WriteFile("home/player-id", std::string(kPlayerId) + "\n");
+    StoreFlowTest() : FlowFixture(kFieldKey, kPlayerId) {
+        m_serverAtSetUp = false;
+        m_runArguments = "--verbose";
     }
 
     void StartServer(const std::string& catalogue) {
         const std::string path = m_dir.WriteFile("catalogue.json", catalogue);
-        m_server = std::make_unique<ServerProcess>(Database(), kFieldKey,
-                                                   std::vector<std::string>{"--catalogue", path});
-        ASSERT_NE(m_server->Port(), 0) << m_server->LogText();
-        // No notice: its reward would change the money the test counts with.
-        const auto run = RunProgram(BuiltProgramPath("quorvane-server"),
-                                    "admin --db " + Database() + " notice clear", m_dir.Path());
-        ASSERT_EQ(run.exitCode, 0) << run.err;
+        FlowFixture::StartServer({"--catalogue", path});
     }
 
-    // The script through the given address (the server's, or a proxy's in front of it).
-    ScriptResult Run(const std::string& script, const std::string& address,
-                     const std::string& language = "en") {
-        ScriptOptions options;
-        options.server = address;
-        options.fieldKey = kFieldKey;
-        options.arguments = "--lang " + language + " --verbose";
-        options.home = m_dir.Path() + "/home";
-        return RunScript(script, m_dir.Path(), options);
+    // A case of its own: a new device and a server with an empty database.
+    void StartAfresh(const std::string& catalogue) {
+        m_server.reset();
+        std::filesystem::remove_all(Home());
+        std::filesystem::remove(Database());
+        m_dir.WriteFile("home/player-id", std::string(kPlayerId) + "\n");
+        StartServer(catalogue);
     }
 
-    std::string Database() const { return m_dir.Path() + "/server.db"; }
-    std::string Settings() const { return ReadFile(m_dir.Path() + "/home/settings.json"); }
+    std::string Settings() const { return ReadFileText(Home() + "/settings.json"); }
 
-    std::string Profile() {
-        return RunProgram(BuiltProgramPath("quorvane-cli"),
-                          "--server " + m_server->Address() + " user-query --player " + kPlayerId,
-                          m_dir.Path())
-            .out;
-    }
-
-    // The values of the stored purchase statistics ("8005": the pack's price), in arrival
-    // order; the server is stopped first so that its last batch is written.
+    // The prices of the stored purchase statistics ("8005"), in arrival order.
     std::vector<long long> StoredPurchaseStatistics() {
-        m_server->Terminate();
         std::vector<long long> values;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(Database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << "cannot open " << Database();
-            sqlite3_close(db);
-            return values;
+        for (const std::string& value : StoredStatistics("8005", "value1")) {
+            values.push_back(std::atoll(value.c_str()));
         }
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT value1 FROM statistics WHERE code = '8005' ORDER BY id", -1,
-                           &statement, nullptr);
-        while (statement && sqlite3_step(statement) == SQLITE_ROW) {
-            values.push_back(sqlite3_column_int64(statement, 0));
-        }
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
         return values;
     }
 
-    TempDir m_dir;
-    ScopedEnv m_name{"QUORVANE_PLAYER_NAME", std::string("Tester")};
-    ScopedEnv m_signIn{"QUORVANE_SIGNIN", std::nullopt};
-    ScopedEnv m_key{"QUORVANE_FIELD_KEY", std::string(kFieldKey)};
     ScopedEnv m_billing{"QUORVANE_BILLING", std::string("accept")};
-    std::unique_ptr<ServerProcess> m_server;
 };
 
 // The last slot shows, bills, credits and reports the fifth pack when its switch is on, the
@@ -194,14 +131,13 @@ TEST_F(StoreFlowTest, TheLastSlotIsThePackItShowsForTheBillingTheCreditAndTheSta
         }
         StartServer(catalogue);
 
-        const ScriptResult run = Run(std::string(kFirstStartToRanking) + kOpenStore +
-                                         "tapt 104\n"
-                                         "wait 2\n"
-                                         "state\n"
-                                         "tapt 10\n"
-                                         "wait 1\n"
-                                         "state\n",
-                                     m_server->Address());
+        const ScriptResult run = Run(flow_script::FirstStartToRanking() + kOpenStore +
+                                     "tapt 104\n"
+                                     "wait 2\n"
+                                     "state\n"
+                                     "tapt 10\n"
+                                     "wait 1\n"
+                                     "state\n");
         ASSERT_EQ(run.exitCode, 0) << run.err;
         ASSERT_EQ(run.StateLines().size(), 3u);
         const std::string open = run.StateLines()[0];
@@ -230,14 +166,13 @@ TEST_F(StoreFlowTest, TheLastSlotIsThePackItShowsForTheBillingTheCreditAndTheSta
 TEST_F(StoreFlowTest, ADeclinedPurchaseCreditsNothingAndTheStoreStaysOpen) {
     ScopedEnv decline{"QUORVANE_BILLING", std::string("decline")};
     StartServer(ShippedCatalogue());
-    const ScriptResult run = Run(std::string(kFirstStartToRanking) + kOpenStore +
-                                     "tapt 102\n"
-                                     "wait 2\n"
-                                     "state\n"
-                                     "tapt 101\n"
-                                     "wait 2\n"
-                                     "state\n",
-                                 m_server->Address());
+    const ScriptResult run = Run(flow_script::FirstStartToRanking() + kOpenStore +
+                                 "tapt 102\n"
+                                 "wait 2\n"
+                                 "state\n"
+                                 "tapt 101\n"
+                                 "wait 2\n"
+                                 "state\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(run.StateLines().size(), 3u);
     EXPECT_TRUE(Has(run.err, "InAppBuyItem money_3300 declined")) << run.err;
@@ -265,15 +200,14 @@ TEST_F(StoreFlowTest, ASlotWithoutAPackShowsNothingAndItsButtonDoesNothing) {
     }
     catalogue->set("store_packs", std::move(three));
     StartServer(base::writeJsonPretty(*catalogue));
-    const ScriptResult run = Run(std::string(kFirstStartToRanking) + kOpenStore +
-                                     // Where the last slot's button lies.
-                                     "tap 545 280\n"
-                                     "wait 2\n"
-                                     "state\n"
-                                     "tapt 103\n"
-                                     "until ItemStore 20\n"
-                                     "state\n",
-                                 m_server->Address());
+    const ScriptResult run = Run(flow_script::FirstStartToRanking() + kOpenStore +
+                                 // Where the last slot's button lies.
+                                 "tap 545 280\n"
+                                 "wait 2\n"
+                                 "state\n"
+                                 "tapt 103\n"
+                                 "until ItemStore 20\n"
+                                 "state\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(run.StateLines().size(), 3u);
     EXPECT_FALSE(Has(run.StateLines()[0], "\"11,000\"")) << run.StateLines()[0];
@@ -301,24 +235,19 @@ TEST_F(StoreFlowTest, TheBillingDialogInTheWindowConfirmsOrCancelsThePurchase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        m_server.reset();
-        std::filesystem::remove_all(m_dir.Path() + "/home");
-        std::filesystem::remove(Database());
-        m_dir.WriteFile("home/player-id", std::string(kPlayerId) + "\n");
-        StartServer(ShippedCatalogue());
-        const ScriptResult run = Run(std::string(kFirstStartToRanking) + kOpenStore +
-                                         "tapt 103\n"
-                                         "until-text 10 Buy this product?\n"
-                                         // The dialog holds every touch: the store's close
-                                         // button beneath it does nothing.
-                                         "tap 640 1100\n"
-                                         "wait 1\n"
-                                         "state\n" +
-                                         c.answer +
-                                         "\n"
-                                         "until ItemStore 20\n"
-                                         "state\n",
-                                     m_server->Address());
+        StartAfresh(ShippedCatalogue());
+        const ScriptResult run = Run(flow_script::FirstStartToRanking() + kOpenStore +
+                                     "tapt 103\n"
+                                     "until-text 10 Buy this product?\n"
+                                     // The dialog holds every touch: the store's close
+                                     // button beneath it does nothing.
+                                     "tap 640 1100\n"
+                                     "wait 1\n"
+                                     "state\n" +
+                                     c.answer +
+                                     "\n"
+                                     "until ItemStore 20\n"
+                                     "state\n");
         ASSERT_EQ(run.exitCode, 0) << run.err;
         ASSERT_EQ(run.StateLines().size(), 3u);
         EXPECT_TRUE(Has(run.StateLines()[1], "\"money_6000\"")) << run.StateLines()[1];
@@ -337,19 +266,18 @@ TEST_F(StoreFlowTest, TheBillingDialogInTheWindowConfirmsOrCancelsThePurchase) {
 // back key reach that screen; once it has closed, the back key does again (the exit popup).
 TEST_F(StoreFlowTest, NothingBeneathTheStoreTakesATouchOrTheBackKey) {
     StartServer(ShippedCatalogue());
-    const ScriptResult run = Run(std::string(kFirstStartToRanking) + kOpenStore +
-                                     // Where the ranking screen's start button lies.
-                                     "tap 360 95\n"
-                                     "wait 2\n"
-                                     "back\n"
-                                     "wait 1\n"
-                                     "state\n"
-                                     "tapt 10\n"
-                                     "wait 1\n"
-                                     "back\n"
-                                     "until PopupExit 10\n"
-                                     "state\n",
-                                 m_server->Address());
+    const ScriptResult run = Run(flow_script::FirstStartToRanking() + kOpenStore +
+                                 // Where the ranking screen's start button lies.
+                                 "tap 360 95\n"
+                                 "wait 2\n"
+                                 "back\n"
+                                 "wait 1\n"
+                                 "state\n"
+                                 "tapt 10\n"
+                                 "wait 1\n"
+                                 "back\n"
+                                 "until PopupExit 10\n"
+                                 "state\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(run.StateLines().size(), 3u);
     EXPECT_TRUE(
@@ -364,26 +292,25 @@ TEST_F(StoreFlowTest, NothingBeneathTheStoreTakesATouchOrTheBackKey) {
 TEST_F(StoreFlowTest,
        TheReadyScreensNotEnoughMoneyPopupOpensTheStoreAndThePurchaseJoinsTheWorkingMoney) {
     StartServer(ShippedCatalogue());
-    const ScriptResult run = Run(std::string(kFirstStartToRanking) +
-                                     "tapw bt_start\n"
-                                     "until ReadyGame 20\n"
-                                     "wait 1\n"
-                                     "tapw bt_item_0\n"
-                                     "tapw bt_item_1\n"
-                                     "state\n"
-                                     "tapw bt_item_2\n"
-                                     "until PopupClass 10\n"
-                                     "tapw bt_ok\n"
-                                     "until ItemStore 20\n"
-                                     "wait 1\n"
-                                     "tapt 101\n"
-                                     "until ItemStore 20\n"
-                                     "state\n"
-                                     "tapt 10\n"
-                                     "wait 1\n"
-                                     "tapw bt_item_2\n"
-                                     "state\n",
-                                 m_server->Address());
+    const ScriptResult run = Run(flow_script::FirstStartToRanking() +
+                                 "tapw bt_start\n"
+                                 "until ReadyGame 20\n"
+                                 "wait 1\n"
+                                 "tapw bt_item_0\n"
+                                 "tapw bt_item_1\n"
+                                 "state\n"
+                                 "tapw bt_item_2\n"
+                                 "until PopupClass 10\n"
+                                 "tapw bt_ok\n"
+                                 "until ItemStore 20\n"
+                                 "wait 1\n"
+                                 "tapt 101\n"
+                                 "until ItemStore 20\n"
+                                 "state\n"
+                                 "tapt 10\n"
+                                 "wait 1\n"
+                                 "tapw bt_item_2\n"
+                                 "state\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(run.StateLines().size(), 3u);
     EXPECT_TRUE(Has(run.StateLines()[0], "\"slots\":[0,1,-1],\"workingMoney\":200"))
@@ -423,19 +350,15 @@ TEST_F(StoreFlowTest, AConfirmedPurchaseWhoseUpdateFailedIsSettledAtTheNextStart
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_server.reset();
-        std::filesystem::remove_all(m_dir.Path() + "/home");
-        std::filesystem::remove(Database());
-        m_dir.WriteFile("home/player-id", std::string(kPlayerId) + "\n");
-        StartServer(ShippedCatalogue());
+        StartAfresh(ShippedCatalogue());
         BreakingProxy proxy(m_server->Port(), IsStoreUpdate);
 
         proxy.Break(c.fault);
-        const ScriptResult failed = Run(std::string(kFirstStartToRanking) + kOpenStore +
-                                            "tapt 101\n"
-                                            "until PopupClass 20\n"
-                                            "state\n",
-                                        proxy.Address());
+        const ScriptResult failed = RunFrom(flow_script::FirstStartToRanking() + kOpenStore +
+                                                "tapt 101\n"
+                                                "until PopupClass 20\n"
+                                                "state\n",
+                                            proxy.Address(), "en");
         ASSERT_EQ(failed.exitCode, 0) << failed.err;
         ASSERT_EQ(failed.StateLines().size(), 2u);
         EXPECT_EQ(proxy.Broken(), 1);
@@ -446,16 +369,13 @@ TEST_F(StoreFlowTest, AConfirmedPurchaseWhoseUpdateFailedIsSettledAtTheNextStart
         std::string profile = Profile();
         EXPECT_EQ(JsonText(profile, "PAID_MONEY"), c.paidAfterFailure) << profile;
         if (c.spentTo) {
-            const auto change =
-                RunProgram(BuiltProgramPath("quorvane-cli"),
-                           "--server " + m_server->Address() + " user-change --player " +
-                               kPlayerId + " PAID_MONEY=" + c.spentTo,
-                           m_dir.Path());
-            ASSERT_EQ(change.exitCode, 0) << change.err;
+            const std::string change =
+                Cli(std::string("user-change --player ") + kPlayerId + " PAID_MONEY=" + c.spentTo);
+            ASSERT_EQ(JsonText(change, "result_code"), "0000") << change;
         }
 
         // The next start reaches the server directly, its statistics too.
-        const ScriptResult next = Run(kNextStartToRanking, m_server->Address());
+        const ScriptResult next = Run(kNextStartToRanking);
         ASSERT_EQ(next.exitCode, 0) << next.err;
         ASSERT_EQ(next.StateLines().size(), 2u);
         EXPECT_TRUE(Has(next.StateLines()[1], c.shown)) << next.StateLines()[1];
@@ -464,7 +384,7 @@ TEST_F(StoreFlowTest, AConfirmedPurchaseWhoseUpdateFailedIsSettledAtTheNextStart
         EXPECT_EQ(JsonText(profile, "ITEM_BUY_COUNT"), "1") << profile;
         EXPECT_FALSE(Has(Settings(), "store_pending_credit")) << Settings();
 
-        const ScriptResult third = Run(kNextStartToRanking, m_server->Address());
+        const ScriptResult third = Run(kNextStartToRanking);
         ASSERT_EQ(third.exitCode, 0) << third.err;
         profile = Profile();
         EXPECT_EQ(JsonText(profile, "PAID_MONEY"), c.paid) << profile;

@@ -4,41 +4,31 @@
 // protocol (quorvane-cli), the statistics from the server's database once it has stopped.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "FlowFixture.h"
+#include "support/BreakingProxy.h"
 #include "support/LoopbackServer.h"
-#include "support/ProgramRun.h"
 #include "support/RefusingPort.h"
-#include "support/ScriptRun.h"
-#include "support/ServerProcess.h"
 #include "support/TestEnvironment.h"
 #include "support/TextSearch.h"
 
 namespace {
 
-using quorvane::test::BuiltProgramPath;
+using quorvane::test::BreakingProxy;
 using quorvane::test::Count;
 using quorvane::test::Has;
-using quorvane::test::IsRunnable;
 using quorvane::test::JsonText;
 using quorvane::test::LoopbackServer;
-using quorvane::test::ProgramRun;
-using quorvane::test::RunProgram;
-using quorvane::test::RunScript;
 using quorvane::test::ScopedEnv;
-using quorvane::test::ScriptOptions;
 using quorvane::test::ScriptResult;
-using quorvane::test::ServerProcess;
-using quorvane::test::TempDir;
 
 constexpr const char* kFieldKey = "TitleFlowKey0001";
 constexpr const char* kPlayerId = "gTitleFlow000001";
@@ -78,73 +68,16 @@ constexpr const char* kFirstStartToFailure =
 
 constexpr const char* kEnded = "the application has ended";
 
-// One request handed to the server on `port` and its whole reply, as a relay would.
-std::string Forward(int port, const std::string& request) {
-    const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string reply;
-    if (peer >= 0 && ::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::send(peer, request.data(), request.size(), MSG_NOSIGNAL) ==
-            static_cast<ssize_t>(request.size())) {
-        char buffer[4096];
-        for (ssize_t n; (n = ::recv(peer, buffer, sizeof buffer, 0)) > 0;) {
-            reply.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    if (peer >= 0) {
-        ::close(peer);
-    }
-    return reply;
-}
-
-class TitleFlowTest : public ::testing::Test {
+// Each test starts its server with the arguments it needs.
+class TitleFlowTest : public FlowFixture {
 protected:
+    TitleFlowTest() : FlowFixture(kFieldKey, kPlayerId) { m_serverAtSetUp = false; }
+
     void SetUp() override {
-        ASSERT_TRUE(IsRunnable(BuiltProgramPath("quorvane")));
+        ASSERT_NO_FATAL_FAILURE(FlowFixture::SetUp());
         // The desktop host's device: a known player id and push id in the settings folder.
-        m_dir.WriteFile("home/player-id", std::string(kPlayerId) + "\n");
         m_dir.WriteFile("home/push-id", std::string(kPushId) + "\n");
     }
-
-    void StartServer(const std::vector<std::string>& extra = {}) {
-        m_server = std::make_unique<ServerProcess>(Database(), kFieldKey, extra);
-        ASSERT_NE(m_server->Port(), 0) << m_server->LogText();
-        // A fixed catalogue notice would grant its reward at the first start: each test
-        // sets the notice it needs.
-        if (!Has(Admin("notice show"), "no notice")) {
-            Admin("notice clear");
-        }
-    }
-
-    std::string Database() const { return m_dir.Path() + "/server.db"; }
-
-    ScriptResult Run(const std::string& script, const std::string& server = "") {
-        ScriptOptions options;
-        options.server = server.empty() ? m_server->Address() : server;
-        options.fieldKey = kFieldKey;
-        options.arguments = "--lang en";
-        options.home = m_dir.Path() + "/home";
-        return RunScript(script, m_dir.Path(), options);
-    }
-
-    std::string Admin(const std::string& arguments) {
-        const ProgramRun run =
-            RunProgram(BuiltProgramPath("quorvane-server"),
-                       "admin --db " + Database() + " " + arguments, m_dir.Path());
-        EXPECT_EQ(run.exitCode, 0) << arguments << run.err;
-        return run.out;
-    }
-
-    std::string Cli(const std::string& arguments) {
-        return RunProgram(BuiltProgramPath("quorvane-cli"),
-                          "--server " + m_server->Address() + " " + arguments, m_dir.Path())
-            .out;
-    }
-
-    std::string Profile() { return Cli(std::string("user-query --player ") + kPlayerId); }
 
     // Requests of the code the server answered with "0000", or with any code.
     int Requests(const std::string& code) {
@@ -154,33 +87,10 @@ protected:
         return Count(m_server->LogText(), "request code(" + code + ")");
     }
 
-    // The texts of the stored statistics of one code, in arrival order; the server is
-    // stopped first so that its last batch is written.
+    // The texts of the stored statistics of one code, in arrival order.
     std::vector<std::string> StoredStatistics(const std::string& code) {
-        m_server->Terminate();
-        std::vector<std::string> texts;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(Database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << "cannot open " << Database();
-            sqlite3_close(db);
-            return texts;
-        }
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT text FROM statistics WHERE code = ? ORDER BY id", -1,
-                           &statement, nullptr);
-        sqlite3_bind_text(statement, 1, code.c_str(), -1, SQLITE_TRANSIENT);
-        while (statement && sqlite3_step(statement) == SQLITE_ROW) {
-            texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-        }
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-        return texts;
+        return FlowFixture::StoredStatistics(code, "text");
     }
-
-    TempDir m_dir;
-    ScopedEnv m_name{"QUORVANE_PLAYER_NAME", std::string("Tester")};
-    ScopedEnv m_signIn{"QUORVANE_SIGNIN", std::nullopt};
-    std::unique_ptr<ServerProcess> m_server;
 };
 
 TEST_F(TitleFlowTest, AFirstStartAgreesSignsInCreatesTheProfileAndStoresTheAttendanceReward) {
@@ -331,8 +241,8 @@ TEST_F(TitleFlowTest, NoServerOpensTheNetworkPopupWhoseCloseEndsTheApplication) 
     quorvane::test::RefusingPort refusing;
     ASSERT_NE(refusing.Port(), 0);
     StartServer();
-    const ScriptResult run = Run("until PopupClass 30\nstate\ntapw bt_ok\nwait 2\nstate\n",
-                                 "127.0.0.1:" + std::to_string(refusing.Port()));
+    const ScriptResult run = RunFrom("until PopupClass 30\nstate\ntapw bt_ok\nwait 2\nstate\n",
+                                     "127.0.0.1:" + std::to_string(refusing.Port()), "en");
     EXPECT_EQ(run.exitCode, 4);
     ASSERT_EQ(run.StateLines().size(), 1u) << run.err;
     EXPECT_TRUE(Has(run.StateLines()[0], "\"kind\":4}")) << run.StateLines()[0];
@@ -371,7 +281,6 @@ TEST_F(TitleFlowTest, ASignInThatFailsTwiceOrAnswersTooLateOpensTheNetworkPopup)
 // created over nor changed.
 TEST_F(TitleFlowTest, AServerRefusingForLoadNeverOverwritesTheStoredProfile) {
     StartServer({"--max-connections", "1"});
-    ScopedEnv key("QUORVANE_FIELD_KEY", std::string(kFieldKey));
     ASSERT_EQ(JsonText(Cli(std::string("user-insert --player ") + kPlayerId + " --name Tester"),
                        "result_code"),
               "0000");
@@ -421,14 +330,14 @@ TEST_F(TitleFlowTest, ARewardForAnItemOutsideTheCatalogueGrantsNothing) {
         if (code == "0504") {
             return std::string("0000&0&");
         }
-        return Forward(port, request);
+        return BreakingProxy::Forward(port, request);
     });
     std::string script;
     for (int popup = 0; popup < 3; ++popup) {
         script += "until PopupClass 20\nstate\ntapw bt_ok\n";
     }
     script += "until-text 10 Screen to touch.\nstate\n";
-    const ScriptResult run = Run(script, "127.0.0.1:" + std::to_string(relay.Port()));
+    const ScriptResult run = RunFrom(script, "127.0.0.1:" + std::to_string(relay.Port()), "en");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(run.StateLines().size(), 4u);
     for (int popup = 0; popup < 3; ++popup) {
@@ -454,7 +363,6 @@ namespace {
 // attendance change over the profile: 1,000 game money. Nothing of that reaches the server.
 TEST_F(TitleFlowTest, ARefusedProfileQueryNeverCreatesOverNorChangesTheStoredProfile) {
     StartServer();
-    ScopedEnv key("QUORVANE_FIELD_KEY", std::string(kFieldKey));
     ASSERT_EQ(JsonText(Cli(std::string("user-insert --player ") + kPlayerId + " --name Tester"),
                        "result_code"),
               "0000");
@@ -468,10 +376,11 @@ TEST_F(TitleFlowTest, ARefusedProfileQueryNeverCreatesOverNorChangesTheStoredPro
         const int port = m_server->Port();
         const std::string answer = refusal;
         LoopbackServer relay([port, answer](const std::string& request) {
-            return request.compare(0, 4, "0204") == 0 ? answer : Forward(port, request);
+            return request.compare(0, 4, "0204") == 0 ? answer
+                                                      : BreakingProxy::Forward(port, request);
         });
         const ScriptResult run =
-            Run(kFirstStartToFailure, "127.0.0.1:" + std::to_string(relay.Port()));
+            RunFrom(kFirstStartToFailure, "127.0.0.1:" + std::to_string(relay.Port()), "en");
         EXPECT_EQ(run.exitCode, 4);
         ASSERT_EQ(run.StateLines().size(), 1u) << run.err;
         EXPECT_TRUE(Has(run.StateLines()[0], "\"kind\":4}")) << run.StateLines()[0];
