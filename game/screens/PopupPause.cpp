@@ -45,6 +45,7 @@ bool PopupPause::init() {
     if (!engine::Layer::init()) {
         return false;
     }
+    setName("PopupPause");
     // Without its layout there is no popup: nothing is posted, so the game screen is not
     // left paused with nothing on top to resume it.
     if (!InitJson()) {

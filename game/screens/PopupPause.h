@@ -4,6 +4,7 @@
 
 #include "engine/scene/Layer.h"
 #include "engine/ui/Widget.h"
+#include "screens/Popup.h"
 
 namespace engine {
 class Scene;
@@ -27,7 +28,7 @@ namespace game {
 // one guard list: a press going down on one button makes the other button of its list
 // untouchable until the press is cancelled; the button that ends a press stays untouchable,
 // so a popup that closed cannot post twice.
-class PopupPause : public engine::Layer {
+class PopupPause : public engine::Layer, public Popup {
 public:
     static constexpr const char* kNotificationName = "PopupPause";
     static constexpr const char* kLayoutFile = "android/json/pause.json";
@@ -50,6 +51,8 @@ public:
     static PopupPause* create();
 
     bool init() override;
+    // Its buttons take presses from the moment it is built: it has no entry slide.
+    bool IsReady() const override { return m_root != nullptr; }
 
     void touchEvent(engine::ui::Widget* widget, engine::ui::Widget::TouchEventType type);
     // Posts "PopupPause" with the code and removes the popup at once (no slide).

@@ -47,6 +47,32 @@ TEST_F(GameScriptTest, TheGameCommandsReachTheBoardAndTheBotPlaysToTheHandOver) 
     EXPECT_FALSE(Has(ended, "\"score\":0,")) << ended;
 }
 
+// The pause popup, opened by the menu button and by the back key, is a popup the driver sees
+// and presses: "main" then "no" resumes, and the resumed game runs its clock again.
+TEST_F(GameScriptTest, TheMenuButtonAndTheBackKeyOpenThePausePopupThatTheDriverPresses) {
+    const ScriptResult run = Run(std::string(kToGame) +
+                                 "settle\n"
+                                 "menu\n"
+                                 "until PopupPause 5\n"
+                                 "state\n"
+                                 "tapt 101\n"
+                                 "tapt 103\n"
+                                 "wait 0.5\n"
+                                 "state\n"
+                                 "back\n"
+                                 "until PopupPause 5\n"
+                                 "tapt 100\n"
+                                 "wait 2\n"
+                                 "state\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.StateLines().size(), 3u);
+    EXPECT_TRUE(Has(run.StateLines()[0], "\"popups\":[{\"name\":\"PopupPause\",\"kind\":0}]"))
+        << run.StateLines()[0];
+    EXPECT_TRUE(Has(run.StateLines()[1], "\"popups\":[]")) << run.StateLines()[1];
+    EXPECT_TRUE(Has(run.StateLines()[2], "\"popups\":[]")) << run.StateLines()[2];
+    EXPECT_TRUE(Has(run.StateLines()[2], "\"timeUp\":false")) << run.StateLines()[2];
+}
+
 TEST_F(GameScriptTest, AGameCommandWithNoGameRunningIsAnError) {
     const struct {
         const char* line;
