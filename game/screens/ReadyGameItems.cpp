@@ -21,6 +21,9 @@ using engine::ui::Widget;
 constexpr int kTouchOnForAll = 1;
 constexpr const char* kCountFont = "android/fonts/out_statis_font.fnt";
 constexpr const char* kTextFont = "android/fonts/uni_font.fnt";
+constexpr float kExplanationScale = 0.5f;
+// The part of the explanation box's width its lines may take; the rest is its margins.
+constexpr float kExplanationWidthShare = 0.9f;
 // Where an unequipped item's picture waits, outside the screen.
 constexpr float kPictureAsideX = -720.0f;
 constexpr float kPictureAsideY = 640.0f;
@@ -300,8 +303,13 @@ void ReadyGame::SetExplanation(const std::string& text) {
     }
     if (auto* label = dynamic_cast<engine::Label*>(holder->getChildByTag(kLabelTag))) {
         label->setString(text);
-    } else {
-        AddLabel(holder, kTextFont, text, 0.5f, 5.0f, kLabelTag);
+    } else if (engine::Label* made =
+                   AddLabel(holder, kTextFont, text, kExplanationScale, 5.0f, kLabelTag)) {
+        // The catalogue's explanations come as one line from the server: wrapped at the
+        // box's inner width (in the label's own units, before its scale), so a long one
+        // breaks into lines inside the box instead of running past it and off the screen.
+        made->setMaxLineWidth(holder->getContentSize().width * kExplanationWidthShare /
+                              kExplanationScale);
     }
 }
 

@@ -6,7 +6,9 @@
 #include "ReadyGameFixture.h"
 #include "app/UiHelpers.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/platform/Language.h"
 #include "engine/scene/Layer.h"
+#include "engine/text/Label.h"
 #include "engine/ui/UI.h"
 #include "screens/PopupClass.h"
 #include "screens/PopupKinds.h"
@@ -386,6 +388,44 @@ TEST_F(ReadyGameItems, EitherAnswerToTheReviewRequestGivesBackEveryMainButton) {
         }
         TapItem(1);
         EXPECT_EQ(Slots(), (std::vector<int>{1, -1, -1}));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A catalogue explanation longer than its box, in both languages, breaks into lines that all
+// lie inside the explanation box (and so inside the design screen).
+TEST_F(ReadyGameItems, ALongItemExplanationWrapsInsideItsBox) {
+    const struct {
+        std::string korean;
+        std::string english;
+    } texts = {
+        "시계를 5초 동안 한 번 멈춥니다. 4초가 남으면 저절로 쓰입니다. 한 번 더 길게 씁니다.",
+        "Stops the clock for 5 seconds once; used by itself when 4 seconds are left, "
+        "and this sentence runs on a little longer."};
+    for (const auto language : {engine::LanguageType::KOREAN, engine::LanguageType::ENGLISH}) {
+        SCOPED_TRACE(static_cast<int>(language));
+        g_CurrentLanguage = static_cast<int>(language);
+        g_Iteminfo[4].explanationKorean = texts.korean;
+        g_Iteminfo[4].explanationEnglish = texts.english;
+        SetMoney(5000, 0);
+        g_vtSlotIndex = {-1, -1, -1};  // nothing re-equipped from the language before
+        ASSERT_NE(Open(), nullptr);
+        TapItem(4);
+        engine::ui::Widget* box = ByName("img_ready_game_item_explanation");
+        ASSERT_NE(box, nullptr);
+        auto* label = dynamic_cast<engine::Label*>(box->getChildByTag(ReadyGame::kLabelTag));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(),
+                  language == engine::LanguageType::KOREAN ? texts.korean : texts.english);
+        EXPECT_GT(label->getStringNumLines(), 1);
+        const engine::Rect inBox = label->getBoundingBox();
+        EXPECT_GE(inBox.getMinX(), 0.0f);
+        EXPECT_LE(inBox.getMaxX(), box->getContentSize().width);
+        EXPECT_GE(inBox.getMinY(), 0.0f);
+        EXPECT_LE(inBox.getMaxY(), box->getContentSize().height);
     }
 }
 
