@@ -312,6 +312,7 @@ TEST_F(RankingSceneTest, LongNamesAreCutToWholeCharactersWithin21Bytes) {
         {"abcdefghijklmnopqrstuv", "abcdefghijklmnopqrstu..."},  // 22 bytes
         {"가나다라마바사A", "가나다라마바사..."},                // 22 bytes
         {"A가나다라마바사", "A가나다라마바..."},                 // the 7th syllable would split
+        {"WWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWWW..."},  // wider than its cell
     };
     StartServer();
     Seed(kPlayerId, kPlayerName, -1);
@@ -322,7 +323,18 @@ TEST_F(RankingSceneTest, LongNamesAreCutToWholeCharactersWithin21Bytes) {
     }
     OpenReady();
     for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(TextsOf(ListRow(false, static_cast<int>(i))).name, cases[i].shown) << i;
+        engine::ui::Widget* row = ListRow(false, static_cast<int>(i));
+        EXPECT_EQ(TextsOf(row).name, cases[i].shown) << i;
+        // Shown on one line inside its cell, never wrapped out of the row.
+        const engine::Node* cell = row->getChildByTag(RankingScene::kNameCellTag);
+        ASSERT_NE(cell, nullptr);
+        const engine::Label* label = nullptr;
+        for (const engine::Node* child : cell->getChildren()) {
+            label = label ? label : dynamic_cast<const engine::Label*>(child);
+        }
+        ASSERT_NE(label, nullptr) << i;
+        EXPECT_EQ(label->getStringNumLines(), 1) << i;
+        EXPECT_LE(label->getTextSize().width, cell->getContentSize().width) << i;
     }
 }
 
