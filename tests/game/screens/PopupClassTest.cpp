@@ -410,6 +410,41 @@ TEST_F(PopupClassTest, EveryKindsLayoutFindsEveryPictureItNames) {
     }
 }
 
+// Every button of a one-page kind lies on the kind's card (its largest picture), so no
+// button hangs below or beside the popup over the screen beneath.
+TEST_F(PopupClassTest, EveryButtonOfAOnePageKindLiesOnItsCard) {
+    for (const auto language : {engine::LanguageType::KOREAN, engine::LanguageType::ENGLISH}) {
+        g_CurrentLanguage = static_cast<int>(language);
+        for (int kind : {1, 3, 4, 5, 8, 9, 10}) {
+            SCOPED_TRACE(kind);
+            PopupClass* popup = Open(kind, false);
+            ASSERT_NE(popup, nullptr);
+            engine::ui::Widget* panel = popup->GetPanel();
+            engine::Rect card;
+            std::vector<engine::ui::Button*> buttons;
+            for (const auto& child : panel->getChildren()) {
+                if (auto* picture = dynamic_cast<engine::ui::ImageView*>(child)) {
+                    const engine::Rect box = picture->getBoundingBox();
+                    if (box.size.width * box.size.height > card.size.width * card.size.height) {
+                        card = box;
+                    }
+                } else if (auto* button = dynamic_cast<engine::ui::Button*>(child)) {
+                    buttons.push_back(button);
+                }
+            }
+            ASSERT_GT(card.size.width, 0.0f);
+            ASSERT_FALSE(buttons.empty());
+            for (const engine::ui::Button* button : buttons) {
+                const engine::Rect box = button->getBoundingBox();
+                EXPECT_GE(box.getMinX(), card.getMinX()) << button->getName();
+                EXPECT_LE(box.getMaxX(), card.getMaxX()) << button->getName();
+                EXPECT_GE(box.getMinY(), card.getMinY()) << button->getName();
+                EXPECT_LE(box.getMaxY(), card.getMaxY()) << button->getName();
+            }
+        }
+    }
+}
+
 TEST_F(PopupClassTest, InsideAHolderSceneThePopupRemovesTheHolderWithItself) {
     g_nPopupIndex = 4;
     engine::RefPtr<engine::Scene> holder(PopupClass::createScene());
