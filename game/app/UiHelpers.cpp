@@ -107,6 +107,19 @@ engine::Label* SetDefaultFont(const std::string& text, const std::string& fontNa
                                                horizontalAlignment, verticalAlignment);
 }
 
+void KeepOnOneLine(engine::Label* label) {
+    // Below this a name is no longer readable; it is the smallest size tried.
+    constexpr float kSmallestSize = 8.0f;
+    if (!label) {
+        return;
+    }
+    float size = label->getSystemFontSize();
+    while (label->getStringNumLines() > 1 && size > kSmallestSize) {
+        size -= 1.0f;
+        label->setSystemFontSize(size);
+    }
+}
+
 engine::Sprite* AddWaitingSpinner(engine::Node* parent, const engine::Vec2& position, int zOrder) {
     engine::Sprite* spinner = engine::Sprite::create("android/textures/circle_progress.png");
     if (!spinner || !parent) {

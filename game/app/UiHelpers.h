@@ -66,4 +66,9 @@ engine::Label* SetDefaultFont(const std::string& text, const std::string& fontNa
                               engine::TextHAlignment horizontalAlignment,
                               engine::TextVAlignment verticalAlignment);
 
+// A boxed system-font label whose text the box wraps (a name wider than its box) is set a
+// point smaller at a time until the text is one line, so it never spills out of the box;
+// a text that fits keeps its size.
+void KeepOnOneLine(engine::Label* label);
+
 }  // namespace game

@@ -1,7 +1,6 @@
 #include "screens/RankingRows.h"
 
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 
 #include "app/UiHelpers.h"
@@ -86,21 +85,8 @@ void AddNameLabel(engine::ui::Widget* cell, const std::string& name, float fontS
     engine::Label* label =
         SetDefaultFont(name, kNameFont, fontSize, box, engine::TextHAlignment::LEFT,
                        engine::TextVAlignment::CENTER);
-    // A name wider than its cell (21 bytes of Latin letters are) would wrap onto a second
-    // line that spills out of the row: it stays on one line, in a font just small enough.
-    if (label->getStringNumLines() > 1 && box.width > 0.0f) {
-        engine::Label* oneLine =
-            SetDefaultFont(name, kNameFont, fontSize, engine::Size::ZERO,
-                           engine::TextHAlignment::LEFT, engine::TextVAlignment::CENTER);
-        const float width = oneLine->getTextSize().width;
-        float size = width > box.width ? std::floor(fontSize * box.width / width) : fontSize;
-        label->setSystemFontSize(size);
-        // The rendered width rounds per glyph: a point less until the line is whole.
-        while (label->getStringNumLines() > 1 && size > 8.0f) {
-            size -= 1.0f;
-            label->setSystemFontSize(size);
-        }
-    }
+    // 21 bytes of Latin letters and the cut mark are wider than the cell.
+    KeepOnOneLine(label);
     label->enableShadow(engine::Color4B::BLACK, kNameShadowOffset);
     RankingScene::SetTextProperties(label, cell, 1.0f, engine::Color3B::WHITE, kCentre, kCentre,
                                     engine::TextHAlignment::LEFT, engine::TextVAlignment::CENTER);

@@ -165,6 +165,7 @@ void RankupScene::FillBox(const char* boxName, const std::string& rankAndName,
             SetDefaultFont(rankAndName, kNameFont, kNameFontSize, nameHolder->getContentSize(),
                            engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
         if (label) {
+            KeepOnOneLine(label);  // a long name would wrap out of the box
             label->enableShadow(engine::Color4B::BLACK, kNameShadowOffset);
         }
         SetTextProperties(label, nameHolder, 1.0f, engine::Color3B::WHITE);

@@ -133,6 +133,27 @@ TEST_F(RankupSceneTest, ShowsThePlacesGainedAndBothBoxes) {
     }
 }
 
+// A rival whose name is as wide as a ranking row allows keeps the rank and the name on one
+// line inside the box's holder instead of wrapping out of the box.
+TEST_F(RankupSceneTest, ALongRivalNameStaysOnOneLineInsideItsBox) {
+    g_MyBeforeRank = RANKINFO{"AVeryLongPlayerNameTh", "3", "200"};
+    g_pUserData->SetUserName("WWWWWWWWWWWWWWWWWWWWW...");
+    RankupScene* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    for (const char* boxName : {"img_enemy_rank", "img_my_rank"}) {
+        SCOPED_TRACE(boxName);
+        const engine::Node* holder = Seek(screen, boxName)->getChildByTag(0);
+        ASSERT_NE(holder, nullptr);
+        const engine::Label* label = nullptr;
+        for (const engine::Node* child : holder->getChildren()) {
+            label = label ? label : dynamic_cast<const engine::Label*>(child);
+        }
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getStringNumLines(), 1) << label->getString();
+        EXPECT_LE(label->getTextSize().width, holder->getContentSize().width);
+    }
+}
+
 // The title falls (the last piece lands 1.3 s after the entry), then the boxes hop for 0.4 s
 // and swap along their curves for 1 s; OK takes no press until then.
 TEST_F(RankupSceneTest, TheBoxesSwapAfterTheTitleAndOnlyThenOkLeads) {
