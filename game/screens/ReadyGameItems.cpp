@@ -23,7 +23,7 @@ constexpr const char* kCountFont = "android/fonts/out_statis_font.fnt";
 constexpr const char* kTextFont = "android/fonts/uni_font.fnt";
 constexpr float kExplanationScale = 0.5f;
 // The part of the explanation box's width its lines may take; the rest is its margins.
-constexpr float kExplanationWidthShare = 0.9f;
+constexpr float kExplanationWidthShare = 0.94f;
 // Where an unequipped item's picture waits, outside the screen.
 constexpr float kPictureAsideX = -720.0f;
 constexpr float kPictureAsideY = 640.0f;
