@@ -31,9 +31,10 @@ namespace game {
 // shares the score through the host.
 //
 // The buttons come on only when both the mission banner and the save chain have finished.
-// A failed step of the chain (transport, a refused reply, a rank reply without entries)
-// shows the network popup; its button retries that step, so the game's result is never lost
-// and the player never stays on a dead spinner.
+// A failed step of the chain shows the network popup. After a lost connection or a rank
+// reply without entries its button retries that step, so the game's result is not lost;
+// after a step the server refused (a result code, its decision) the button ends the chain
+// and the buttons come on, so the player never stays on a dead spinner.
 //
 // Layout "android/json/result.json": "panel_result" holding "panel_combo", "panel_coin",
 // "panel_bomb_make" (tag 1 this game with the new-record mark tag 0, tag 2 -> tag 0 the
