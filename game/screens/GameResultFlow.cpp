@@ -343,6 +343,8 @@ void GameResult::OnTouchEnded(engine::ui::Button* button) {
         return;
     }
     if (button->getTag() == kBoastTag) {
+        // Both stay off until the host's share flow has ended (SetButton).
+        m_buttonsOn = false;
         button->setTouchEnabled(false);
         scheduleOnce(&GameResult::CheckSendFriends, 0.2f);
     }

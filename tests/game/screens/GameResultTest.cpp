@@ -438,7 +438,12 @@ TEST_F(GameResultTest, WithoutAHostTheBoastButtonGivesTheButtonsBack) {
     ASSERT_NE(boast, nullptr);
     ASSERT_NE(ok, nullptr);
     Tap(boast);
-    Frames(30);  // the share is asked 0.2 s after the release
+    // Until the share has been asked (0.2 s after the release) neither button takes a press.
+    EXPECT_FALSE(ok->isTouchEnabled());
+    EXPECT_FALSE(boast->isTouchEnabled());
+    EXPECT_FALSE(result->IsReady());
+    Frames(30);
+    EXPECT_TRUE(result->IsReady());
     EXPECT_FALSE(IsOutsideWaitOpen());
     EXPECT_TRUE(ok->isTouchEnabled());
     EXPECT_TRUE(boast->isTouchEnabled());
