@@ -236,90 +236,127 @@ TEST(FamilyProfileKeys, ClearEmptiesEveryValueButNotTheAccountFields) {
     EXPECT_EQ(info.GetLanguage(), "ko");
 }
 
-TEST(FamilyEntryParsers, FullEntriesFillEverySubFieldInOrder) {
-    CItemProcess items;
-    CItem item;
-    EXPECT_TRUE(items.ItemParse(item, " 0001 ^x^ 500 ^nameK^nameE^explK^explE "));
-    EXPECT_EQ(item.GetItemCode(), "0001");
-    EXPECT_EQ(item.GetReserved(), "x");
-    EXPECT_EQ(item.GetPrice(), "500");
-    EXPECT_EQ(item.GetNameKorean(), "nameK");
-    EXPECT_EQ(item.GetNameEnglish(), "nameE");
-    EXPECT_EQ(item.GetExplanationKorean(), "explK");
-    EXPECT_EQ(item.GetExplanationEnglish(), "explE");
+// One sub-field of a family's record: its getter and its setter.
+template <typename Record>
+struct SubField {
+    const std::string& (Record::*get)() const;
+    void (Record::*set)(const std::string&);
+};
 
-    CLevelProcess levels;
-    CLevel level;
-    EXPECT_TRUE(levels.LevelParse(level, "1^100^5^1^10^1"));
-    EXPECT_EQ(level.GetLevel(), "1");
-    EXPECT_EQ(level.GetExp(), "100");
-    EXPECT_EQ(level.GetScoreBase(), "5");
-    EXPECT_EQ(level.GetScoreRate(), "1");
-    EXPECT_EQ(level.GetMoneyBase(), "10");
-    EXPECT_EQ(level.GetMoneyRate(), "1");
-
-    CCompensateProcess rewards;
-    CCompensate reward;
-    EXPECT_TRUE(rewards.ItemParse(reward, "17^a^b^02^4^3^message"));
-    EXPECT_EQ(reward.GetSequence(), "17");
-    EXPECT_EQ(reward.GetKept1(), "a");
-    EXPECT_EQ(reward.GetKept2(), "b");
-    EXPECT_EQ(reward.GetType(), "02");
-    EXPECT_EQ(reward.GetItemNumber(), "4");
-    EXPECT_EQ(reward.GetAmount(), "3");
-    EXPECT_EQ(reward.GetMessage(), "message");
-
-    CPayItemProcess store;
-    CPayItem pack;
-    EXPECT_TRUE(store.PayItemParse(pack, "2^3300^10000^1^money_10000"));
-    EXPECT_EQ(pack.GetPackNumber(), "2");
-    EXPECT_EQ(pack.GetPrice(), "3300");
-    EXPECT_EQ(pack.GetMoney(), "10000");
-    EXPECT_EQ(pack.GetReplaceSwitch(), "1");
-    EXPECT_EQ(pack.GetProductID(), "money_10000");
-
-    CRankingProcess ranking;
-    CRanking entry;
-    EXPECT_TRUE(ranking.RankingParse(entry, " 4B696D ^ 3 ^ 1234 "));
-    EXPECT_EQ(entry.GetUserName(), "4B696D");
-    EXPECT_EQ(entry.GetRank(), "3");
-    EXPECT_EQ(entry.GetScore(), "1234");
+// The sub-fields a family's entry parser leaves in a record that held "stale" in every one of
+// them, in the entry's order; an empty list when the parser refuses the entry.
+template <typename Process, typename Record>
+Fields ParsedSubFields(bool (Process::*parse)(Record&, const std::string&),
+                       const std::vector<SubField<Record>>& subFields, const std::string& entry) {
+    Process process;
+    Record record;
+    for (const SubField<Record>& field : subFields) {
+        (record.*field.set)("stale");
+    }
+    if (!(process.*parse)(record, entry)) {
+        return {};
+    }
+    Fields values;
+    for (const SubField<Record>& field : subFields) {
+        values.push_back((record.*field.get)());
+    }
+    return values;
 }
 
+Fields ItemEntry(const std::string& entry) {
+    return ParsedSubFields(&CItemProcess::ItemParse,
+                           {{&CItem::GetItemCode, &CItem::SetItemCode},
+                            {&CItem::GetReserved, &CItem::SetReserved},
+                            {&CItem::GetPrice, &CItem::SetPrice},
+                            {&CItem::GetNameKorean, &CItem::SetNameKorean},
+                            {&CItem::GetNameEnglish, &CItem::SetNameEnglish},
+                            {&CItem::GetExplanationKorean, &CItem::SetExplanationKorean},
+                            {&CItem::GetExplanationEnglish, &CItem::SetExplanationEnglish}},
+                           entry);
+}
+
+Fields LevelEntry(const std::string& entry) {
+    return ParsedSubFields(&CLevelProcess::LevelParse,
+                           {{&CLevel::GetLevel, &CLevel::SetLevel},
+                            {&CLevel::GetExp, &CLevel::SetExp},
+                            {&CLevel::GetScoreBase, &CLevel::SetScoreBase},
+                            {&CLevel::GetScoreRate, &CLevel::SetScoreRate},
+                            {&CLevel::GetMoneyBase, &CLevel::SetMoneyBase},
+                            {&CLevel::GetMoneyRate, &CLevel::SetMoneyRate}},
+                           entry);
+}
+
+Fields RewardEntry(const std::string& entry) {
+    return ParsedSubFields(&CCompensateProcess::ItemParse,
+                           {{&CCompensate::GetSequence, &CCompensate::SetSequence},
+                            {&CCompensate::GetKept1, &CCompensate::SetKept1},
+                            {&CCompensate::GetKept2, &CCompensate::SetKept2},
+                            {&CCompensate::GetType, &CCompensate::SetType},
+                            {&CCompensate::GetItemNumber, &CCompensate::SetItemNumber},
+                            {&CCompensate::GetAmount, &CCompensate::SetAmount},
+                            {&CCompensate::GetMessage, &CCompensate::SetMessage}},
+                           entry);
+}
+
+Fields PackEntry(const std::string& entry) {
+    return ParsedSubFields(&CPayItemProcess::PayItemParse,
+                           {{&CPayItem::GetPackNumber, &CPayItem::SetPackNumber},
+                            {&CPayItem::GetPrice, &CPayItem::SetPrice},
+                            {&CPayItem::GetMoney, &CPayItem::SetMoney},
+                            {&CPayItem::GetReplaceSwitch, &CPayItem::SetReplaceSwitch},
+                            {&CPayItem::GetProductID, &CPayItem::SetProductID}},
+                           entry);
+}
+
+Fields RankingEntry(const std::string& entry) {
+    return ParsedSubFields(&CRankingProcess::RankingParse,
+                           {{&CRanking::GetUserName, &CRanking::SetUserName},
+                            {&CRanking::GetRank, &CRanking::SetRank},
+                            {&CRanking::GetScore, &CRanking::SetScore}},
+                           entry);
+}
+
+struct EntryCase {
+    const char* family;
+    Fields (*parse)(const std::string& entry);
+    const char* entry;
+    Fields subFields;
+};
+
+TEST(FamilyEntryParsers, FullEntriesFillEverySubFieldInOrder) {
+    const EntryCase cases[] = {
+        {"item",
+         ItemEntry,
+         " 0001 ^x^ 500 ^nameK^nameE^explK^explE ",
+         {"0001", "x", "500", "nameK", "nameE", "explK", "explE"}},
+        {"level", LevelEntry, "1^100^5^1^10^1", {"1", "100", "5", "1", "10", "1"}},
+        {"reward",
+         RewardEntry,
+         "17^a^b^02^4^3^message",
+         {"17", "a", "b", "02", "4", "3", "message"}},
+        {"store pack",
+         PackEntry,
+         "2^3300^10000^1^money_10000",
+         {"2", "3300", "10000", "1", "money_10000"}},
+        {"ranking", RankingEntry, " 4B696D ^ 3 ^ 1234 ", {"4B696D", "3", "1234"}},
+    };
+    for (const EntryCase& c : cases) {
+        EXPECT_EQ(c.parse(c.entry), c.subFields) << c.family;
+    }
+}
+
+// Every sub-field the entry does not reach is emptied, also one that held a value before.
 TEST(FamilyEntryParsers, ShortEntriesLeaveTheMissingSubFieldsEmpty) {
-    CItemProcess items;
-    CItem item;
-    item.SetNameEnglish("stale");
-    EXPECT_TRUE(items.ItemParse(item, "0003^^250"));
-    EXPECT_EQ(item.GetItemCode(), "0003");
-    EXPECT_EQ(item.GetPrice(), "250");
-    EXPECT_EQ(item.GetNameEnglish(), "");
-    EXPECT_EQ(item.GetExplanationEnglish(), "");
-
-    CLevelProcess levels;
-    CLevel level;
-    EXPECT_TRUE(levels.LevelParse(level, "1^100"));
-    EXPECT_EQ(level.GetExp(), "100");
-    EXPECT_EQ(level.GetMoneyRate(), "");
-
-    CCompensateProcess rewards;
-    CCompensate reward;
-    EXPECT_TRUE(rewards.ItemParse(reward, "9"));
-    EXPECT_EQ(reward.GetSequence(), "9");
-    EXPECT_EQ(reward.GetMessage(), "");
-
-    CPayItemProcess store;
-    CPayItem pack;
-    EXPECT_TRUE(store.PayItemParse(pack, "1^1100"));
-    EXPECT_EQ(pack.GetProductID(), "");
-
-    CRankingProcess ranking;
-    CRanking entry;
-    entry.SetScore("stale");
-    EXPECT_TRUE(ranking.RankingParse(entry, "4B696D"));
-    EXPECT_EQ(entry.GetUserName(), "4B696D");
-    EXPECT_EQ(entry.GetRank(), "");
-    EXPECT_EQ(entry.GetScore(), "");
+    const EntryCase cases[] = {
+        {"item", ItemEntry, "0003^^250", {"0003", "", "250", "", "", "", ""}},
+        {"level", LevelEntry, "1^100", {"1", "100", "", "", "", ""}},
+        {"reward", RewardEntry, "9", {"9", "", "", "", "", "", ""}},
+        {"store pack", PackEntry, "1^1100", {"1", "1100", "", "", ""}},
+        {"ranking", RankingEntry, "4B696D", {"4B696D", "", ""}},
+    };
+    for (const EntryCase& c : cases) {
+        EXPECT_EQ(c.parse(c.entry), c.subFields) << c.family;
+    }
 }
 
 }  // namespace
