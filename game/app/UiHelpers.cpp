@@ -82,21 +82,38 @@ void BlockMultiTouchButton(const std::vector<engine::ui::Button*>& buttons,
             continue;
         }
         switch (mode) {
-            case 0:
+            case kTouchOffExceptSender:
                 if (button != sender) {
                     button->setTouchEnabled(false);
                 }
                 break;
-            case 1:
+            case kTouchOnForAll:
                 button->setTouchEnabled(true);
                 break;
-            case 2:
+            case kTouchOffForAll:
                 button->setTouchEnabled(false);
                 break;
             default:
                 return;
         }
     }
+}
+
+bool TouchEndsPress(const std::vector<engine::ui::Button*>& buttons, engine::ui::Button* button,
+                    engine::ui::Widget::TouchEventType type) {
+    switch (type) {
+        case engine::ui::Widget::TouchEventType::BEGAN:
+            BlockMultiTouchButton(buttons, button, kTouchOffExceptSender);
+            return false;
+        case engine::ui::Widget::TouchEventType::CANCELED:
+            BlockMultiTouchButton(buttons, nullptr, kTouchOnForAll);
+            return false;
+        case engine::ui::Widget::TouchEventType::ENDED:
+            return true;
+        case engine::ui::Widget::TouchEventType::MOVED:
+            break;
+    }
+    return false;
 }
 
 engine::Label* SetDefaultFont(const std::string& text, const std::string& fontName, float fontSize,

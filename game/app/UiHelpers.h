@@ -5,6 +5,7 @@
 
 #include "engine/base/Types.h"
 #include "engine/text/Label.h"
+#include "engine/ui/Widget.h"
 
 namespace engine {
 class Node;
@@ -45,14 +46,25 @@ void ClickSound();
 // option off, 0: the music always runs, the option decides whether it is heard.
 void PlayBGM(const char* path, bool loop);
 
-// The guard against two buttons of a screen reacting at once:
-//   0: touch off for every button except the sender (a press went down on the sender);
-//   1: touch on for every button (the press was cancelled or its action has finished);
-//   2: touch off for every button, the sender included;
+// The guard against two buttons of a screen reacting at once, by mode:
+//   kTouchOffExceptSender: touch off for every button except the sender (a press went down on
+//     the sender);
+//   kTouchOnForAll: touch on for every button (the press was cancelled or its action has
+//     finished);
+//   kTouchOffForAll: touch off for every button, the sender included;
 //   any other mode: nothing.
 // The sender may be null.
+constexpr int kTouchOffExceptSender = 0;
+constexpr int kTouchOnForAll = 1;
+constexpr int kTouchOffForAll = 2;
 void BlockMultiTouchButton(const std::vector<engine::ui::Button*>& buttons,
                            engine::ui::Button* sender, int mode);
+
+// One touch of a button of a guarded list: a press going down turns off every other button of
+// the list, a cancelled press turns them all on again. True for the release that ends the
+// press, which the caller answers.
+bool TouchEndsPress(const std::vector<engine::ui::Button*>& buttons, engine::ui::Button* button,
+                    engine::ui::Widget::TouchEventType type);
 
 // The waiting spinner of every screen that waits for the server: "android/textures/
 // circle_progress.png" at `position`, one turn per second for ever, added to `parent` at

@@ -31,9 +31,6 @@ constexpr const char* kResultOk = "0000";
 constexpr int kTenfold = 10;
 constexpr int kExpStepPerFrame = 100;  // tenths: at most ten points a frame
 constexpr float kDesignHeight = 1280.0f;
-constexpr int kTouchOffExceptSender = 0;
-constexpr int kTouchOnForAll = 1;
-constexpr int kTouchOffForAll = 2;
 
 engine::Node* Seek(engine::ui::Widget* root, const char* name) {
     return root ? engine::ui::Helper::seekWidgetByName(root, name) : nullptr;
@@ -314,19 +311,8 @@ void GameResult::touchEvent(engine::ui::Widget* widget, engine::ui::Widget::Touc
     if (!button) {
         return;
     }
-    using Type = engine::ui::Widget::TouchEventType;
-    switch (type) {
-        case Type::BEGAN:
-            BlockMultiTouchButton(m_buttons, button, kTouchOffExceptSender);
-            break;
-        case Type::CANCELED:
-            BlockMultiTouchButton(m_buttons, nullptr, kTouchOnForAll);
-            break;
-        case Type::ENDED:
-            OnTouchEnded(button);
-            break;
-        case Type::MOVED:
-            break;
+    if (TouchEndsPress(m_buttons, button, type)) {
+        OnTouchEnded(button);
     }
 }
 

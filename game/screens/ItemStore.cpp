@@ -36,9 +36,6 @@ constexpr int kNetworkPopupKind = 4;
 constexpr int kReplacingEntry = 5;
 // The last slot's picture while it shows the pack that takes the place of entry 4.
 constexpr const char* kReplacingPackPicture = "android/json/item_store/img_buy_info_04.png";
-constexpr int kTouchOffExceptSender = 0;
-constexpr int kTouchOnForAll = 1;
-constexpr int kTouchOffForAll = 2;
 
 std::int64_t NumberOf(const std::string& text) {
     return std::strtoll(text.c_str(), nullptr, 10);
@@ -283,42 +280,32 @@ void ItemStore::touchEvent(engine::ui::Widget* widget, engine::ui::Widget::Touch
         return;
     }
     engine::RefPtr<ItemStore> keepAlive(this);
-    switch (type) {
-        case engine::ui::Widget::TouchEventType::BEGAN:
-            BlockMultiTouchButton(m_buttons, button, kTouchOffExceptSender);
-            break;
-        case engine::ui::Widget::TouchEventType::CANCELED:
-            SetAllTouchable(true);
-            break;
-        case engine::ui::Widget::TouchEventType::ENDED: {
-            ClickSound();
-            button->setTouchEnabled(false);
-            const int tag = button->getTag();
-            if (tag == kCloseTag) {
-                EndPopup(pn::kStoreClosed);
-                break;
-            }
-            const int entry = EntryOfSlot(tag - kFirstPackTag + 1);
-            if (entry <= 0) {
-                SetAllTouchable(true);
-                break;
-            }
-            if (store_credit::Pending(g_pUserData->GetUserID())) {
-                // The purchase the server has not stored yet goes first; the player buys
-                // again once it is stored.
-                RetryPending();
-                break;
-            }
-            m_selectedEntry = entry;
-            g_nBuyItemIndex = entry;
-            m_busy = true;
-            SetAllTouchable(false);
-            scheduleOnce(&ItemStore::BuyTimer, kBuyDelaySeconds);
-            break;
-        }
-        case engine::ui::Widget::TouchEventType::MOVED:
-            break;
+    if (!TouchEndsPress(m_buttons, button, type)) {
+        return;
     }
+    ClickSound();
+    button->setTouchEnabled(false);
+    const int tag = button->getTag();
+    if (tag == kCloseTag) {
+        EndPopup(pn::kStoreClosed);
+        return;
+    }
+    const int entry = EntryOfSlot(tag - kFirstPackTag + 1);
+    if (entry <= 0) {
+        SetAllTouchable(true);
+        return;
+    }
+    if (store_credit::Pending(g_pUserData->GetUserID())) {
+        // The purchase the server has not stored yet goes first; the player buys again once
+        // it is stored.
+        RetryPending();
+        return;
+    }
+    m_selectedEntry = entry;
+    g_nBuyItemIndex = entry;
+    m_busy = true;
+    SetAllTouchable(false);
+    scheduleOnce(&ItemStore::BuyTimer, kBuyDelaySeconds);
 }
 
 // --- the purchase ---------------------------------------------------------------------

@@ -22,9 +22,6 @@ namespace game {
 
 namespace {
 
-constexpr int kTouchOffExceptSender = 0;
-constexpr int kTouchOnForAll = 1;
-
 constexpr const char* kSystemFont = "default";
 constexpr float kTextSize = 32.0f;
 constexpr float kBreakdownTextSize = 26.0f;
@@ -318,11 +315,11 @@ void PopupClass::OnTouchEnded(engine::ui::Button* button) {
     if (tag == MainButtonTag(m_kind)) {
         ClickSound();
         // The page buttons go quiet with it, so that no slide starts under the exit.
-        BlockMultiTouchButton(m_buttons, nullptr, 2);
+        BlockMultiTouchButton(m_buttons, nullptr, kTouchOffForAll);
         EndPopupAction(m_info->mainCode);
     } else if (m_info->secondCode != 0 && tag == SecondButtonTag(m_kind)) {
         ClickSound();
-        BlockMultiTouchButton(m_buttons, nullptr, 2);
+        BlockMultiTouchButton(m_buttons, nullptr, kTouchOffForAll);
         EndPopupAction(m_info->secondCode);
     } else if (IsPagedKind() && tag == NextPageTag(m_kind)) {
         NextPage(button);

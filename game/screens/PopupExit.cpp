@@ -16,9 +16,6 @@ namespace game {
 
 namespace {
 
-constexpr int kTouchOffExceptSender = 0;
-constexpr int kTouchOnForAll = 1;
-
 engine::NotificationCenter* Notifications() {
     return g_pNoti ? g_pNoti : engine::NotificationCenter::getInstance();
 }
@@ -87,20 +84,10 @@ void PopupExit::touchEvent(engine::ui::Widget* widget, engine::ui::Widget::Touch
     }
     // Closing removes the popup from inside this handler: keep it alive until it returns.
     engine::RefPtr<PopupExit> keepAlive(this);
-    switch (type) {
-        case engine::ui::Widget::TouchEventType::BEGAN:
-            BlockMultiTouchButton(m_buttons, button, kTouchOffExceptSender);
-            break;
-        case engine::ui::Widget::TouchEventType::CANCELED:
-            BlockMultiTouchButton(m_buttons, button, kTouchOnForAll);
-            break;
-        case engine::ui::Widget::TouchEventType::ENDED:
-            button->setTouchEnabled(false);
-            EndPopup(button->getTag() == kQuitTag ? popup_notification::kExitQuit
-                                                  : popup_notification::kExitStay);
-            break;
-        case engine::ui::Widget::TouchEventType::MOVED:
-            break;
+    if (TouchEndsPress(m_buttons, button, type)) {
+        button->setTouchEnabled(false);
+        EndPopup(button->getTag() == kQuitTag ? popup_notification::kExitQuit
+                                              : popup_notification::kExitStay);
     }
 }
 

@@ -22,8 +22,6 @@ namespace game {
 
 namespace {
 
-constexpr int kTouchOffExceptSender = 0;
-constexpr int kTouchOnForAll = 1;
 constexpr int kAllClearedPage = 2;
 constexpr int kLastPage = 1;
 
@@ -248,7 +246,7 @@ void PopupMission::StopBlinking() {
 }
 
 void PopupMission::SetListTouchable(const std::vector<engine::ui::Button*>& list, bool touchable) {
-    BlockMultiTouchButton(list, nullptr, touchable ? kTouchOnForAll : 2);
+    BlockMultiTouchButton(list, nullptr, touchable ? kTouchOnForAll : kTouchOffForAll);
 }
 
 void PopupMission::CheckLeftRightButton() {

@@ -15,9 +15,6 @@ namespace game {
 
 namespace {
 
-constexpr int kTouchOffExceptSender = 0;
-constexpr int kTouchOnForAll = 1;
-
 constexpr const char* kQuestionEnglish = "Back to the main screen?\nThe game in progress ends.";
 
 void Post(int code) {
@@ -113,18 +110,8 @@ void PopupPause::touchEvent(engine::ui::Widget* widget, engine::ui::Widget::Touc
     }
     // Closing removes the popup from inside this handler: keep it alive until it returns.
     engine::RefPtr<PopupPause> keepAlive(this);
-    switch (type) {
-        case engine::ui::Widget::TouchEventType::BEGAN:
-            BlockMultiTouchButton(ListOf(button), button, kTouchOffExceptSender);
-            break;
-        case engine::ui::Widget::TouchEventType::CANCELED:
-            BlockMultiTouchButton(ListOf(button), button, kTouchOnForAll);
-            break;
-        case engine::ui::Widget::TouchEventType::ENDED:
-            OnTouchEnded(button);
-            break;
-        case engine::ui::Widget::TouchEventType::MOVED:
-            break;
+    if (TouchEndsPress(ListOf(button), button, type)) {
+        OnTouchEnded(button);
     }
 }
 

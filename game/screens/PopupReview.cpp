@@ -11,13 +11,6 @@
 
 namespace game {
 
-namespace {
-
-constexpr int kTouchOffExceptSender = 0;
-constexpr int kTouchOnForAll = 1;
-
-}  // namespace
-
 PopupReview* PopupReview::create() {
     return engine::createAutoreleased<PopupReview>();
 }
@@ -88,20 +81,10 @@ void PopupReview::touchEvent(engine::ui::Widget* widget, engine::ui::Widget::Tou
     if (!button || m_state != State::kReady) {
         return;
     }
-    switch (type) {
-        case engine::ui::Widget::TouchEventType::BEGAN:
-            BlockMultiTouchButton(m_buttons, button, kTouchOffExceptSender);
-            break;
-        case engine::ui::Widget::TouchEventType::CANCELED:
-            BlockMultiTouchButton(m_buttons, button, kTouchOnForAll);
-            break;
-        case engine::ui::Widget::TouchEventType::ENDED:
-            button->setTouchEnabled(false);
-            EndPopup(button->getTag() == kReviewNowTag ? popup_notification::kReviewNow
-                                                       : popup_notification::kReviewNotNow);
-            break;
-        case engine::ui::Widget::TouchEventType::MOVED:
-            break;
+    if (TouchEndsPress(m_buttons, button, type)) {
+        button->setTouchEnabled(false);
+        EndPopup(button->getTag() == kReviewNowTag ? popup_notification::kReviewNow
+                                                   : popup_notification::kReviewNotNow);
     }
 }
 

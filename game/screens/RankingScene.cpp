@@ -45,9 +45,6 @@ constexpr float kLetterSpacing = 3.0f;
 constexpr int kNetworkPopupKind = 4;
 constexpr int kHelpPopupKind = 12;
 constexpr int kLastMissionIndexWithHint = 17;
-constexpr int kTouchOffExceptSender = 0;
-constexpr int kTouchOnForAll = 1;
-constexpr int kTouchOffForAll = 2;
 const engine::Vec2 kCentre(0.5f, 0.5f);
 
 // The buttons the screen arms once the last list is in, by their layout names.
@@ -565,18 +562,8 @@ void RankingScene::touchEvent(engine::ui::Widget* widget, engine::ui::Widget::To
         return;
     }
     engine::RefPtr<RankingScene> keepAlive(this);
-    switch (type) {
-        case engine::ui::Widget::TouchEventType::BEGAN:
-            BlockMultiTouchButton(m_buttons, button, kTouchOffExceptSender);
-            break;
-        case engine::ui::Widget::TouchEventType::CANCELED:
-            BlockMultiTouchButton(m_buttons, button, kTouchOnForAll);
-            break;
-        case engine::ui::Widget::TouchEventType::ENDED:
-            OnTouchEnded(button);
-            break;
-        case engine::ui::Widget::TouchEventType::MOVED:
-            break;
+    if (TouchEndsPress(m_buttons, button, type)) {
+        OnTouchEnded(button);
     }
 }
 

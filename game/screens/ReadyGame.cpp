@@ -38,10 +38,6 @@ namespace pn = popup_notification;
 using engine::ui::Button;
 using engine::ui::Widget;
 
-constexpr int kTouchOffExceptSender = 0;
-constexpr int kTouchOnForAll = 1;
-constexpr int kTouchOffForAll = 2;
-
 constexpr const char* kObservedNames[] = {pn::kItemStore, pn::kPopupSettings, pn::kPopupClass,
                                           pn::kPopupReview, pn::kPopupMission};
 

@@ -18,7 +18,6 @@ namespace {
 using engine::ui::Button;
 using engine::ui::Widget;
 
-constexpr int kTouchOnForAll = 1;
 constexpr const char* kCountFont = "android/fonts/out_statis_font.fnt";
 constexpr const char* kTextFont = "android/fonts/uni_font.fnt";
 constexpr float kExplanationScale = 0.5f;

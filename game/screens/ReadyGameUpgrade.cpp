@@ -22,8 +22,6 @@ namespace au = ability_upgrade;
 using engine::ui::Button;
 using engine::ui::Widget;
 
-constexpr int kTouchOnForAll = 1;
-constexpr int kTouchOffForAll = 2;
 constexpr const char* kTextFont = "android/fonts/uni_font.fnt";
 constexpr int kTextBoxTag = 0;
 constexpr int kLevelHolderTag = 0;
