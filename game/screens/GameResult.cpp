@@ -272,6 +272,11 @@ void GameResult::SettleRanking() {
     const long long elapsed = CurrentTimeSeconds() - g_RankingTimeGap;
     g_rankTime.AddSecond(static_cast<int>(elapsed));
     m_rankUpdateNeeded = rs::RankingUpdateNeeded(before, g_rankTime, m_finalScore, g_nRankScore);
+    if (rs::CrossesWeekEnd(before, g_rankTime)) {
+        // The rank the ranking screen read is last week's; in the new week the player stood
+        // nowhere before this game, so the rank it reaches is no climb.
+        g_pUserData->SetBeforeMyRank(0);
+    }
 }
 
 void GameResult::SettleHost() {

@@ -90,6 +90,18 @@ bool RankingUpdateNeeded(const CMyTime& clockBefore, const CMyTime& clockAdvance
     return finalScore > weekScore;
 }
 
+bool CrossesWeekEnd(const CMyTime& clockBefore, const CMyTime& clockAdvanced) {
+    constexpr int kSunday = 0;
+    constexpr int kDaysPerWeek = 7;
+    CMyTime weekEnd = clockBefore;
+    weekEnd.SetTimeSeqHMS("235959");
+    const int dayOfWeek = weekEnd.GetDayOfWeek();
+    if (dayOfWeek != kSunday) {
+        weekEnd.AddDay(kDaysPerWeek - dayOfWeek);
+    }
+    return weekEnd.GetIntervalSecond(clockAdvanced) > 0;
+}
+
 std::string ShareText(const std::string& playerName, int finalScore) {
     return "Quorvane " + playerName + " 님의 점수 : " + AddComma(finalScore / kTenfold) + " ";
 }

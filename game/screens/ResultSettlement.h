@@ -47,6 +47,11 @@ ExperienceOutcome SettleExperience(const UserData& tables, int level, int experi
 bool RankingUpdateNeeded(const CMyTime& clockBefore, const CMyTime& clockAdvanced, int finalScore,
                          int weekScore);
 
+// Whether the ranking clock, advanced over the game, has passed the end of the ranking week
+// it stood in (Sunday 23:59:59): the player's ranks before and after the game then belong to
+// two different weeks.
+bool CrossesWeekEnd(const CMyTime& clockBefore, const CMyTime& clockAdvanced);
+
 // More than a million points (ten million tenths) unlocks the score achievements.
 inline constexpr int kAchievementScore = 10000000;
 inline bool UnlocksAchievements(int finalScore) {

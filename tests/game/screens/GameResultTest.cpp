@@ -300,6 +300,30 @@ TEST_F(GameResultTest, AGameThatEndsPastMidnightOnTheRankingClockSendsEvenALowSc
     }
 }
 
+// A game that ends after the ranking week's end (Sunday 23:59:59 on the ranking clock): the
+// rank the ranking screen read before it is last week's, so the rank this game reaches in the
+// new week opens no rank-up screen; a game ending a second earlier keeps it.
+TEST_F(GameResultTest, ARankFromTheWeekBeforeTheResetIsNoRankBeforeTheGame) {
+    const struct {
+        int secondsSinceRankingScreen;
+        int rankBefore;
+    } cases[] = {{59, 10}, {61, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.secondsSinceRankingScreen);
+        g_rankTime.SetDateSeqYMD("20261227");  // a Sunday
+        g_rankTime.SetTimeSeqHMS("235900");
+        g_RankingTimeGap = kNowSeconds - c.secondsSinceRankingScreen;
+        g_UserData.SetBeforeMyRank(10);
+        GameResult* result = Open();
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(g_pUserData->GetBeforeMyRank(), c.rankBefore);
+        ASSERT_TRUE(RunUntil([result] { return result->IsReady(); }));
+        EXPECT_EQ(g_pUserData->GetNowMyRank(), 1);
+        result->getParent()->removeFromParent();
+        Frames();
+    }
+}
+
 // Two levels at once: both rewards are paid, and the level-up popup the game screen opens
 // once the result has closed shows both, with their sum.
 TEST_F(GameResultTest, TwoLevelsAtOnceArePaidAndShownByTheLevelUpPopupThatFollows) {

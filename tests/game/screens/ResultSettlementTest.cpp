@@ -124,6 +124,28 @@ TEST(ResultRanking, TheWeekHearsABetterScoreOrAnyScoreAfterMidnight) {
     EXPECT_TRUE(rs::RankingUpdateNeeded(before, nextDay, 0, 1000));
 }
 
+TEST(ResultRanking, AGameEndingPastSundayMidnightEndsTheRankingWeekItBeganIn) {
+    const struct {
+        const char* date;  // 2026-12-27 is a Sunday
+        const char* time;
+        int seconds;
+        bool crosses;
+    } cases[] = {
+        {"20261227", "235900", 59, false},      // Sunday 23:59:59: still the same week
+        {"20261227", "235900", 60, true},       // Monday 00:00:00: the next week
+        {"20261221", "000000", 604799, false},  // Monday to Sunday 23:59:59
+        {"20261221", "000000", 604800, true},
+        {"20261223", "120000", 3600, false},   // a Wednesday afternoon
+        {"20261223", "120000", 864000, true},  // ten days later
+    };
+    for (const auto& c : cases) {
+        const CMyTime before = At(c.date, c.time);
+        CMyTime after = before;
+        after.AddSecond(c.seconds);
+        EXPECT_EQ(rs::CrossesWeekEnd(before, after), c.crosses) << c.date << " +" << c.seconds;
+    }
+}
+
 TEST(ResultHost, OnlyMoreThanAMillionPointsUnlockTheAchievements) {
     EXPECT_FALSE(rs::UnlocksAchievements(10000000));  // exactly one million shown
     EXPECT_TRUE(rs::UnlocksAchievements(10000001));   // one tenth more
