@@ -131,6 +131,8 @@ void GameResult::onExit() {
 
 void GameResult::Settle() {
     UserData& user = *g_pUserData;
+    // What the server holds before this game (the record mirrors it), for the awaited save.
+    m_pendingSave = pending_save::ResultBefore(user, user.GetUserID());
     // The rank the rank-up screen compares is this game's alone: without a rank query after
     // a ranking update there is no climb to show.
     user.SetNowMyRank(0);
@@ -325,6 +327,7 @@ void GameResult::SettleAccount() {
     g_accountProcess->SetProfileValue(ProfileKey::PlayCount, Shown(user.GetPlayCount()));
     // The ranking update sends the record's game score.
     user.SetGameScore(m_finalScore);
+    m_pendingSave = pending_save::WithAccountValues(m_pendingSave, *g_accountProcess);
 }
 
 // --- labels ----------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/ui/Widget.h"
 #include "net/RequestRunner.h"
+#include "screens/PendingSave.h"
 #include "screens/Popup.h"
 #include "state/HostScreens.h"
 
@@ -157,6 +158,9 @@ private:
     SaveStep m_failedStep = SaveStep::kNone;  // to retry when the network popup closes
     bool m_stepRefused = false;               // the chain ends when the network popup closes
     int m_levelBefore = 0;                    // tenfold, for the level-up popup
+    // The save of this game with what the server held before it, kept in the settings store
+    // while its answer is awaited (screens/PendingSave.h).
+    PendingSave m_pendingSave;
 };
 
 }  // namespace game

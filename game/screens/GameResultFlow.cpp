@@ -16,6 +16,7 @@
 #include "net/RankingProcess.h"
 #include "net/StatisProcess.h"
 #include "screens/GameResult.h"
+#include "screens/PendingSave.h"
 #include "screens/PopupClass.h"
 #include "screens/PopupNotifications.h"
 #include "screens/ResultSettlement.h"
@@ -192,6 +193,15 @@ void GameResult::StartStep(SaveStep step) {
     // A thread that cannot start counts as a finished failure: the poll shows the popup.
     switch (step) {
         case SaveStep::kChangeUserInfo:
+            // Kept until the server answers: should the answer never come (the run ends at the
+            // network popup, or crashes), the next start sends it while the server still holds
+            // what it held before this game. A record without a signed-in player (practice)
+            // has no account to keep it for.
+            if (!m_pendingSave.player.empty() &&
+                !pending_save::Keep(pending_save::kResultKey, m_pendingSave)) {
+                base::logAt(base::LogLevel::Warning,
+                            "GameResult::StartStep the save cannot be kept until it is answered");
+            }
             StartRequest(ChangeUserInfo);
             schedule(&GameResult::CheckChangeUserInfo, kPollSeconds);
             break;
@@ -233,6 +243,10 @@ void GameResult::FailStep(SaveStep step, bool refused) {
     // when the server refused it, ends the chain so that the player is not held for ever.
     m_failedStep = refused ? SaveStep::kNone : step;
     m_stepRefused = refused;
+    if (refused && step == SaveStep::kChangeUserInfo) {
+        // The server decided on this save: the next start must not send it again.
+        pending_save::Clear(pending_save::kResultKey);
+    }
     ShowPopup(kNetworkPopup);
 }
 
@@ -240,6 +254,7 @@ void GameResult::CheckChangeUserInfo(float) {
     if (!StepFinished(&GameResult::CheckChangeUserInfo, &AccountAccepted, "CheckChangeUserInfo")) {
         return;
     }
+    pending_save::Clear(pending_save::kResultKey);
     if (m_rankUpdateNeeded) {
         StartStep(SaveStep::kRankUpdate);
         return;

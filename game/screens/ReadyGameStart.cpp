@@ -15,7 +15,7 @@
 #include "net/RequestRunner.h"
 #include "net/StatisProcess.h"
 #include "play/GameLayer.h"
-#include "screens/PendingStart.h"
+#include "screens/PendingSave.h"
 #include "screens/ReadyGame.h"
 #include "screens/StoreCredit.h"
 #include "state/Globals.h"
@@ -56,13 +56,13 @@ void ReadyGame::StartGame(engine::ui::Button* button) {
     // kept beside them until the server answers, so that a save it stored without the answer
     // reaching us (the network popup then ends the run, no game is played) is handed back at
     // the next start instead of leaving the items' price spent.
-    const PendingStart start =
-        pending_start::FromWorkingCopies(*g_pUserData, g_pUserData->GetUserID(), m_stockItem);
-    if (!pending_start::Keep(start)) {
+    const PendingSave start =
+        pending_save::StartFromWorkingCopies(*g_pUserData, g_pUserData->GetUserID(), m_stockItem);
+    if (!pending_save::Keep(pending_save::kStartKey, start)) {
         base::logAt(base::LogLevel::Warning,
                     "ReadyGame::StartGame the start save cannot be kept until it is answered");
     }
-    pending_start::SetAccountValues(*g_accountProcess, start, pending_start::Side::After);
+    pending_save::SetAccountValues(*g_accountProcess, start, pending_save::Side::After);
     StartRequest(ChangeUserInfo);
     schedule(&ReadyGame::CheckChangeUserInfo, kPollSeconds);
 }
@@ -94,7 +94,7 @@ void ReadyGame::CheckChangeUserInfo(float) {
         return;
     }
     // The server holds the start: the game that follows uses what it bought.
-    pending_start::Clear();
+    pending_save::Clear(pending_save::kStartKey);
     CommitItemsAndPlay();
 }
 

@@ -85,6 +85,9 @@ public:
     void CheckItemInfo(float dt);
     bool SettlePendingStart();
     void CheckPendingStart(float dt);
+    bool SettlePendingResult();
+    void CheckPendingResult(float dt);
+    void ContinueAfterPendingSaves(bool saveStarted);
     bool DeliverPendingCredit();
     void CheckPendingCredit(float dt);
     void CheckLevelInfo(float dt);

@@ -14,7 +14,7 @@
 #include "net/StatisProcess.h"
 #include "net/VersionProcess.h"
 #include "screens/Missions.h"
-#include "screens/PendingStart.h"
+#include "screens/PendingSave.h"
 #include "screens/StoreCredit.h"
 #include "screens/TitleRecords.h"
 #include "screens/TitleScene.h"
@@ -157,10 +157,10 @@ void TitleScene::CheckUserInfo(float) {
     m_bAttendanceGiven = g_accountProcess->GetProfileValue(ProfileKey::IlIsCompensate) == "1";
     m_bPushIdToStore =
         g_accountProcess->GetProfileValue(ProfileKey::GcmId) != g_SrvEnv.GetGCMRegID();
-    if (SettlePendingStart() || DeliverPendingCredit()) {
-        return;
-    }
-    StartAndPoll(GetItemInfo, &TitleScene::CheckItemInfo);
+    // The awaited saves of an earlier run (the start's, then the result's), then the store's
+    // pending credit, each settled against the profile just read before anything else changes
+    // the account.
+    ContinueAfterPendingSaves(SettlePendingStart());
 }
 
 // A ready-screen start save of an earlier run whose answer never came: no game was played
@@ -170,42 +170,106 @@ void TitleScene::CheckUserInfo(float) {
 // before the store's pending credit: the save was built from a record that already held any
 // credit then pending, so the credit's own check must see the money after the hand-back (seen
 // before it, a start that spent exactly the credit would look like an undelivered credit and
-// be credited again, while the free money it spent stayed lost). True when a save was started.
+// be credited again, while the free money it spent stayed lost). The result's awaited save
+// follows. True when a save was started.
 bool TitleScene::SettlePendingStart() {
-    std::optional<PendingStart> start = pending_start::Pending(g_UserData.GetUserID());
+    std::optional<PendingSave> start =
+        pending_save::Pending(pending_save::kStartKey, g_UserData.GetUserID());
     if (!start) {
-        return false;
+        return SettlePendingResult();
     }
-    if (pending_start::Decide(*start, g_UserData) == pending_start::Decision::Refund) {
+    if (pending_save::Changes(*start) &&
+        pending_save::Holds(*start, g_UserData, pending_save::Side::After)) {
         base::log(
             "TitleScene::SettlePendingStart an unanswered start save was stored without a "
             "game: its price goes back");
-        pending_start::SetAccountValues(*g_accountProcess, *start, pending_start::Side::Before);
+        pending_save::SetAccountValues(*g_accountProcess, *start, pending_save::Side::Before);
         StartAndPoll(ChangeUserInfo, &TitleScene::CheckPendingStart);
         return true;
     }
     base::log(
         "TitleScene::SettlePendingStart the server does not hold the unanswered start save: "
         "nothing to hand back");
-    pending_start::Clear();
-    return false;
+    pending_save::Clear(pending_save::kStartKey);
+    return SettlePendingResult();
 }
 
 void TitleScene::CheckPendingStart(float) {
     if (!RequestDone(&TitleScene::CheckPendingStart)) {
         return;
     }
-    // A failure keeps the entry for the next start, which sees the server again: the earlier
+    // No answer keeps the entry for the next start, which sees the server again: the earlier
     // values if this save was stored after all (nothing more is sent then), the save's if not.
-    if (g_bCheckError || g_accountProcess->GetResultCode() != kResultOk) {
+    if (g_bCheckError) {
         FailNetwork("CheckPendingStart", g_accountProcess);
         return;
     }
-    if (std::optional<PendingStart> start = pending_start::Pending(g_UserData.GetUserID())) {
-        pending_start::ApplyBeforeToRecord(g_UserData, *start);
+    // A result code is the server's decision: asking again at every start would only keep the
+    // player from playing, so the entry goes and the start goes on with what the server holds.
+    if (g_accountProcess->GetResultCode() != kResultOk) {
+        base::log("TitleScene::CheckPendingStart the server refused the hand-back (%s)",
+                  g_accountProcess->GetResultCode().c_str());
+    } else if (std::optional<PendingSave> start =
+                   pending_save::Pending(pending_save::kStartKey, g_UserData.GetUserID())) {
+        pending_save::ApplyToRecord(g_UserData, *start, pending_save::Side::Before);
     }
-    pending_start::Clear();
-    if (DeliverPendingCredit()) {
+    pending_save::Clear(pending_save::kStartKey);
+    ContinueAfterPendingSaves(SettlePendingResult());
+}
+
+// The result of a game played in an earlier run whose save got no answer (a cut reply, a
+// crash, the run ended at the network popup): when the server still holds exactly what it held
+// before that game, the save is sent now, so the game counts; when it holds the save's values,
+// it was stored; anything else (the account changed since) drops it. The weekly ranking entry
+// of that game is not sent again. True when a save was started.
+bool TitleScene::SettlePendingResult() {
+    std::optional<PendingSave> result =
+        pending_save::Pending(pending_save::kResultKey, g_UserData.GetUserID());
+    if (!result) {
+        return false;
+    }
+    if (pending_save::Changes(*result) &&
+        pending_save::Holds(*result, g_UserData, pending_save::Side::Before)) {
+        base::log("TitleScene::SettlePendingResult an unanswered result save is stored now");
+        pending_save::SetAccountValues(*g_accountProcess, *result, pending_save::Side::After);
+        StartAndPoll(ChangeUserInfo, &TitleScene::CheckPendingResult);
+        return true;
+    }
+    base::log("TitleScene::SettlePendingResult the server %s the unanswered result save",
+              pending_save::Holds(*result, g_UserData, pending_save::Side::After)
+                  ? "holds"
+                  : "moved on from");
+    pending_save::Clear(pending_save::kResultKey);
+    return false;
+}
+
+void TitleScene::CheckPendingResult(float) {
+    if (!RequestDone(&TitleScene::CheckPendingResult)) {
+        return;
+    }
+    // As for the start: no answer keeps the entry for the next start to look at the server
+    // again; a refusal is the server's decision, and the start goes on without the save.
+    if (g_bCheckError) {
+        FailNetwork("CheckPendingResult", g_accountProcess);
+        return;
+    }
+    if (g_accountProcess->GetResultCode() != kResultOk) {
+        base::log("TitleScene::CheckPendingResult the server refused the result (%s)",
+                  g_accountProcess->GetResultCode().c_str());
+    } else if (std::optional<PendingSave> result =
+                   pending_save::Pending(pending_save::kResultKey, g_UserData.GetUserID())) {
+        pending_save::ApplyToRecord(g_UserData, *result, pending_save::Side::After);
+        // What the title read from the profile's mission index and play count follows them.
+        g_UserData.SetMissionBonus(MissionBonusTenths(g_UserData.GetMissionIndex() / 10));
+        g_bShowReview = g_UserData.GetPlayCount() / 10 >= 8;
+    }
+    pending_save::Clear(pending_save::kResultKey);
+    ContinueAfterPendingSaves(false);
+}
+
+// After the awaited saves: the store's pending credit, then the item catalogue.
+void TitleScene::ContinueAfterPendingSaves(bool saveStarted) {
+    if (saveStarted || DeliverPendingCredit()) {
         return;
     }
     StartAndPoll(GetItemInfo, &TitleScene::CheckItemInfo);

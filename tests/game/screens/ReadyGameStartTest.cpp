@@ -11,7 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "net/OutsideWait.h"
 #include "net/ServerEnv.h"
-#include "screens/PendingStart.h"
+#include "screens/PendingSave.h"
 #include "screens/ReadyGame.h"
 #include "screens/StoreCredit.h"
 #include "state/Globals.h"
@@ -191,7 +191,7 @@ TEST_F(ReadyGameStart, ASaveOfTheBoughtMoneyStoresAPendingPurchaseItCarries) {
         EXPECT_EQ(OnServer(ProfileKey::FreeMoney), "1000");
         EXPECT_FALSE(store_credit::Pending(g_UserData.GetUserID()));
         // The start's own entry is gone too: the game that follows uses what it bought.
-        EXPECT_FALSE(pending_start::Pending(g_UserData.GetUserID()));
+        EXPECT_FALSE(pending_save::Pending(pending_save::kStartKey, g_UserData.GetUserID()));
         g_pUserKey = previous;
     }
 }

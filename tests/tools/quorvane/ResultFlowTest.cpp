@@ -249,4 +249,64 @@ TEST_F(ResultFlowTest, AGameBelowTheWeeksBestLeavesTheWeekAndTheRankAlone) {
     EXPECT_EQ(JsonValue(profile, "PLAY_COUNT"), "1") << profile;
 }
 
+// The result's save cut without a reply, or stored by the server while its reply is lost, and
+// the player leaving at the network popup instead of retrying. The save waits in the settings
+// store: the next start sends it while the server still holds what it held before the game,
+// and sends nothing when the server holds it already; either way the game counts once, the
+// next start shows it, and the next game counts on top of it. Each case is a player of its
+// own on a device of its own.
+TEST_F(ResultFlowTest, AResultSaveWithoutAnAnswerLeftAtThePopupCountsOnceAtTheNextStart) {
+    const struct {
+        const char* name;
+        const char* player;
+        BreakingProxy::Fault fault;
+        const char* playCountAfterFailure;
+    } cases[] = {
+        {"reply lost", "gResultLost00001", BreakingProxy::Fault::LoseReply, "1"},
+        {"cut", "gResultCut000001", BreakingProxy::Fault::Cut, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string home = DeviceOf(c.player);
+        const auto profile = [&] { return Cli(std::string("user-query --player ") + c.player); };
+        const auto settings = [&] { return quorvane::test::ReadFileText(home + "/settings.json"); };
+        const ScriptResult first = RunAs(c.player, flow_script::FirstStartToRanking(), "en");
+        ASSERT_EQ(first.exitCode, 0) << first.err;
+        BreakingProxy proxy(m_server->Port(), [](const std::string& request) {
+            return request.rfind("0203&", 0) == 0 && Has(DecipheredPayload(request), "PLAY_COUNT=");
+        });
+        proxy.Break(c.fault);
+        const ScriptResult failed =
+            RunScriptOn(flow_script::LaterStartToRanking() + kGameToResultUnsaved +
+                            "until PopupClass 60\n"
+                            "state\n",
+                        proxy.Address(), "en", home);
+        ASSERT_EQ(failed.exitCode, 0) << failed.err;
+        ASSERT_EQ(failed.StateLines().size(), 1u);
+        const std::string popup = failed.StateLines()[0];
+        EXPECT_TRUE(Has(popup, "{\"name\":\"PopupClass\",\"kind\":4}")) << popup;
+        EXPECT_EQ(JsonValue(popup, "saved"), "false") << popup;
+        EXPECT_EQ(proxy.Broken(), 1);
+        const long long finalScore = Number(popup, "finalScore");
+        EXPECT_EQ(JsonValue(profile(), "PLAY_COUNT"), c.playCountAfterFailure);
+        EXPECT_TRUE(Has(settings(), "result_pending_save")) << settings();
+
+        const ScriptResult next =
+            RunAs(c.player, flow_script::LaterStartToRanking() + "state\n" + kGameToResult, "en");
+        ASSERT_EQ(next.exitCode, 0) << next.err;
+        ASSERT_EQ(next.StateLines().size(), 2u);
+        const std::string ranking = next.StateLines()[0];
+        EXPECT_EQ(JsonValue(ranking, "money"), JsonValue(popup, "money")) << ranking;
+        EXPECT_EQ(JsonValue(ranking, "level"), JsonValue(popup, "level")) << ranking;
+        EXPECT_EQ(JsonValue(ranking, "exp"), JsonValue(popup, "exp")) << ranking;
+        const std::string saved = next.StateLines()[1];
+        EXPECT_EQ(JsonValue(saved, "saved"), "true") << saved;
+        const std::string stored = profile();
+        EXPECT_EQ(JsonValue(stored, "PLAY_COUNT"), "2") << stored;
+        EXPECT_EQ(JsonValue(stored, "FREE_MONEY"), JsonValue(saved, "money")) << stored;
+        EXPECT_GE(Number(stored, "HIGH_SCORE"), finalScore) << stored;
+        EXPECT_FALSE(Has(settings(), "result_pending_save")) << settings();
+    }
+}
+
 }  // namespace

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/AccountProcess.h"
+
+namespace game {
+
+class UserData;
+
+// A save of absolute profile values while its answer is awaited: for each key it sets, what
+// the server held before (the player record's values) and what the save writes. It is written
+// to the settings store before the save goes out and erased as soon as the server answers
+// "0000". An entry found at the next start therefore means the answer never came (a cut or
+// lost reply, a crash, the run ended at the network popup), and the server's profile, read
+// first thing, tells what became of the save: it holds the "after" values when the save was
+// stored, the "before" values when it never arrived, and anything else when the account
+// changed since (another device), in which case nothing is sent: writing old values over
+// newer ones would undo a change the player made.
+//
+// Two saves are kept this way, each under its own settings key:
+// - the ready screen's start save (the working copies: money after the items' price, the
+//   stock taken): erased before the game screen opens, so an entry means no game was played
+//   with what it bought; when the server holds what it wrote, the next start hands the price
+//   and the stock back with one save of the "before" values;
+// - the result screen's save of a played game: when the server still holds what it held
+//   before the game, the next start sends the save, so the game counts once.
+struct PendingSave {
+    struct Value {
+        ProfileKey key = ProfileKey::FreeMoney;
+        // Shown units, as the change request carries them.
+        std::int64_t before = 0;
+        std::int64_t after = 0;
+    };
+    std::string player;
+    std::vector<Value> values;
+};
+
+namespace pending_save {
+
+// The settings-store keys of the two awaited saves.
+inline constexpr const char* kStartKey = "ready_pending_start";
+inline constexpr const char* kResultKey = "result_pending_save";
+
+// The start save of the working copies in the record: the free and the bought money, and the
+// stock of every item a slot takes from the stock (`stockItems`, item indices, -1 for none).
+PendingSave StartFromWorkingCopies(const UserData& record, const std::string& player,
+                                   const std::array<int, 3>& stockItems);
+// The record's values, before and after alike, of every key the result screen may save; taken
+// before the settlement changes the record.
+PendingSave ResultBefore(const UserData& record, const std::string& player);
+// The same with the values the account object now carries as "after"; keys it does not set
+// are left out.
+PendingSave WithAccountValues(const PendingSave& before, const CAccountProcess& account);
+
+// The awaited save of this player under the key, if any (an entry that cannot be read counts
+// as none and is logged).
+std::optional<PendingSave> Pending(const char* settingsKey, const std::string& player);
+// Keeps it before the save goes out. False when the settings store could not write it.
+bool Keep(const char* settingsKey, const PendingSave& save);
+// The server answered the save, or the entry is settled.
+void Clear(const char* settingsKey);
+
+// What the record read from the server holds for the save's keys.
+enum class Side { Before, After };
+bool Holds(const PendingSave& save, const UserData& serverRecord, Side side);
+// Whether the save changes anything at all.
+bool Changes(const PendingSave& save);
+
+// Clears the account object and sets on it one side's values.
+void SetAccountValues(CAccountProcess& account, const PendingSave& save, Side side);
+// The record takes one side's values once the server has stored them.
+void ApplyToRecord(UserData& record, const PendingSave& save, Side side);
+
+}  // namespace pending_save
+
+}  // namespace game
