@@ -25,12 +25,18 @@ LogSink& installedSink() {
 }
 
 std::string formatLine(const char* format, va_list args) {
+    // Most lines fit the stack buffer and are formatted once; a longer one is formatted
+    // again into a buffer of its length.
+    char shortText[256];
     va_list copy;
     va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    const int length = std::vsnprintf(shortText, sizeof shortText, format, copy);
     va_end(copy);
     if (length <= 0) {
         return {};
+    }
+    if (static_cast<size_t>(length) < sizeof shortText) {
+        return std::string(shortText, static_cast<size_t>(length));
     }
     std::vector<char> text(static_cast<size_t>(length) + 1);
     std::vsnprintf(text.data(), text.size(), format, args);

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -41,10 +42,12 @@ std::int64_t NowMicros() {
 constexpr std::size_t kStatisticsBatch = 256;
 constexpr int kStatisticsFlushMs = 500;
 
-// Connections one loop takes per wake-up, so that a flood of arrivals cannot keep it from
-// reading the connections it holds or from seeing a stop, and the other loops get their
-// share of the arrivals.
-constexpr int kAcceptsPerWake = 64;
+// Connections one loop takes per wake-up. One: the loop answers it at once and is back in
+// epoll_wait, which returns at once while more are waiting (the listener is level-triggered),
+// so no accept is spent on learning that the queue is empty, a flood cannot keep a loop from
+// the connections it holds or from seeing a stop, and an arrival while this loop answers
+// wakes another loop instead of queueing behind it.
+constexpr int kAcceptsPerWake = 1;
 // After an accept failure that shedding cannot mend (the system out of descriptors or
 // memory), the listener is left alone this long instead of being retried in a busy loop.
 constexpr std::int64_t kAcceptPauseMicros = 100000;
@@ -148,6 +151,10 @@ bool GameServer::Bind(std::string* error) {
         if (m_options.sharePort) {
             setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEPORT, &reuse, sizeof reuse);
         }
+        // Corked sockets (the accepted ones inherit it) hold the reply until the close, which
+        // sends it with the FIN in one segment: a packet fewer per request for both ends.
+        // The close follows the send at once, and every reply fits one segment.
+        setsockopt(m_listenFd, IPPROTO_TCP, TCP_CORK, &reuse, sizeof reuse);
         if (bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             listen(m_listenFd, 1024) != 0) {
             *error = "cannot listen on TCP " + m_options.address + ":" +
@@ -311,9 +318,13 @@ void GameServer::ServeLoop(Loop& loop) {
         IncomingRequest& request = connection.request;
         bool peerClosed = false;
         while (request.Room() > 0) {
-            const ssize_t n = recv(fd, chunk, std::min(request.Room(), sizeof chunk), 0);
+            const std::size_t asked = std::min(request.Room(), sizeof chunk);
+            const ssize_t n = recv(fd, chunk, asked, 0);
             if (n > 0) {
                 request.Append(std::string_view(chunk, static_cast<std::size_t>(n)));
+                if (static_cast<std::size_t>(n) < asked) {
+                    break;  // all that had arrived: no call to hear EAGAIN
+                }
                 continue;
             }
             if (n < 0 && errno == EINTR) {
@@ -477,6 +488,8 @@ void GameServer::Answer(const Job& job, RequestDecoder& decoder) {
             "duration(%lldus)",
             outcome.code.c_str(), static_cast<long long>(NowMicros() - job.startMicros));
     }
+    // The line is written before the close sends the reply (the socket is corked): whoever
+    // has the reply finds the request in the log.
     Release(job.fd, job.peer);
 }
 
