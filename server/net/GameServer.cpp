@@ -220,6 +220,8 @@ bool GameServer::Start(std::string* error) {
     m_options.maxConnectionsPerAddress =
         std::min(m_options.maxConnectionsPerAddress, m_options.maxConnections);
 
+    // Before the first request: nothing is written while the store takes its profiles in.
+    m_store.KeepRecentProfiles(WeekKey(m_clock.Now()));
     for (Loop& loop : m_loops) {
         loop.thread = std::thread([this, &loop] { ServeLoop(loop); });
     }

@@ -64,8 +64,13 @@ struct SqliteStore::ReadGroup {
     Connection* reader = nullptr;
     std::unique_lock<std::mutex> lock;
     bool open = false;
+    std::uint64_t ticket = 0;  // the profile cache's ticket, taken before the snapshot began
 };
 inline thread_local SqliteStore::ReadGroup t_readGroup;
+
+// The profile cache's ticket of the snapshot the running read operation of this thread
+// reads (SqliteStore::RunRead sets it): what the read found may fill the cache with it.
+inline thread_local std::uint64_t t_snapshotTicket = 0;
 
 // A prepared statement borrowed from the connection's cache: bindings and the cursor are
 // reset when the handle goes out of scope, so the next user starts clean.
@@ -116,6 +121,7 @@ public:
         }
     }
     std::int64_t Int(int column) { return sqlite3_column_int64(m_stmt, column); }
+    int Type(int column) { return sqlite3_column_type(m_stmt, column); }
     std::string Text(int column) {
         // An integer is written out here: SQLite would convert the column in place first,
         // an allocation for each integer of every profile read.
@@ -190,10 +196,15 @@ StoreStatus SqliteStore::RunRead(const char* operation, Body&& body) {
         // One read transaction: every statement of the operation (of the request, in a
         // group) sees the same snapshot.
         if (group == nullptr || !group->open) {
+            // The ticket is taken before the snapshot begins (at the first read after BEGIN).
+            t_snapshotTicket = m_profileCache.Ticket();
             Prepare("BEGIN").Run();
             if (group != nullptr) {
                 group->open = true;
+                group->ticket = t_snapshotTicket;
             }
+        } else {
+            t_snapshotTicket = group->ticket;
         }
         StoreStatus status = StoreStatus::Failed;
         try {

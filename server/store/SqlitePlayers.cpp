@@ -18,22 +18,45 @@ bool IsNumberKey(int index) {
     return keys[index].kind == ProfileValueKind::Number;
 }
 
-// The profile's SELECT, built once from the key table: it is asked on every profile read.
-// Its last column is the day of last use, which the day's first query rolls over.
-const std::string& ProfileSelectSql() {
-    static const std::string sql = [] {
-        std::size_t count = 0;
-        const ProfileKey* keys = GetProfileKeys(&count);
-        std::string text = "SELECT name, language";
-        for (std::size_t i = 0; i < count; ++i) {
-            if (keys[i].column != nullptr) {
-                text += ", ";
-                text += keys[i].column;
-            }
+// The profile's columns, from the key table: name, language, each value with a column and
+// last the day of last use, which the day's first query rolls over.
+std::string ProfileColumnList(const char* table) {
+    std::size_t count = 0;
+    const ProfileKey* keys = GetProfileKeys(&count);
+    const std::string prefix = table != nullptr ? std::string(table) + "." : std::string();
+    std::string text = prefix + "name, " + prefix + "language";
+    for (std::size_t i = 0; i < count; ++i) {
+        if (keys[i].column != nullptr) {
+            text += ", " + prefix + keys[i].column;
         }
-        return text + ", last_use_date FROM players WHERE id = ?1";
-    }();
+    }
+    return text + ", " + prefix + "last_use_date";
+}
+
+// The profile's SELECT, built once: it is asked on every profile read the cache misses.
+const std::string& ProfileSelectSql() {
+    static const std::string sql =
+        "SELECT " + ProfileColumnList(nullptr) + " FROM players WHERE id = ?1";
     return sql;
+}
+
+// A row of ProfileColumnList's columns from `first` on; the column after them is returned.
+int ProfileFromRow(SqliteStore::Statement& row, int first, Profile* out, int* lastUseDate) {
+    std::size_t count = 0;
+    const ProfileKey* keys = GetProfileKeys(&count);
+    out->name = row.Text(first);
+    out->language = row.Text(first + 1);
+    out->values.assign(count, std::string());
+    int column = first + 2;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (keys[i].column != nullptr) {
+            out->values[i] = row.Text(column++);
+        }
+    }
+    if (lastUseDate != nullptr) {
+        *lastUseDate = static_cast<int>(row.Int(column));
+    }
+    return column + 1;
 }
 
 }  // namespace
@@ -45,8 +68,6 @@ bool SqliteStore::PlayerExists(const std::string& id) {
 }
 
 void SqliteStore::ReadProfile(const std::string& id, Profile* out, bool* found, int* lastUseDate) {
-    std::size_t count = 0;
-    const ProfileKey* keys = GetProfileKeys(&count);
     Statement select = Prepare(ProfileSelectSql());
     select.Bind(1, id);
     *found = select.Step();
@@ -54,22 +75,36 @@ void SqliteStore::ReadProfile(const std::string& id, Profile* out, bool* found, 
         return;
     }
     out->id = id;
-    out->name = select.Text(0);
-    out->language = select.Text(1);
-    out->values.assign(count, std::string());
-    int column = 2;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (keys[i].column != nullptr) {
-            out->values[i] = select.Text(column++);
+    ProfileFromRow(select, 0, out, lastUseDate);
+}
+
+void SqliteStore::KeepRecentProfiles(int weekKey) {
+    // The players of the latest days of use come back first after a restart.
+    static const std::string sql =
+        "SELECT p.id, w.score, " + ProfileColumnList("p") +
+        " FROM players p LEFT JOIN week_scores w ON w.week = ?1 AND w.player_id = p.id "
+        "ORDER BY p.last_use_date DESC LIMIT ?2";
+    RunRead("KeepRecentProfiles", [&]() {
+        Statement rows = Prepare(sql);
+        rows.Bind(1, static_cast<std::int64_t>(weekKey));
+        rows.Bind(2, static_cast<std::int64_t>(m_profileCache.Capacity()));
+        Profile profile;
+        while (rows.Step()) {
+            profile.id = rows.Text(0);
+            const bool scored = rows.Type(1) != SQLITE_NULL;
+            const std::optional<std::int64_t> score =
+                scored ? std::optional<std::int64_t>(rows.Int(1)) : std::nullopt;
+            int lastUseDate = 0;
+            ProfileFromRow(rows, 2, &profile, &lastUseDate);
+            m_profileCache.PutProfile(t_snapshotTicket, profile, lastUseDate);
+            m_profileCache.PutWeekScore(t_snapshotTicket, profile.id, weekKey, score);
         }
-    }
-    if (lastUseDate != nullptr) {
-        *lastUseDate = static_cast<int>(select.Int(column));
-    }
+        return StoreStatus::Ok;
+    });
 }
 
 StoreStatus SqliteStore::InsertPlayer(const NewPlayer& player, int todayKey) {
-    return RunInTransaction("InsertPlayer", [&]() {
+    const StoreStatus status = RunInTransaction("InsertPlayer", [&]() {
         Statement insert = Prepare(
             "INSERT INTO players (id, name, language, gcm_id, last_use_date, continue_days, "
             "saved_days, created_date) VALUES (?1, ?2, ?3, ?4, ?5, 1, 1, ?5) "
@@ -79,23 +114,32 @@ StoreStatus SqliteStore::InsertPlayer(const NewPlayer& player, int todayKey) {
         insert.Run();
         return sqlite3_changes(m_db) == 1 ? StoreStatus::Ok : StoreStatus::Duplicate;
     });
+    m_profileCache.Forget(player.id);
+    return status;
 }
 
 StoreStatus SqliteStore::QueryPlayerForDay(const std::string& id, int todayKey, Profile* out) {
-    // Most queries are not the day's first: read without taking the write lock, and only
-    // roll the day over (in a write transaction that checks again) when it is due.
-    bool due = false;
-    const StoreStatus read = RunRead("QueryPlayerForDay", [&]() {
-        bool found = false;
-        int lastUseDate = 0;
-        ReadProfile(id, out, &found, &lastUseDate);
-        due = found && todayKey > lastUseDate;
-        return found ? StoreStatus::Ok : StoreStatus::NotFound;
-    });
-    if (read != StoreStatus::Ok || !due) {
-        return read;
+    // Most queries are not the day's first: read (from the cache when it holds the player)
+    // without taking the write lock, and only roll the day over (in a write transaction that
+    // checks again) when it is due.
+    int lastUseDate = 0;
+    if (!m_profileCache.FindProfile(id, out, &lastUseDate)) {
+        const StoreStatus read = RunRead("QueryPlayerForDay", [&]() {
+            bool found = false;
+            ReadProfile(id, out, &found, &lastUseDate);
+            if (found) {
+                m_profileCache.PutProfile(t_snapshotTicket, *out, lastUseDate);
+            }
+            return found ? StoreStatus::Ok : StoreStatus::NotFound;
+        });
+        if (read != StoreStatus::Ok) {
+            return read;
+        }
     }
-    return RunInTransaction("QueryPlayerForDay", [&]() {
+    if (todayKey <= lastUseDate) {
+        return StoreStatus::Ok;
+    }
+    const StoreStatus status = RunInTransaction("QueryPlayerForDay", [&]() {
         Statement day =
             Prepare("SELECT last_use_date, continue_days, saved_days FROM players WHERE id = ?1");
         day.Bind(1, id);
@@ -123,6 +167,8 @@ StoreStatus SqliteStore::QueryPlayerForDay(const std::string& id, int todayKey, 
         ReadProfile(id, out, &found);
         return found ? StoreStatus::Ok : StoreStatus::NotFound;
     });
+    m_profileCache.Forget(id);
+    return status;
 }
 
 StoreStatus SqliteStore::LoadPlayer(const std::string& id, Profile* out) {
@@ -147,7 +193,7 @@ StoreStatus SqliteStore::ChangePlayer(const std::string& id,
         sql += " = ?" + std::to_string(parameter++);
     }
     sql += " WHERE id = ?1";
-    return RunInTransaction("ChangePlayer", [&]() {
+    const StoreStatus status = RunInTransaction("ChangePlayer", [&]() {
         Statement update = Prepare(sql);
         update.Bind(1, id);
         int index = 2;
@@ -161,6 +207,8 @@ StoreStatus SqliteStore::ChangePlayer(const std::string& id,
         update.Run();
         return sqlite3_changes(m_db) == 1 ? StoreStatus::Ok : StoreStatus::NotFound;
     });
+    m_profileCache.Forget(id);
+    return status;
 }
 
 }  // namespace server

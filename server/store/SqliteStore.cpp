@@ -17,6 +17,9 @@ namespace {
 
 constexpr int kReaderConnections = 4;
 
+// Players whose profile the store keeps in memory: about 250 bytes each, 32 MB at most.
+constexpr std::size_t kProfileCacheCapacity = 131072;
+
 // The numbered migrations; a database at user_version n gets those after n, in order, each
 // in its own transaction. Never edit a released step: add the next one.
 std::vector<std::string> Migrations() {
@@ -94,7 +97,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     return store;
 }
 
-SqliteStore::SqliteStore(sqlite3* db) : m_db(db), m_writer(std::make_unique<Connection>()) {
+SqliteStore::SqliteStore(sqlite3* db)
+    : m_db(db), m_writer(std::make_unique<Connection>()), m_profileCache(kProfileCacheCapacity) {
     m_writer->db = db;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "server/store/ProfileCache.h"
 #include "server/store/Store.h"
 #include "server/store/WeekRankIndex.h"
 
@@ -23,7 +24,8 @@ namespace server {
 //
 // One writing connection, used by one thread at a time, and a few reading connections that
 // serve reads in parallel, each inside one read transaction (a consistent snapshot); other
-// processes (quorvane-server admin) may open the same file concurrently.
+// processes (quorvane-server admin) may open the same file concurrently, but only this
+// store writes players and week scores: the rank index and the profile cache rely on it.
 class SqliteStore final : public Store {
 public:
     // Opens (creating when missing) and migrates the database; null with *error set on
@@ -69,6 +71,7 @@ public:
                                 std::int64_t retention) override;
     StoreStatus SummariseStatistics(StatisticsSummary* out) override;
 
+    void KeepRecentProfiles(int weekKey) override;
     void BeginRequestReads() override;
     void EndRequestReads() override;
 
@@ -104,6 +107,9 @@ private:
     std::vector<std::unique_ptr<Connection>> m_readers;
     std::atomic<unsigned> m_nextReader{0};
     WeekRankIndex m_rankIndex;
+    // Profiles and week bests read lately: a profile query reads no database when it holds
+    // the player. Every write of a player's row or week score forgets the player.
+    ProfileCache m_profileCache;
 };
 
 }  // namespace server

@@ -57,6 +57,7 @@ StoreStatus SqliteStore::SubmitScore(int weekKey, const std::string& id, const s
     if (status == StoreStatus::Ok && newBest) {
         m_rankIndex.Replace(weekKey, previous, *newBest);
     }
+    m_profileCache.Forget(id);
     return status;
 }
 
@@ -134,11 +135,15 @@ StoreStatus SqliteStore::NeighbourhoodOf(int weekKey, const std::string& id, Nei
 
 StoreStatus SqliteStore::WeekScore(int weekKey, const std::string& id,
                                    std::optional<std::int64_t>* out) {
+    if (m_profileCache.FindWeekScore(id, weekKey, out)) {
+        return StoreStatus::Ok;
+    }
     return RunRead("WeekScore", [&]() {
         Statement select =
             Prepare("SELECT score FROM week_scores WHERE week = ?1 AND player_id = ?2");
         select.Bind(1, static_cast<std::int64_t>(weekKey)).Bind(2, id);
         *out = select.Step() ? std::optional<std::int64_t>(select.Int(0)) : std::nullopt;
+        m_profileCache.PutWeekScore(t_snapshotTicket, id, weekKey, *out);
         return StoreStatus::Ok;
     });
 }

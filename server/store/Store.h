@@ -102,6 +102,11 @@ public:
     virtual void BeginRequestReads() {}
     virtual void EndRequestReads() {}
 
+    // Before serving: a store that keeps profiles in memory takes in those of the players
+    // seen last, with their best of weekKey (this week), so that the players who come back
+    // after a restart are answered from memory too. A failure only leaves them out.
+    virtual void KeepRecentProfiles(int /*weekKey*/) {}
+
     // Players.
     virtual StoreStatus InsertPlayer(const NewPlayer& player, int todayKey) = 0;
     // The profile; on the first call of a new day (todayKey after the last day of use) the

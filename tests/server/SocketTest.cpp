@@ -4,8 +4,10 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "ServerTestSupport.h"
 #include "base/Log.h"
@@ -459,6 +461,98 @@ TEST_F(SocketTest, AdminChangesOnTheSameDatabaseReachTheRunningServer) {
     ASSERT_TRUE(rewards.Query("P1"));
     ASSERT_EQ(rewards.GetCompensateList().size(), 1u);
     EXPECT_EQ(rewards.GetCompensateList()[0].GetItemNumber(), "2");
+}
+
+}  // namespace
+
+namespace {
+
+// The profile reply's fields of FREE_MONEY and of this week's best.
+constexpr std::size_t kFreeMoneyField = 5;
+constexpr std::size_t kWeekHighField = 18;
+
+// The running server answers profile queries from memory once it has read a player: each
+// kind of acknowledged write (a change, a new weekly best, the day's roll-over) is in the
+// very next query, whichever request thread takes either connection.
+TEST_F(SocketTest, EveryAcknowledgedWriteIsInTheNextQueryOnAnyRequestThread) {
+    CAccountProcess account;
+    ASSERT_TRUE(account.UserInsert("P1", Hex("Kim")));
+    ASSERT_EQ(account.GetResultCode(), "0000");
+    CRankingProcess ranking;
+    for (int round = 1; round <= 24; ++round) {
+        ASSERT_TRUE(account.UserQuery("P1"));  // the profile is held from here on
+        account.Clear();
+        account.SetProfileValue(ProfileKey::FreeMoney, std::to_string(round));
+        ASSERT_TRUE(account.UserChange("P1"));
+        ASSERT_EQ(account.GetResultCode(), "0000");
+        ASSERT_TRUE(account.UserQuery("P1"));
+        EXPECT_EQ(account.GetProfileValue(ProfileKey::FreeMoney), std::to_string(round));
+
+        ASSERT_TRUE(ranking.Update("P1", Hex("Kim"), round * 10));
+        ASSERT_EQ(ranking.GetResultCode(), "0000");
+        const std::optional<std::string> reply = ExchangeOne(server->Port(), "0204&0000&P1&");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(Fields(*reply)[kWeekHighField], std::to_string(round * 10));
+    }
+    ASSERT_TRUE(account.UserQuery("P1"));
+    EXPECT_EQ(account.GetProfileValue(ProfileKey::ContinueDays), "1");
+    clock.Advance(86400);
+    ASSERT_TRUE(account.UserQuery("P1"));
+    EXPECT_EQ(account.GetProfileValue(ProfileKey::ContinueDays), "2");
+    ASSERT_TRUE(account.UserQuery("P1"));
+    EXPECT_EQ(account.GetProfileValue(ProfileKey::ContinueDays), "2");
+}
+
+// Players writing and reading at once on every request thread: each read after an
+// acknowledged write holds that write, while the other players' writes keep dropping the
+// fills of reads that overlap them.
+TEST_F(SocketTest, PlayersWritingAtOnceEachReadTheirLatestAcknowledgedWrite) {
+    const std::string key = ReadFieldKeySetting();
+    const int port = server->Port();
+    std::atomic<int> stale{0};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> players;
+    for (int p = 0; p < 6; ++p) {
+        players.emplace_back([&, p] {
+            CAESEncrypt cipher;
+            cipher.Initialize(key.c_str());
+            const auto enciphered = [&](const char* code, const std::string& payload) {
+                return std::string(code) + "&" + cipher.Encrypt(payload.c_str());
+            };
+            const std::string id = "W" + std::to_string(p);
+            const auto acknowledged = [&](const std::string& request) {
+                const std::optional<std::string> reply = ExchangeOne(port, request);
+                if (!reply || reply->rfind("0000&", 0) != 0) {
+                    ++failed;
+                }
+            };
+            const auto query = [&]() {
+                const std::optional<std::string> reply = ExchangeOne(port, "0204&0000&" + id + "&");
+                return reply ? Fields(*reply) : std::vector<std::string>{};
+            };
+            acknowledged(enciphered("0202", "0000&" + id + "&4B696D&ko&&"));
+            for (int round = 1; round <= 50; ++round) {
+                query();
+                acknowledged(enciphered(
+                    "0203", "0000&" + id + "&FREE_MONEY=" + std::to_string(round) + "&"));
+                std::vector<std::string> fields = query();
+                if (fields.size() < 34 || fields[kFreeMoneyField] != std::to_string(round)) {
+                    ++stale;
+                }
+                acknowledged(enciphered(
+                    "0199", "0000&" + id + "&4B696D&00000000&" + std::to_string(round) + "&"));
+                fields = query();
+                if (fields.size() < 34 || fields[kWeekHighField] != std::to_string(round)) {
+                    ++stale;
+                }
+            }
+        });
+    }
+    for (std::thread& player : players) {
+        player.join();
+    }
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(stale.load(), 0);
 }
 
 }  // namespace
