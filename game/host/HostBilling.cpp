@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
+#include "host/HostCallThread.h"
 #include "host/HostSettings.h"
 #include "host/JniCaller.h"
 
@@ -17,6 +18,13 @@ namespace game {
 namespace HostBilling {
 
 namespace {
+
+// The dialog's answers and the window setting travel with the other host calls, in order.
+void CallHost(const char* method, bool flag) {
+    PostHostCall([method, flag, cls = CurrentHostSettings().hostClassPath] {
+        JniCaller::jniCommonVoidCall(method, cls.c_str(), flag);
+    });
+}
 
 // Above every screen's popups (z 1000) and the host's notice (5000).
 constexpr int kZOrder = 6000;
@@ -50,8 +58,7 @@ void Answer(engine::Node* dialog, bool confirmed) {
     dialog->setTag(0);
     base::log("HostBilling the purchase was %s in the window",
               confirmed ? "confirmed" : "cancelled");
-    JniCaller::jniCommonVoidCall("BillingAnswer", CurrentHostSettings().hostClassPath.c_str(),
-                                 confirmed);
+    CallHost("BillingAnswer", confirmed);
     dialog->removeFromParent();
 }
 
@@ -89,8 +96,7 @@ engine::Node* Show(const std::string& productId) {
     if (scene == nullptr) {
         base::log("HostBilling no screen to ask on: the purchase of %s is declined",
                   productId.c_str());
-        JniCaller::jniCommonVoidCall("BillingAnswer", CurrentHostSettings().hostClassPath.c_str(),
-                                     false);
+        CallHost("BillingAnswer", false);
         return nullptr;
     }
     if (engine::Node* previous = scene->getChildByTag(kTag)) {
@@ -154,8 +160,7 @@ engine::Node* Show(const std::string& productId) {
 }
 
 void UseDialog(bool inWindow) {
-    JniCaller::jniCommonVoidCall("useBillingDialog", CurrentHostSettings().hostClassPath.c_str(),
-                                 inWindow);
+    CallHost("useBillingDialog", inWindow);
 }
 
 }  // namespace HostBilling

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/Log.h"
+#include "host/HostCallThread.h"
 #include "host/HostSettings.h"
 #include "host/JniCaller.h"
 #include "host/NativeEntryPoints.h"
@@ -82,6 +83,9 @@ std::unique_ptr<JavaHost> JavaHost::Create(const JavaHostOptions& options) {
         return nullptr;  // the destructor destroys the JVM
     }
     SetProcessJavaVM(vm);
+    if (options.callsOnHostThread) {
+        host->m_callThread = std::make_unique<HostCallThread>(vm);
+    }
     return host;
 }
 
@@ -89,6 +93,7 @@ JavaHost::JavaHost(JavaVM* vm, JNIEnv* env, std::string hostClass)
     : m_vm(vm), m_env(env), m_hostClass(std::move(hostClass)) {}
 
 JavaHost::~JavaHost() {
+    m_callThread.reset();
     if (GetProcessJavaVM() == m_vm) {
         JniCaller::jniCommonVoidCall("stop", m_hostClass.c_str());
     }

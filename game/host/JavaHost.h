@@ -8,6 +8,8 @@
 
 namespace game {
 
+class HostCallThread;
+
 // The host activity's JVM inside this process: created with JNI_CreateJavaVM, the host jar on
 // its class path, the host class found and the native entry points registered on it. While
 // it lives, it is the process JVM of the host calls (host/ProcessJavaVM.h).
@@ -23,6 +25,9 @@ struct JavaHostOptions {
     std::string hostClass;
     // Further JVM options ("-Xcheck:jni", "-Dname=value", ...), after the built-in ones.
     std::vector<std::string> jvmOptions;
+    // The host calls whose answer the game does not read run on a host call thread of this
+    // host (host/HostCallThread.h) instead of the thread that makes them.
+    bool callsOnHostThread = false;
 };
 
 class JavaHost {
@@ -34,8 +39,9 @@ public:
     // class is not on the class path or does not declare the native entry points.
     static std::unique_ptr<JavaHost> Create(const JavaHostOptions& options = {});
 
-    // Calls the host class's "stop" ("()V", when it has one) so that no host thread calls an
-    // entry point any more, then destroys the JVM. Runs on the creating thread.
+    // Lets the host call thread run the calls made so far and ends it, calls the host class's
+    // "stop" ("()V", when it has one) so that no host thread calls an entry point any more,
+    // then destroys the JVM. Runs on the creating thread.
     ~JavaHost();
     JavaHost(const JavaHost&) = delete;
     JavaHost& operator=(const JavaHost&) = delete;
@@ -59,6 +65,7 @@ private:
     JavaVM* m_vm;
     JNIEnv* m_env;
     std::string m_hostClass;
+    std::unique_ptr<HostCallThread> m_callThread;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "host/JniBridge.h"
 
+#include "host/HostCallThread.h"
 #include "host/HostSettings.h"
 #include "host/JniCaller.h"
 #include "host/ProcessJavaVM.h"
@@ -12,8 +13,17 @@ std::string HostClass() {
     return CurrentHostSettings().hostClassPath;
 }
 
+// The calls whose answer nobody reads go to the host call thread (host/HostCallThread.h),
+// in order. The host class is taken when the call is made, as a direct call takes it.
 void CallVoid(const char* method) {
-    JniCaller::jniCommonVoidCall(method, HostClass().c_str());
+    PostHostCall(
+        [method, cls = HostClass()] { JniCaller::jniCommonVoidCall(method, cls.c_str()); });
+}
+
+void CallVoidWithText(const char* method, const std::string& text) {
+    PostHostCall([method, cls = HostClass(), text] {
+        JniCaller::jniCommonVoidCall(method, cls.c_str(), text.c_str());
+    });
 }
 
 }  // namespace
@@ -27,20 +37,28 @@ void JniBridge::signOut() {
 }
 
 bool JniBridge::isSignedIn() {
-    return JniCaller::jniCommonBoolCall("isSignedIn", HostClass().c_str());
+    bool signedIn = false;
+    RunHostCallAndWait([&signedIn, cls = HostClass()] {
+        signedIn = JniCaller::jniCommonBoolCall("isSignedIn", cls.c_str());
+    });
+    return signedIn;
 }
 
 void JniBridge::submitScore(const std::string& leaderboardId, int score) {
-    JniCaller::jniCommonVoidCall("submitScore", HostClass().c_str(), leaderboardId.c_str(), score);
+    PostHostCall([cls = HostClass(), leaderboardId, score] {
+        JniCaller::jniCommonVoidCall("submitScore", cls.c_str(), leaderboardId.c_str(), score);
+    });
 }
 
 void JniBridge::unlockAchievement(const std::string& achievementId) {
-    JniCaller::jniCommonVoidCall("unlockAchievement", HostClass().c_str(), achievementId.c_str());
+    CallVoidWithText("unlockAchievement", achievementId);
 }
 
 void JniBridge::incrementAchievement(const std::string& achievementId, int steps) {
-    JniCaller::jniCommonVoidCall("incrementAchievement", HostClass().c_str(), achievementId.c_str(),
-                                 steps);
+    PostHostCall([cls = HostClass(), achievementId, steps] {
+        JniCaller::jniCommonVoidCall("incrementAchievement", cls.c_str(), achievementId.c_str(),
+                                     steps);
+    });
 }
 
 void JniBridge::showLeaderboards() {
@@ -48,7 +66,7 @@ void JniBridge::showLeaderboards() {
 }
 
 void JniBridge::showLeaderboard(const std::string& leaderboardId) {
-    JniCaller::jniCommonVoidCall("showLeaderboard", HostClass().c_str(), leaderboardId.c_str());
+    CallVoidWithText("showLeaderboard", leaderboardId);
 }
 
 void JniBridge::showAchievements() {
@@ -56,16 +74,20 @@ void JniBridge::showAchievements() {
 }
 
 void JniBridge::shareSendMsg(const std::string& text) {
-    JniCaller::jniCommonVoidCall("shareSendMsg", HostClass().c_str(), text.c_str());
+    CallVoidWithText("shareSendMsg", text);
 }
 
 int JniBridge::InAppBuyItem(const std::string& productId) {
-    JniCaller::jniCommonBoolCall("InAppBuyItem", HostClass().c_str(), productId.c_str());
+    // The host's answer is not read: the outcome comes through the callbacks.
+    PostHostCall([cls = HostClass(), productId] {
+        JniCaller::jniCommonBoolCall("InAppBuyItem", cls.c_str(), productId.c_str());
+    });
     return 0;
 }
 
 void JniBridge::KeepScreen(bool on) {
-    JniCaller::jniCommonVoidCall("KeepScreen", HostClass().c_str(), on);
+    PostHostCall(
+        [cls = HostClass(), on] { JniCaller::jniCommonVoidCall("KeepScreen", cls.c_str(), on); });
 }
 
 void JniBridge::setVibrate() {
@@ -93,7 +115,8 @@ void JniBridge::showFullAds() {
 }
 
 void JniBridge::setNotify(bool on) {
-    JniCaller::jniCommonVoidCall("SetNotify", HostClass().c_str(), on);
+    PostHostCall(
+        [cls = HostClass(), on] { JniCaller::jniCommonVoidCall("SetNotify", cls.c_str(), on); });
 }
 
 std::string JniBridge::LeaderboardID() {

@@ -8,7 +8,9 @@ namespace game {
 // The host contract seen from the screens: one static operation per host method, each a
 // static method of the host activity class (the host class setting of host/HostSettings.h).
 // Screens call only these. With no host (no JVM, or the method missing) an operation does
-// nothing and isSignedIn answers false. Called on the frame-loop thread.
+// nothing and isSignedIn answers false. Called on the frame-loop thread; while a host call
+// thread is installed (host/HostCallThread.h) the operations run there in the order they were
+// made, and isSignedIn waits for its answer.
 class JniBridge {
 public:
     // "GPGSSignIn" "()V": starts the sign-in; the answer comes through LoginSuccess.

@@ -87,7 +87,11 @@ std::unique_ptr<JavaHost> StartJavaHost(const QuorvaneOptions& options) {
     if (!options.withHost) {
         return nullptr;
     }
-    std::unique_ptr<JavaHost> host = JavaHost::Create();
+    // The game's frames never wait for the host's Java code: the calls whose answer the game
+    // does not read run on the host's call thread, in order.
+    JavaHostOptions hostOptions;
+    hostOptions.callsOnHostThread = true;
+    std::unique_ptr<JavaHost> host = JavaHost::Create(hostOptions);
     if (!host) {
         base::log("quorvane: no Java host; host calls answer 0/false");
         return nullptr;

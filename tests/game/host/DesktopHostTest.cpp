@@ -9,8 +9,10 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
+#include "host/HostCallThread.h"
 #include "host/HostNotice.h"
 #include "host/HostSettings.h"
+#include "host/JavaHost.h"
 #include "host/JniBridge.h"
 #include "net/ServerEnv.h"
 #include "net/StatisProcess.h"
@@ -93,6 +95,7 @@ protected:
 
     // The host's answers so far delivered, and the frame that runs their screen work.
     void Settle() {
+        DrainHostCalls();
         CallStaticVoid(kDesktopHost, "awaitIdle");
         TickFrame();
     }
@@ -189,6 +192,30 @@ TEST_F(DesktopBillingTest, PurchaseAnswersWithReceiptAndSuccess) {
     EXPECT_NE(m_statistics.Datagrams()[0].find("Receipt Number (DESKTOP.quorvane.coins.100."),
               std::string::npos)
         << m_statistics.Datagrams()[0];
+}
+
+// As the game runs it, with the calls on the host call thread: the answers still reach the
+// screens on the frame loop's thread, and only there.
+TEST_F(DesktopBillingTest, OnTheHostCallThreadTheAnswersStillReachTheFrameLoop) {
+    HostCallThread thread(host_test::TestHost()->GetJavaVM());
+    host_test::CountingButtonScreen ready;
+    g_pReadyGame = &ready;
+    JniBridge::signIn();
+    JniBridge::showReview();
+    JniBridge::InAppBuyItem("quorvane.coins.100");
+    DrainHostCalls();
+    CallStaticVoid(kDesktopHost, "awaitIdle");
+    EXPECT_FALSE(g_bFuncResult.load()) << "the sign-in answer waits for the frame loop";
+    EXPECT_EQ(ready.addTouchKeyCalls, 0);
+    EXPECT_EQ(m_store.successCalls, 0);
+    TickFrame();
+    EXPECT_TRUE(g_bFuncResult.load());
+    EXPECT_TRUE(g_bLoginSuccess.load());
+    EXPECT_EQ(ready.addTouchKeyCalls, 1);
+    EXPECT_EQ(ready.lastThread, std::this_thread::get_id());
+    EXPECT_EQ(m_store.successCalls, 1);
+    EXPECT_EQ(m_store.lastThread, std::this_thread::get_id());
+    ASSERT_TRUE(m_statistics.WaitForDatagrams(1));
 }
 
 TEST_F(DesktopBillingTest, PurchaseWithoutProductFailsWithoutReceipt) {

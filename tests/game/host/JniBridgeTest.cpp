@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "HostTestSupport.h"
+#include "host/HostCallThread.h"
 #include "host/HostSettings.h"
+#include "host/JavaHost.h"
+#include "host/JniCaller.h"
 
 using namespace game;
 
@@ -34,11 +38,14 @@ protected:
     HostSettings m_saved;
 };
 
-TEST_F(JniBridgeTest, EveryOperationReachesItsHostMethodWithItsArguments) {
-    const struct {
-        std::function<void()> operation;
-        const char* recorded;
-    } cases[] = {
+struct OperationCase {
+    std::function<void()> operation;
+    const char* recorded;
+};
+
+// Every operation and the line the recording host writes for it.
+std::vector<OperationCase> EveryOperation() {
+    return {
         {[] { JniBridge::signIn(); }, "GPGSSignIn()"},
         {[] { JniBridge::signOut(); }, "GPGSSignOut()"},
         {[] { JniBridge::submitScore(JniBridge::LeaderboardID(), 1234); },
@@ -58,12 +65,46 @@ TEST_F(JniBridgeTest, EveryOperationReachesItsHostMethodWithItsArguments) {
         {[] { JniBridge::showFullAds(); }, "showFullAds()"},
         {[] { JniBridge::setNotify(true); }, "SetNotify(true)"},
     };
+}
+
+TEST_F(JniBridgeTest, EveryOperationReachesItsHostMethodWithItsArguments) {
     Calls expected;
-    for (const auto& c : cases) {
+    for (const auto& c : EveryOperation()) {
         c.operation();
         expected.push_back(c.recorded);
     }
     EXPECT_EQ(RecordedCalls(), expected);
+}
+
+// With a host call thread the operations return before the host has run them, and every one
+// still reaches its host method with its arguments, in the order they were made.
+TEST_F(JniBridgeTest, OnTheHostCallThreadEveryOperationReachesTheHostInOrder) {
+    HostCallThread thread(host_test::TestHost()->GetJavaVM());
+    std::promise<void> release;
+    PostHostCall([held = release.get_future().share()] { held.wait(); });
+    Calls expected;
+    for (const auto& c : EveryOperation()) {
+        c.operation();
+        expected.push_back(c.recorded);
+    }
+    EXPECT_TRUE(RecordedCalls().empty()) << "an operation waited for the host";
+    release.set_value();
+    DrainHostCalls();
+    EXPECT_EQ(RecordedCalls(), expected);
+}
+
+// isSignedIn reads the host's answer, so it waits for it, after the calls made before it.
+TEST_F(JniBridgeTest, OnTheHostCallThreadSignedInWaitsForTheAnswerAfterTheEarlierCalls) {
+    HostCallThread thread(host_test::TestHost()->GetJavaVM());
+    const struct { bool answer; } cases[] = {{true}, {false}};
+    for (const auto& c : cases) {
+        ClearRecordedCalls();
+        JniCaller::jniCommonVoidCall("setSignedInAnswer", host_test::kRecordingHost, c.answer);
+        JniBridge::signIn();
+        JniBridge::KeepScreen(false);
+        EXPECT_EQ(JniBridge::isSignedIn(), c.answer);
+        EXPECT_EQ(RecordedCalls(), (Calls{"GPGSSignIn()", "KeepScreen(false)", "isSignedIn()"}));
+    }
 }
 
 TEST_F(JniBridgeTest, FiveAchievementsUnlockInOrder) {

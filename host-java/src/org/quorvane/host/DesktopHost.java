@@ -198,7 +198,7 @@ public final class DesktopHost {
             }
             try {
                 ShowBillingDialog(utf8(productId));
-                logCall("InAppBuyItem " + productId + " asked in the window");
+                logCall("InAppBuyItem", productId, "asked in the window");
                 return true;
             } catch (UnsatisfiedLinkError e) {
                 // A native side without the dialog: the purchase is answered as headless.
@@ -208,7 +208,7 @@ public final class DesktopHost {
             }
         }
         final boolean approve = !productId.isEmpty() && !"decline".equals(mode);
-        logCall("InAppBuyItem " + productId + (approve ? " approved" : " declined"));
+        logCall("InAppBuyItem", productId, approve ? "approved" : "declined");
         submit(() -> answerPurchase(productId, approve));
         return true;
     }
@@ -224,8 +224,7 @@ public final class DesktopHost {
             log("BillingAnswer without a purchase asked");
             return;
         }
-        logCall("InAppBuyItem " + productId + (confirmed ? " approved" : " declined")
-                + " in the window");
+        logCall("InAppBuyItem", productId, confirmed ? "approved" : "declined", "in the window");
         submit(() -> answerPurchase(productId, confirmed));
     }
 
@@ -255,7 +254,7 @@ public final class DesktopHost {
     }
 
     public static void KeepScreen(boolean on) {
-        logCall("KeepScreen " + on);
+        logCall("KeepScreen", on);
     }
 
     public static void setVibrate() {
@@ -271,7 +270,7 @@ public final class DesktopHost {
     }
 
     public static void SetNotify(boolean on) {
-        logCall("SetNotify " + on);
+        logCall("SetNotify", on);
         if (on) {
             submit(DesktopHost::deliverPushId);
         }
@@ -420,9 +419,14 @@ public final class DesktopHost {
      * that only a verbose run shows, the log level the program hands down through
      * QUORVANE_LOG_LEVEL. A normal run keeps the terminal for the lines a player needs.
      */
-    private static void logCall(String line) {
-        if (VERBOSE) {
-            log(line);
+    private static void logCall(String call, Object... details) {
+        if (!VERBOSE) {
+            return;  // the line is not even put together: a quiet run spends nothing on it
         }
+        StringBuilder line = new StringBuilder(call);
+        for (Object detail : details) {
+            line.append(' ').append(detail);
+        }
+        log(line.toString());
     }
 }

@@ -107,6 +107,10 @@ public final class RecordingHost {
         record("probeHasText(" + text + ")");
         return !text.isEmpty();
     }
+    /** Records the name of the thread the call runs on. */
+    public static void probeThread() {
+        record("probeThread(" + Thread.currentThread().getName() + ")");
+    }
     /** Throws, as a faulty host method would. */
     public static int probeThrows(String text) {
         record("probeThrows(" + text + ")");
