@@ -9,6 +9,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UIHelper.h"
 #include "state/Globals.h"
 
 namespace game {
@@ -97,6 +98,11 @@ void BlockMultiTouchButton(const std::vector<engine::ui::Button*>& buttons,
                 return;
         }
     }
+}
+
+engine::ui::Button* ButtonWithTag(engine::ui::Widget* root, int tag) {
+    return root ? dynamic_cast<engine::ui::Button*>(engine::ui::Helper::seekWidgetByTag(root, tag))
+                : nullptr;
 }
 
 bool TouchEndsPress(const std::vector<engine::ui::Button*>& buttons, engine::ui::Button* button,

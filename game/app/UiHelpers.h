@@ -5,6 +5,7 @@
 
 #include "engine/base/Types.h"
 #include "engine/text/Label.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -59,6 +60,20 @@ constexpr int kTouchOnForAll = 1;
 constexpr int kTouchOffForAll = 2;
 void BlockMultiTouchButton(const std::vector<engine::ui::Button*>& buttons,
                            engine::ui::Button* sender, int mode);
+
+// The button tagged `tag` in the widget tree under root; null when there is none (or no root).
+engine::ui::Button* ButtonWithTag(engine::ui::Widget* root, int tag);
+
+// Hands every touch of the button to the screen's touchEvent and gives the button its
+// pressed look; whether it takes presses yet is the screen's to set.
+template <typename Screen>
+void HookTouches(engine::ui::Button* button, Screen* screen) {
+    button->addTouchEventListener(
+        [screen](engine::ui::Widget* sender, engine::ui::Widget::TouchEventType type) {
+            screen->touchEvent(sender, type);
+        });
+    button->setPressedActionEnabled(true);
+}
 
 // One touch of a button of a guarded list: a press going down turns off every other button of
 // the list, a cancelled press turns them all on again. True for the release that ends the

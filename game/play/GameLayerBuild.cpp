@@ -384,11 +384,7 @@ void GameLayer::FinishBar(engine::Node* banner) {
 
 void GameLayer::StartGame() {
     if (auto* menu = dynamic_cast<engine::ui::Button*>(GetMenuButton())) {
-        menu->addTouchEventListener(
-            [this](engine::ui::Widget* w, engine::ui::Widget::TouchEventType t) {
-                touchEvent(w, t);
-            });
-        menu->setPressedActionEnabled(true);
+        HookTouches(menu, this);
         menu->setTouchEnabled(true);
     }
     if (m_readyCover) {

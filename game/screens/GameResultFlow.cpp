@@ -161,11 +161,7 @@ void GameResult::HookButtons() {
             base::log("GameResult::HookButtons no button %d", tag);
             continue;
         }
-        button->setPressedActionEnabled(true);
-        button->addTouchEventListener(
-            [this](engine::ui::Widget* sender, engine::ui::Widget::TouchEventType type) {
-                touchEvent(sender, type);
-            });
+        HookTouches(button, this);
         m_buttons.push_back(button);
     }
 }

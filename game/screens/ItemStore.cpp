@@ -238,9 +238,7 @@ void ItemStore::SlideIn() {
 }
 
 engine::ui::Button* ItemStore::GetButton(int tag) const {
-    return m_root
-               ? dynamic_cast<engine::ui::Button*>(engine::ui::Helper::seekWidgetByTag(m_root, tag))
-               : nullptr;
+    return ButtonWithTag(m_root, tag);
 }
 
 void ItemStore::ArmButtons() {
@@ -258,11 +256,7 @@ void ItemStore::ArmButtons() {
             base::log("ItemStore::ArmButtons no button %d", tag);
             continue;
         }
-        button->addTouchEventListener(
-            [this](engine::ui::Widget* sender, engine::ui::Widget::TouchEventType type) {
-                touchEvent(sender, type);
-            });
-        button->setPressedActionEnabled(true);
+        HookTouches(button, this);
         button->setTouchEnabled(true);
         m_buttons.push_back(button);
     }

@@ -125,9 +125,7 @@ bool PopupClass::InitJson() {
 }
 
 engine::ui::Button* PopupClass::GetButton(int tag) const {
-    return m_panel ? dynamic_cast<engine::ui::Button*>(
-                         engine::ui::Helper::seekWidgetByTag(m_panel, tag))
-                   : nullptr;
+    return ButtonWithTag(m_panel, tag);
 }
 
 engine::ui::Widget* PopupClass::GetPageWidget(int page) const {
@@ -260,11 +258,7 @@ void PopupClass::onEnterTransitionDidFinish() {
 }
 
 void PopupClass::HookButton(engine::ui::Button* button, bool touchable) {
-    button->addTouchEventListener(
-        [this](engine::ui::Widget* sender, engine::ui::Widget::TouchEventType type) {
-            touchEvent(sender, type);
-        });
-    button->setPressedActionEnabled(true);
+    HookTouches(button, this);
     button->setTouchEnabled(touchable);
     m_buttons.push_back(button);
 }

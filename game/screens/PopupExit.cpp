@@ -55,9 +55,7 @@ bool PopupExit::InitJson() {
 }
 
 engine::ui::Button* PopupExit::GetButton(int tag) const {
-    return m_root
-               ? dynamic_cast<engine::ui::Button*>(engine::ui::Helper::seekWidgetByTag(m_root, tag))
-               : nullptr;
+    return ButtonWithTag(m_root, tag);
 }
 
 void PopupExit::HookButtons() {
@@ -67,12 +65,8 @@ void PopupExit::HookButtons() {
             base::log("PopupExit::HookButtons no button %d", tag);
             continue;
         }
-        button->setPressedActionEnabled(true);
         button->setTouchEnabled(true);
-        button->addTouchEventListener(
-            [this](engine::ui::Widget* sender, engine::ui::Widget::TouchEventType type) {
-                touchEvent(sender, type);
-            });
+        HookTouches(button, this);
         m_buttons.push_back(button);
     }
 }

@@ -138,14 +138,13 @@ bool PopupMission::InitJson() {
     // Every widget the popup drives must be there: a missing one would end a touch on
     // nothing, or leave the screen beneath locked.
     for (int tag : {kCloseTag, kLeftTag, kRightTag}) {
-        if (!dynamic_cast<engine::ui::Button*>(engine::ui::Helper::seekWidgetByTag(m_panel, tag))) {
+        if (!ButtonWithTag(m_panel, tag)) {
             base::log("PopupMission::InitJson no button %d", tag);
             return false;
         }
     }
     for (int slot = 0; slot < kCellsPerPage; ++slot) {
-        auto* cell = dynamic_cast<engine::ui::Button*>(
-            engine::ui::Helper::seekWidgetByTag(m_panel, kFirstCellTag + slot));
+        engine::ui::Button* cell = ButtonWithTag(m_panel, kFirstCellTag + slot);
         if (!cell || !cell->getChildByTag(kCoverTag)) {
             base::log("PopupMission::InitJson no cell %d or its cover", kFirstCellTag + slot);
             return false;
@@ -163,9 +162,7 @@ bool PopupMission::InitJson() {
 }
 
 engine::ui::Button* PopupMission::GetButton(int tag) const {
-    return m_panel ? dynamic_cast<engine::ui::Button*>(
-                         engine::ui::Helper::seekWidgetByTag(m_panel, tag))
-                   : nullptr;
+    return ButtonWithTag(m_panel, tag);
 }
 
 engine::ui::Widget* PopupMission::GetCover(int slot) const {
@@ -187,11 +184,7 @@ std::string PopupMission::GetExplanation() const {
 }
 
 void PopupMission::ArmButton(engine::ui::Button* button) {
-    button->addTouchEventListener(
-        [this](engine::ui::Widget* sender, engine::ui::Widget::TouchEventType type) {
-            touchEvent(sender, type);
-        });
-    button->setPressedActionEnabled(true);
+    HookTouches(button, this);
     // Nothing answers before the entry slide is done.
     button->setTouchEnabled(false);
 }

@@ -82,18 +82,13 @@ bool PopupPause::InitJson() {
 
 void PopupPause::HookButtons(const std::vector<int>& tags, std::vector<engine::ui::Button*>& list) {
     for (int tag : tags) {
-        auto* button =
-            dynamic_cast<engine::ui::Button*>(engine::ui::Helper::seekWidgetByTag(m_root, tag));
+        engine::ui::Button* button = ButtonWithTag(m_root, tag);
         if (!button) {
             base::log("PopupPause::HookButtons no button %d", tag);
             continue;
         }
-        button->setPressedActionEnabled(true);
         button->setTouchEnabled(true);
-        button->addTouchEventListener(
-            [this](engine::ui::Widget* sender, engine::ui::Widget::TouchEventType type) {
-                touchEvent(sender, type);
-            });
+        HookTouches(button, this);
         list.push_back(button);
     }
 }

@@ -51,9 +51,7 @@ bool PopupReview::init() {
 }
 
 engine::ui::Button* PopupReview::GetButton(int tag) const {
-    return m_panel ? dynamic_cast<engine::ui::Button*>(
-                         engine::ui::Helper::seekWidgetByTag(m_panel, tag))
-                   : nullptr;
+    return ButtonWithTag(m_panel, tag);
 }
 
 void PopupReview::onEnterTransitionDidFinish() {
@@ -66,11 +64,7 @@ void PopupReview::onEnterTransitionDidFinish() {
 
 void PopupReview::CallbackReadyPopup() {
     for (engine::ui::Button* button : m_buttons) {
-        button->addTouchEventListener(
-            [this](engine::ui::Widget* sender, engine::ui::Widget::TouchEventType type) {
-                touchEvent(sender, type);
-            });
-        button->setPressedActionEnabled(true);
+        HookTouches(button, this);
         button->setTouchEnabled(true);
     }
     m_state = State::kReady;

@@ -90,9 +90,7 @@ engine::ui::CheckBox* PopupSettings::GetCheckBox(int tag) const {
 }
 
 engine::ui::Button* PopupSettings::GetButton(int tag) const {
-    return m_panel ? dynamic_cast<engine::ui::Button*>(
-                         engine::ui::Helper::seekWidgetByTag(m_panel, tag))
-                   : nullptr;
+    return ButtonWithTag(m_panel, tag);
 }
 
 void PopupSettings::SetTouchable(bool touchable) {
@@ -111,11 +109,7 @@ void PopupSettings::onEnterTransitionDidFinish() {
 }
 
 void PopupSettings::CallbackReadyPopup() {
-    m_closeButton->addTouchEventListener(
-        [this](engine::ui::Widget* sender, engine::ui::Widget::TouchEventType type) {
-            touchEvent(sender, type);
-        });
-    m_closeButton->setPressedActionEnabled(true);
+    HookTouches(m_closeButton, this);
     SetTouchable(true);
     m_state = State::kReady;
 }

@@ -546,11 +546,7 @@ void RankingScene::ArmButtons() {
             base::log("RankingScene::ArmButtons no button %s", name);
             continue;
         }
-        button->addTouchEventListener(
-            [this](engine::ui::Widget* sender, engine::ui::Widget::TouchEventType type) {
-                touchEvent(sender, type);
-            });
-        button->setPressedActionEnabled(true);
+        HookTouches(button, this);
         button->setTouchEnabled(true);
         m_buttons.push_back(button);
     }

@@ -289,11 +289,7 @@ void RankupScene::CallbackMoveAction() {
         base::log("RankupScene::CallbackMoveAction %s has no bt_ok", kLayoutFile);
         return;
     }
-    ok->addTouchEventListener(
-        [this](engine::ui::Widget* widget, engine::ui::Widget::TouchEventType type) {
-            touchEvent(widget, type);
-        });
-    ok->setPressedActionEnabled(true);
+    HookTouches(ok, this);
     ok->setTouchEnabled(true);
     m_okLive = true;
 }
