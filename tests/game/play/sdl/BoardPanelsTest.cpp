@@ -5,36 +5,21 @@
 // play-refill-LANG.png.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
 
 #include "app/AppClock.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/audio/HeadlessAudioEngine.h"
 #include "engine/events/NotificationCenter.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/Language.h"
 #include "play/BoardGeometry.h"
 #include "play/GameLayer.h"
 #include "state/Globals.h"
-#include "support/SdlTestSupport.h"
-#include "support/TestEnvironment.h"
+#include "support/GameOffscreenTest.h"
 
 using namespace game;
 
 namespace {
 
 using engine::sdltest::Frame;
-
-std::string BuildDirectory() {
-    if (const char* buildDir = std::getenv("QUORVANE_BUILD_DIR")) {
-        return buildDir;
-    }
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path();
-}
 
 // Pixels that differ between two frames inside a design rectangle (y up, frame at scale 1).
 size_t DifferentPixels(const Frame& a, const Frame& b, float left, float bottom, float width,
@@ -51,15 +36,11 @@ size_t DifferentPixels(const Frame& a, const Frame& b, float left, float bottom,
     return different;
 }
 
-class BoardPanelsTest : public engine::sdltest::OffscreenTest {
+class BoardPanelsTest : public quorvane::test::GameOffscreenTest {
 protected:
     void SetUp() override {
-        OffscreenTest::SetUp();
-        engine::AudioEngine::install(std::make_unique<engine::HeadlessAudioEngine>());
-        engine::FileUtils::getInstance()->setSearchPaths({BuildDirectory() + "/assets"});
+        GameOffscreenTest::SetUp();
         engine::Director* director = engine::Director::getInstance();
-        g_pDirector = director;
-        g_pNoti = engine::NotificationCenter::getInstance();
         g_pAudio = engine::AudioEngine::getInstance();
         g_wSize = director->getVisibleSize();
         g_halfWidth = g_wSize.width / 2;
@@ -67,34 +48,20 @@ protected:
         g_halfScreen = engine::Vec2(g_halfWidth, g_halfHeight);
         g_vtSlotIndex.assign(3, -1);
         g_UserData = UserData();
-        m_savedLanguage = g_CurrentLanguage;
         SetTimeSecondsSource([] { return std::int64_t{1700000000}; });
-        if (const char* dir = std::getenv("QUORVANE_SHOT_DIR")) {
-            m_shotDir = dir;
-            std::filesystem::create_directories(m_shotDir);
-        }
-        _backend->setDrawOnDemand(true);
     }
 
     void TearDown() override {
         SetTimeSecondsSource({});
-        engine::Language::setOverride(std::nullopt);
-        g_CurrentLanguage = m_savedLanguage;
         g_vtSlotIndex.clear();
         g_UserData = UserData();
-        g_pDirector = nullptr;
-        g_pNoti = nullptr;
         g_pAudio = nullptr;
-        OffscreenTest::TearDown();
-        engine::NotificationCenter::destroyInstance();
-        engine::AudioEngine::install(nullptr);
-        engine::FileUtils::destroyInstance();
+        GameOffscreenTest::TearDown();
     }
 
     // A game screen in play, in the language.
     GameLayer* StartGame(engine::LanguageType language) {
-        engine::Language::setOverride(language);
-        g_CurrentLanguage = static_cast<int>(language);
+        UseLanguage(language);
         GameLayer* game = GameLayer::create();
         EXPECT_NE(game, nullptr);
         if (!game) {
@@ -107,27 +74,12 @@ protected:
         EXPECT_TRUE(game->IsPlaying());
         return game;
     }
-
-    // Draws the next frame (a frame is drawn only when it is captured), writes it as
-    // NAME.png into the shot folder or a scratch folder, and returns it.
-    Frame Draw(const std::string& name) {
-        const std::string folder = m_shotDir.empty() ? m_scratch.Path() : m_shotDir;
-        bool written = false;
-        _backend->captureNextFrame(folder + "/" + name + ".png", [&](bool ok) { written = ok; });
-        Frame frame = renderFrame();
-        EXPECT_TRUE(written) << name;
-        return frame;
-    }
-
-    std::string m_shotDir;
-    quorvane::test::TempDir m_scratch;
-    int m_savedLanguage = 0;
 };
 
 TEST_F(BoardPanelsTest, PiecesWaitingAboveTheBoardDoNotShowOverThePanels) {
     for (engine::LanguageType language :
          {engine::LanguageType::KOREAN, engine::LanguageType::ENGLISH}) {
-        const std::string code = language == engine::LanguageType::KOREAN ? "ko" : "en";
+        const std::string code = Code(language);
         SCOPED_TRACE(code);
         GameLayer* game = StartGame(language);
         ASSERT_NE(game, nullptr);

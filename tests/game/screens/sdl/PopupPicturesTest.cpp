@@ -6,26 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioEngine.h"
-#include "engine/audio/HeadlessAudioEngine.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/Language.h"
 #include "engine/ui/UI.h"
 #include "screens/PopupClass.h"
 #include "screens/PopupKinds.h"
 #include "screens/PopupPause.h"
 #include "state/Globals.h"
-#include "support/SdlTestSupport.h"
-#include "support/TestEnvironment.h"
+#include "support/GameOffscreenTest.h"
 
 using namespace game;
 
@@ -33,48 +26,23 @@ namespace {
 
 using engine::sdltest::Frame;
 
-std::string BuildDirectory() {
-    if (const char* buildDir = std::getenv("QUORVANE_BUILD_DIR")) {
-        return buildDir;
-    }
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path();
-}
-
-class PopupPicturesTest : public engine::sdltest::OffscreenTest {
+class PopupPicturesTest : public quorvane::test::GameOffscreenTest {
 protected:
     void SetUp() override {
-        OffscreenTest::SetUp();
-        engine::AudioEngine::install(std::make_unique<engine::HeadlessAudioEngine>());
-        engine::FileUtils::getInstance()->setSearchPaths({BuildDirectory() + "/assets"});
-        g_pDirector = engine::Director::getInstance();
-        g_pNoti = engine::NotificationCenter::getInstance();
-        m_savedLanguage = g_CurrentLanguage;
-        if (const char* dir = std::getenv("QUORVANE_SHOT_DIR")) {
-            m_shotDir = dir;
-            std::filesystem::create_directories(m_shotDir);
-        }
+        GameOffscreenTest::SetUp();
         // A screen beneath, as in the game.
         engine::Sprite* background = engine::Sprite::create("android/json/union/img_bg.png");
         ASSERT_NE(background, nullptr);
         background->setPosition(engine::Vec2(360.0f, 640.0f));
         _scene->addChild(background);
-        _backend->setDrawOnDemand(true);
         FillContents();
     }
     void TearDown() override {
-        engine::Language::setOverride(std::nullopt);
-        g_CurrentLanguage = m_savedLanguage;
         g_compensateInfo.clear();
         g_Iteminfo.clear();
         g_notifiInfo = NOTIFYINFO();
         g_nPopupIndex = 0;
-        g_pDirector = nullptr;
-        g_pNoti = nullptr;
-        OffscreenTest::TearDown();
-        engine::NotificationCenter::destroyInstance();
-        engine::AudioEngine::install(nullptr);
-        engine::FileUtils::destroyInstance();
+        GameOffscreenTest::TearDown();
     }
 
     // What the title screen would hold for the reward, notice and level-up popups.
@@ -98,27 +66,13 @@ protected:
         g_UserData.SetLevel(50);
     }
 
-    static void UseLanguage(engine::LanguageType language) {
-        engine::Language::setOverride(language);
-        g_CurrentLanguage = static_cast<int>(language);
-    }
-
-    static const char* Code(engine::LanguageType language) {
-        return language == engine::LanguageType::KOREAN ? "ko" : "en";
-    }
-
     // Frames until the popup's slides are over; the last one is drawn, written as NAME.png
     // (into the shot folder, or a scratch folder) and returned.
     Frame Settle(const std::string& name, int frames = 40) {
         for (int i = 1; i < frames; ++i) {
             _loop->runFrame(engine::sdltest::kFrameSeconds);
         }
-        const std::string folder = m_shotDir.empty() ? m_scratch.Path() : m_shotDir;
-        bool written = false;
-        _backend->captureNextFrame(folder + "/" + name + ".png", [&](bool ok) { written = ok; });
-        Frame frame = renderFrame();
-        EXPECT_TRUE(written) << name;
-        return frame;
+        return Draw(name);
     }
 
     // A popup of the kind shown in the language; its frame, written as NAME-LANG.
@@ -176,10 +130,6 @@ protected:
         }
         return different;
     }
-
-    std::string m_shotDir;
-    quorvane::test::TempDir m_scratch;
-    int m_savedLanguage = 0;
 };
 
 TEST_F(PopupPicturesTest, EveryKindShowsItsWordsInThePlayersLanguage) {

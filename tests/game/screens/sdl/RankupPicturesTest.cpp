@@ -4,35 +4,20 @@
 // QUORVANE_SHOT_DIR set, the frames are also written there as rankup-{start,swap,end}-LANG.png.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
 
 #include "app/AppClock.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/audio/HeadlessAudioEngine.h"
 #include "engine/events/NotificationCenter.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/Language.h"
 #include "screens/RankupScene.h"
 #include "state/Globals.h"
-#include "support/SdlTestSupport.h"
-#include "support/TestEnvironment.h"
+#include "support/GameOffscreenTest.h"
 
 using namespace game;
 
 namespace {
 
 using engine::sdltest::Frame;
-
-std::string BuildDirectory() {
-    if (const char* buildDir = std::getenv("QUORVANE_BUILD_DIR")) {
-        return buildDir;
-    }
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path();
-}
 
 // Pixels that differ between two frames inside the rows [top, bottom) counted from the top.
 size_t DifferentPixels(const Frame& a, const Frame& b, int top, int bottom) {
@@ -47,39 +32,22 @@ size_t DifferentPixels(const Frame& a, const Frame& b, int top, int bottom) {
     return different;
 }
 
-class RankupPicturesTest : public engine::sdltest::OffscreenTest {
+class RankupPicturesTest : public quorvane::test::GameOffscreenTest {
 protected:
     void SetUp() override {
-        OffscreenTest::SetUp();
-        engine::AudioEngine::install(std::make_unique<engine::HeadlessAudioEngine>());
-        engine::FileUtils::getInstance()->setSearchPaths({BuildDirectory() + "/assets"});
-        g_pDirector = engine::Director::getInstance();
-        g_pNoti = engine::NotificationCenter::getInstance();
-        m_savedLanguage = g_CurrentLanguage;
-        if (const char* dir = std::getenv("QUORVANE_SHOT_DIR")) {
-            m_shotDir = dir;
-            std::filesystem::create_directories(m_shotDir);
-        }
+        GameOffscreenTest::SetUp();
         SetTimeSecondsSource([] { return std::int64_t{1700000000}; });
         g_pUserData->SetUserName("별빛");
         g_pUserData->SetBeforeMyRank(12);
         g_pUserData->SetNowMyRank(8);
         g_pUserData->SetGameScore(23456780);
         g_MyBeforeRank = RANKINFO{"Rival", "11", "2,100,000"};
-        _backend->setDrawOnDemand(true);
     }
 
     void TearDown() override {
         SetTimeSecondsSource({});
         g_MyBeforeRank = RANKINFO{};
-        engine::Language::setOverride(std::nullopt);
-        g_CurrentLanguage = m_savedLanguage;
-        g_pDirector = nullptr;
-        g_pNoti = nullptr;
-        OffscreenTest::TearDown();
-        engine::NotificationCenter::destroyInstance();
-        engine::AudioEngine::install(nullptr);
-        engine::FileUtils::destroyInstance();
+        GameOffscreenTest::TearDown();
     }
 
     // Runs frames up to `seconds` after the screen was added, then draws, writes and returns
@@ -89,12 +57,8 @@ protected:
             _loop->runFrame(engine::sdltest::kFrameSeconds);
             m_elapsed += engine::sdltest::kFrameSeconds;
         }
-        const std::string folder = m_shotDir.empty() ? m_scratch.Path() : m_shotDir;
-        bool written = false;
-        _backend->captureNextFrame(folder + "/" + name + ".png", [&](bool ok) { written = ok; });
-        Frame frame = renderFrame();
+        Frame frame = Draw(name);
         m_elapsed += engine::sdltest::kFrameSeconds;
-        EXPECT_TRUE(written) << name;
         return frame;
     }
 
@@ -103,9 +67,8 @@ protected:
     };
 
     Frames Show(engine::LanguageType language) {
-        engine::Language::setOverride(language);
-        g_CurrentLanguage = static_cast<int>(language);
-        const std::string code = language == engine::LanguageType::KOREAN ? "ko" : "en";
+        UseLanguage(language);
+        const std::string code = Code(language);
         RankupScene* screen = RankupScene::create();
         EXPECT_NE(screen, nullptr);
         if (!screen) {
@@ -122,9 +85,6 @@ protected:
         return frames;
     }
 
-    std::string m_shotDir;
-    quorvane::test::TempDir m_scratch;
-    int m_savedLanguage = 0;
     double m_elapsed = 0;
 };
 
