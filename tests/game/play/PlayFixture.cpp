@@ -222,6 +222,16 @@ void PlayFixture::Arrange(const std::array<std::array<int, 5>, 6>& rows) {
     }
 }
 
+void PlayFixture::SetPieces(const std::vector<std::pair<int, int>>& cells, int type) {
+    for (const auto& [column, row] : cells) {
+        GameObject* piece = m_layer->GetPiece(column, row);
+        ASSERT_NE(piece, nullptr);
+        piece->SetType(type);
+        m_layer->ChangeObjectTexture(
+            type >= GameObject::kFirstBombType ? GameObject::kBombPictureSet : 0, piece);
+    }
+}
+
 std::array<std::array<int, 5>, 6> PlayFixture::PairFreeBoard() {
     std::array<std::array<int, 5>, 6> rows{};
     for (int row = 0; row < kBoardRows; ++row) {

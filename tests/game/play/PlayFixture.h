@@ -57,6 +57,9 @@ protected:
     // Rewrites the board, rows from the top, columns left to right: 0 to 4 are star types
     // (not colour indices), 10 to 13 bombs. Scores become the ordinary ones, coins go.
     void Arrange(const std::array<std::array<int, 5>, 6>& rows);
+    // Gives the pieces at the cells (column, row) the type, with its pictures (a bomb's from
+    // 10 on); their scores and coins stay.
+    void SetPieces(const std::vector<std::pair<int, int>>& cells, int type);
     // A board without any pair of like neighbours: four types in 2 x 2 tiles.
     static std::array<std::array<int, 5>, 6> PairFreeBoard();
 

@@ -14,13 +14,6 @@ protected:
         Start();
         Arrange(PairFreeBoard());
     }
-    void Set(const std::vector<std::pair<int, int>>& cells, int type) {
-        for (const auto& cell : cells) {
-            GameObject* piece = Layer()->GetPiece(cell.first, cell.second);
-            piece->SetType(type);
-            Layer()->ChangeObjectTexture(type >= 10 ? 8 : 0, piece);
-        }
-    }
     // Steps until the refill has begun: some piece of the column waits above the board.
     bool WaitForNewPieces(int column) {
         return WaitUntil(
@@ -47,7 +40,7 @@ protected:
 };
 
 TEST_F(Refill, ABottomClearDropsTheColumnByOneAndAddsOnePieceAboveTheBoard) {
-    Set({{0, 5}, {1, 5}}, 4);
+    SetPieces({{0, 5}, {1, 5}}, 4);
     std::vector<GameObject*> above;
     for (int r = 0; r < 5; ++r) {
         above.push_back(Layer()->GetPiece(0, r));
@@ -66,7 +59,7 @@ TEST_F(Refill, ABottomClearDropsTheColumnByOneAndAddsOnePieceAboveTheBoard) {
 }
 
 TEST_F(Refill, AColumnThatLostThreeGetsThreeNewPiecesInOrder) {
-    Set({{2, 2}, {2, 3}, {2, 4}, {2, 5}}, 4);
+    SetPieces({{2, 2}, {2, 3}, {2, 4}, {2, 5}}, 4);
     GameObject* top = Layer()->GetPiece(2, 0);
     GameObject* second = Layer()->GetPiece(2, 1);
     Drag({{2, 2}, {2, 3}, {2, 4}, {2, 5}});

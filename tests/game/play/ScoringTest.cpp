@@ -13,17 +13,10 @@ protected:
         Start();
         Arrange(PairFreeBoard());
     }
-    void Set(const std::vector<std::pair<int, int>>& cells, int type) {
-        for (const auto& cell : cells) {
-            GameObject* piece = Layer()->GetPiece(cell.first, cell.second);
-            piece->SetType(type);
-            Layer()->ChangeObjectTexture(0, piece);
-        }
-    }
 };
 
 TEST_F(Scoring, TwoChainScoresItsPiecesWithoutBonus) {
-    Set({{0, 5}, {1, 5}}, 4);
+    SetPieces({{0, 5}, {1, 5}}, 4);
     GameObject* collector = Layer()->GetPiece(1, 5);
     Drag({{0, 5}, {1, 5}});
     ASSERT_TRUE(Settle());
@@ -45,7 +38,7 @@ TEST_F(Scoring, TwoChainScoresItsPiecesWithoutBonus) {
 }
 
 TEST_F(Scoring, FiveChainMakesACoinCollectorThatPaysWhenClearedLater) {
-    Set({{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}}, 4);
+    SetPieces({{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}}, 4);
     GameObject* collector = Layer()->GetPiece(4, 5);
     Drag({{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}});
     ASSERT_TRUE(Settle());
@@ -65,7 +58,7 @@ TEST_F(Scoring, FiveChainMakesACoinCollectorThatPaysWhenClearedLater) {
     collector->SetObjectScore(15000);
     collector->SetHaveMoney(50);
     Layer()->ChangeObjectTexture(2, collector);
-    Set({{3, 5}}, 4);
+    SetPieces({{3, 5}}, 4);
     const int score = g_UserData.GetGameScore();
     const int money = g_UserData.GetGameMoney();
     Drag({{4, 5}, {3, 5}});
@@ -80,7 +73,7 @@ TEST_F(Scoring, LongChainsCountAsFourteen) {
     const std::vector<std::pair<int, int>> snake = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4},
                                                     {0, 5}, {1, 5}, {1, 4}, {1, 3}, {1, 2},
                                                     {1, 1}, {1, 0}, {2, 0}, {2, 1}, {2, 2}};
-    Set(snake, 4);
+    SetPieces(snake, 4);
     GameObject* collector = Layer()->GetPiece(2, 2);
     Drag(snake);
     ASSERT_TRUE(Settle());
@@ -99,7 +92,7 @@ TEST_F(Scoring, UpgradeLevelsRaisePieceAndChainScores) {
     g_UserData.SetUserLevelPlusDefaultScoreLevel(300);
     g_UserData.SetUserLevelPlusScoreLevel(100);
     Arrange(PairFreeBoard());
-    Set({{0, 5}, {1, 5}, {2, 5}}, 4);
+    SetPieces({{0, 5}, {1, 5}, {2, 5}}, 4);
     Drag({{0, 5}, {1, 5}, {2, 5}});
     ASSERT_TRUE(Settle());
     const int piece = 5000 + 50 * 30;
@@ -133,7 +126,7 @@ TEST_F(Scoring, CountUpStepsFollowTheGap) {
 }
 
 TEST_F(Scoring, DiagonalStepsDelayTheLaterPieces) {
-    Set({{0, 0}, {1, 1}, {2, 1}, {3, 1}}, 4);
+    SetPieces({{0, 0}, {1, 1}, {2, 1}, {3, 1}}, 4);
     Drag({{0, 0}, {1, 1}, {2, 1}, {3, 1}}, false);
     std::vector<GameObject*> chain = Layer()->GetChain();
     Up();

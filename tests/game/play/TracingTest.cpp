@@ -16,11 +16,7 @@ protected:
         // Type 4 is absent from the tiles: the stars of a test are the only like pieces.
         Arrange(PairFreeBoard());
     }
-    void Set(int column, int row, int type) {
-        auto& piece = *Layer()->GetPiece(column, row);
-        piece.SetType(type);
-        Layer()->ChangeObjectTexture(type >= 10 ? 8 : 0, &piece);
-    }
+    void Set(int column, int row, int type) { SetPieces({{column, row}}, type); }
     size_t ChainLength() const { return Layer()->GetChain().size(); }
 };
 
