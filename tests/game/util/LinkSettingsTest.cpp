@@ -21,6 +21,26 @@ std::optional<std::string> Unset() {
     return std::nullopt;
 }
 
+// What one case starts from: a settings folder of its own with the file's text (none: no
+// file) and the two link variables as given.
+class CaseSettings {
+public:
+    CaseSettings(const std::optional<std::string>& file,
+                 const std::optional<std::string>& serverEnv,
+                 const std::optional<std::string>& keyEnv)
+        : m_server("QUORVANE_SERVER", serverEnv), m_key("QUORVANE_FIELD_KEY", keyEnv) {
+        if (file) {
+            m_home.WriteFile("settings.json", *file);
+        }
+    }
+
+private:
+    TempDir m_home;
+    ScopedEnv m_homeEnv{"QUORVANE_HOME", m_home.Path()};
+    ScopedEnv m_server;
+    ScopedEnv m_key;
+};
+
 // Each test gets its own settings directory and starts with both link variables unset.
 class LinkSettingsTest : public ::testing::Test {
 protected:
@@ -81,13 +101,7 @@ TEST_F(LinkSettingsTest, EnvironmentWinsOverTheFileWhichWinsOverTheDefault) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir home;
-        ScopedEnv homeEnv("QUORVANE_HOME", home.Path());
-        if (c.file) {
-            home.WriteFile("settings.json", *c.file);
-        }
-        ScopedEnv server("QUORVANE_SERVER", c.serverEnv);
-        ScopedEnv key("QUORVANE_FIELD_KEY", c.keyEnv);
+        const CaseSettings startingFrom(c.file, c.serverEnv, c.keyEnv);
         EXPECT_EQ(ReadServerSetting(), c.server);
         EXPECT_EQ(ReadFieldKeySetting(), c.key);
         const LinkSettings both = ReadLinkSettings();
@@ -121,13 +135,7 @@ TEST_F(LinkSettingsTest, InvalidValuesAreRejectedWithOneLineAndTheDefaultIsUsed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir home;
-        ScopedEnv homeEnv("QUORVANE_HOME", home.Path());
-        if (c.file) {
-            home.WriteFile("settings.json", *c.file);
-        }
-        ScopedEnv server("QUORVANE_SERVER", c.serverEnv);
-        ScopedEnv key("QUORVANE_FIELD_KEY", c.keyEnv);
+        const CaseSettings startingFrom(c.file, c.serverEnv, c.keyEnv);
         LogCapture log;
 
         EXPECT_EQ(ReadServerSetting(), (ServerEndpoint{"127.0.0.1", 7101}));
