@@ -143,21 +143,24 @@ TEST_F(ReadySaveFailureFlow, AFailedStartSaveCommitsNothingAndARetrySpendsOnce) 
 // money, and whose save the server stores while the answer is lost. The next start hands back
 // the money and the stock while the server holds exactly what the save wrote: once, also when
 // the hand-back's own answer is lost (the start after it finds the earlier values and sends
-// nothing more); and not at all when the account has moved on since (another device wrote it).
+// nothing more); not when the server refuses the hand-back (its decision: the start goes on);
+// and not at all when the account has moved on since (another device wrote it).
 TEST_F(ReadySaveFailureFlow, AStartStoredWithoutAGameIsHandedBackOnceAtTheNextStart) {
     struct Case {
         const char* name;
         const char* database;
         // What another device stores before the next start (empty: nothing).
         const char* elsewhere;
-        // The hand-back's answer is lost as well.
-        bool handBackLost;
+        // What becomes of the hand-back: its answer lost as well, or a refusal, which is the
+        // server's decision: the start goes on with what the server holds, the entry dropped.
+        Fault handBack;
         const char *free, *paid, *item4;  // what the server holds at the end
     };
     const Case cases[] = {
-        {"handed back", "back", "", false, "1000", "300", "2"},
-        {"hand-back answer lost", "twice", "", true, "1000", "300", "2"},
-        {"moved on elsewhere", "moved", "FREE_MONEY=2000", false, "2000", "0", "1"},
+        {"handed back", "back", "", Fault::None, "1000", "300", "2"},
+        {"hand-back answer lost", "twice", "", Fault::LoseReply, "1000", "300", "2"},
+        {"hand-back refused", "refused", "", Fault::Refuse, "500", "0", "1"},
+        {"moved on elsewhere", "moved", "FREE_MONEY=2000", Fault::None, "2000", "0", "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,7 +192,7 @@ TEST_F(ReadySaveFailureFlow, AStartStoredWithoutAGameIsHandedBackOnceAtTheNextSt
             ASSERT_NO_FATAL_FAILURE(ChangeElsewhere(c.elsewhere));
         }
 
-        if (c.handBackLost) {
+        if (c.handBack == Fault::LoseReply) {
             // The title's hand-back reaches the server, its answer does not: the network popup.
             const ScriptResult lost = RunFrom(
                 "until TitleScene 10\n"
@@ -205,8 +208,13 @@ TEST_F(ReadySaveFailureFlow, AStartStoredWithoutAGameIsHandedBackOnceAtTheNextSt
             EXPECT_TRUE(Has(SettingsText(), "ready_pending_start")) << SettingsText();
         }
 
-        const ScriptResult next = RunNextStart("state\n", m_server->Address());
+        proxy.Break(c.handBack);
+        const ScriptResult next = RunNextStart(
+            "state\n", c.handBack == Fault::Refuse ? proxy.Address() : m_server->Address());
         ASSERT_EQ(next.exitCode, 0) << next.err;
+        if (c.handBack == Fault::Refuse) {
+            EXPECT_EQ(proxy.Broken(), 2);
+        }
         ASSERT_EQ(next.StateLines().size(), 1u) << next.err;
         const std::string shown = std::to_string(std::stoi(c.free) + std::stoi(c.paid));
         EXPECT_TRUE(Has(next.StateLines()[0], "\"workingMoney\":" + shown)) << next.StateLines()[0];

@@ -253,17 +253,21 @@ TEST_F(ResultFlowTest, AGameBelowTheWeeksBestLeavesTheWeekAndTheRankAlone) {
 // the player leaving at the network popup instead of retrying. The save waits in the settings
 // store: the next start sends it while the server still holds what it held before the game,
 // and sends nothing when the server holds it already; either way the game counts once, the
-// next start shows it, and the next game counts on top of it. Each case is a player of its
-// own on a device of its own.
+// next start shows it, and the next game counts on top of it. A save the server refused (a
+// decision) is not sent again. Each case is a player of its own on a device of its own.
 TEST_F(ResultFlowTest, AResultSaveWithoutAnAnswerLeftAtThePopupCountsOnceAtTheNextStart) {
     const struct {
         const char* name;
         const char* player;
         BreakingProxy::Fault fault;
         const char* playCountAfterFailure;
+        // Whether the game counts in the end (a refusal is the server's decision: nothing
+        // waits for the next start then).
+        bool counted;
     } cases[] = {
-        {"reply lost", "gResultLost00001", BreakingProxy::Fault::LoseReply, "1"},
-        {"cut", "gResultCut000001", BreakingProxy::Fault::Cut, "0"},
+        {"reply lost", "gResultLost00001", BreakingProxy::Fault::LoseReply, "1", true},
+        {"cut", "gResultCut000001", BreakingProxy::Fault::Cut, "0", true},
+        {"refused", "gResultRefused01", BreakingProxy::Fault::Refuse, "0", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,22 +293,26 @@ TEST_F(ResultFlowTest, AResultSaveWithoutAnAnswerLeftAtThePopupCountsOnceAtTheNe
         EXPECT_EQ(proxy.Broken(), 1);
         const long long finalScore = Number(popup, "finalScore");
         EXPECT_EQ(JsonValue(profile(), "PLAY_COUNT"), c.playCountAfterFailure);
-        EXPECT_TRUE(Has(settings(), "result_pending_save")) << settings();
+        EXPECT_EQ(Has(settings(), "result_pending_save"), c.counted) << settings();
 
         const ScriptResult next =
             RunAs(c.player, flow_script::LaterStartToRanking() + "state\n" + kGameToResult, "en");
         ASSERT_EQ(next.exitCode, 0) << next.err;
         ASSERT_EQ(next.StateLines().size(), 2u);
         const std::string ranking = next.StateLines()[0];
-        EXPECT_EQ(JsonValue(ranking, "money"), JsonValue(popup, "money")) << ranking;
-        EXPECT_EQ(JsonValue(ranking, "level"), JsonValue(popup, "level")) << ranking;
-        EXPECT_EQ(JsonValue(ranking, "exp"), JsonValue(popup, "exp")) << ranking;
+        if (c.counted) {
+            EXPECT_EQ(JsonValue(ranking, "money"), JsonValue(popup, "money")) << ranking;
+            EXPECT_EQ(JsonValue(ranking, "level"), JsonValue(popup, "level")) << ranking;
+            EXPECT_EQ(JsonValue(ranking, "exp"), JsonValue(popup, "exp")) << ranking;
+        }
         const std::string saved = next.StateLines()[1];
         EXPECT_EQ(JsonValue(saved, "saved"), "true") << saved;
         const std::string stored = profile();
-        EXPECT_EQ(JsonValue(stored, "PLAY_COUNT"), "2") << stored;
+        EXPECT_EQ(JsonValue(stored, "PLAY_COUNT"), c.counted ? "2" : "1") << stored;
         EXPECT_EQ(JsonValue(stored, "FREE_MONEY"), JsonValue(saved, "money")) << stored;
-        EXPECT_GE(Number(stored, "HIGH_SCORE"), finalScore) << stored;
+        if (c.counted) {
+            EXPECT_GE(Number(stored, "HIGH_SCORE"), finalScore) << stored;
+        }
         EXPECT_FALSE(Has(settings(), "result_pending_save")) << settings();
     }
 }
