@@ -42,6 +42,11 @@ constexpr int kConfirmFrames = 90;
 constexpr int kItemWaitFrames = 60;
 // The frames a screenshot may take to be shown and written.
 constexpr int kShotFrames = 10;
+// In a window a person watches: the frames between two of the game bot's touches. At one
+// touch a frame its chains took a tenth of a second and the clock, which stands still while
+// the board resolves, hardly ran: a watched game lasted five minutes. Ten touches a second
+// trace a chain at a hand's pace.
+constexpr int kWatchedTouchFrames = 5;
 
 double WallSeconds() {
     using namespace std::chrono;
@@ -504,6 +509,9 @@ void ProductBot::OnGame(engine::Scene* scene) {
         return;
     }
     m_hand->BotStep(*game);
+    if (m_options.realTime) {
+        m_pauseFrames = kWatchedTouchFrames;
+    }
 }
 
 void ProductBot::OnResult(engine::Node* result) {
