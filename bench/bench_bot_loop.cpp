@@ -7,7 +7,9 @@
 // worst frame of every screen, as the bot measures them (the frames themselves, without the
 // waits that keep game time from outrunning the server's answers). Goals: no frame of any
 // screen over 2 ms; a whole loop under 2 s of wall time besides the game's own 60 s, which
-// runs as fast as the machine allows.
+// runs as fast as the machine allows. Two servers: one with its default quiet window for a
+// request whose last field is open (the version check, the notice and the rewards each wait
+// it out), and one with the 10 ms window make run's server uses.
 //   bench_bot_loop --benchmark_repetitions=3
 
 #include <benchmark/benchmark.h>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/ProgramRun.h"
 #include "support/ServerProcess.h"
@@ -52,9 +55,9 @@ void ReadReport(const std::string& err, double& loopSeconds,
     }
 }
 
-void BM_WholeLoopByTheBot(benchmark::State& state) {
+void BM_WholeLoopByTheBot(benchmark::State& state, std::vector<std::string> serverArguments) {
     TempDir dir;
-    ServerProcess server(dir.Path() + "/server.db", kFieldKey);
+    ServerProcess server(dir.Path() + "/server.db", kFieldKey, serverArguments);
     if (server.Port() == 0) {
         state.SkipWithError("the server did not start");
         return;
@@ -87,7 +90,13 @@ void BM_WholeLoopByTheBot(benchmark::State& state) {
         state.counters["worst_ms_" + screen] = milliseconds;
     }
 }
-BENCHMARK(BM_WholeLoopByTheBot)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_WholeLoopByTheBot, server_default_quiet, std::vector<std::string>{})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_WholeLoopByTheBot, quiet_10ms_as_make_run,
+                  std::vector<std::string>{"--quiet-ms", "10"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace
 
