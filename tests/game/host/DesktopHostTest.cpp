@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -165,6 +167,38 @@ TEST_F(DesktopHostTest, LocalSignInGivesAStablePlayer) {
 
     JniBridge::signOut();
     EXPECT_FALSE(JniBridge::isSignedIn());
+}
+
+// Every file of the config folder with its content.
+std::map<std::string, std::string> ConfigFolderFiles() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(host_test::ConfigFolder())) {
+        files[entry.path().filename().string()] = ReadFile(entry.path().string());
+    }
+    return files;
+}
+
+// The warm-up the start hands to the worker writes nothing into the config folder, so the
+// first real calls after it do what they would have done: a first sign-in on the machine
+// draws the player's id, the first score is the leaderboard's first best.
+TEST_F(DesktopHostTest, TheWarmUpLeavesWhatTheFirstCallsDoAsItWas) {
+    RunningScene();
+    const std::string folder = host_test::ConfigFolder();
+    std::remove((folder + "/player-id").c_str());
+    std::remove((folder + "/leaderboards.properties").c_str());
+    const auto before = ConfigFolderFiles();
+
+    CallStaticVoid(kDesktopHost, "warmUp");
+    EXPECT_EQ(ConfigFolderFiles(), before);
+
+    JniBridge::signIn();
+    JniBridge::submitScore("LB_FIRST", 5000);
+    Settle();
+    EXPECT_EQ(NoticeText(), "New best score 5000 on leaderboard LB_FIRST");
+    ASSERT_TRUE(g_bLoginSuccess.load());
+    const std::string id = g_pUserData->GetUserID();
+    EXPECT_EQ(id.size(), 21u);
+    EXPECT_EQ(id + "\n", ReadFile(folder + "/player-id"));
 }
 
 class DesktopBillingTest : public DesktopHostTest {

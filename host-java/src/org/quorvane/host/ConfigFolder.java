@@ -19,7 +19,11 @@ import java.util.Map;
  */
 final class ConfigFolder {
     static final String SETTINGS_FILE = "settings.json";
-    private static final SecureRandom RANDOM = new SecureRandom();
+    // Made at its first use (a new identifier, or the host's warm-up on its worker), not when
+    // the host starts on the game's thread: a random source takes its seed and providers.
+    private static final class RandomHolder {
+        static final SecureRandom RANDOM = new SecureRandom();
+    }
 
     private ConfigFolder() {}
 
@@ -121,6 +125,11 @@ final class ConfigFolder {
         return null;
     }
 
+    /** Makes the random source of new identifiers ready; draws nothing. */
+    static void readyRandom() {
+        RandomHolder.RANDOM.getAlgorithm();
+    }
+
     private static String readId(Path file) throws IOException {
         if (!Files.exists(file)) {
             return null;
@@ -132,7 +141,7 @@ final class ConfigFolder {
     private static String randomDigits(int count) {
         StringBuilder digits = new StringBuilder(count);
         for (int i = 0; i < count; ++i) {
-            digits.append((char) ('0' + RANDOM.nextInt(10)));
+            digits.append((char) ('0' + RandomHolder.RANDOM.nextInt(10)));
         }
         return digits.toString();
     }

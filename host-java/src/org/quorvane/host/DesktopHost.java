@@ -1,14 +1,19 @@
 package org.quorvane.host;
 
+import java.io.ByteArrayInputStream;
+import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
 import java.util.Locale;
 import java.util.Properties;
+import java.util.TreeMap;
 import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.ScheduledExecutorService;
+import java.util.concurrent.ThreadFactory;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicLong;
 
@@ -59,7 +64,7 @@ public final class DesktopHost {
     /**
      * The activity's start: delivers the device facts and the application version at once on
      * the calling thread, before the title screen reads them, and then, when push messages
-     * are on, the push registration id from the worker.
+     * are on, the push registration id from the worker, which then warms up (warmUp).
      */
     public static void start() {
         synchronized (DesktopHost.class) {
@@ -78,7 +83,34 @@ public final class DesktopHost {
         deliver("APP_VERSION_NAME", version.getProperty("app.version.name", ""));
         deliver("APP_VERSION_CODE", version.getProperty("app.version.code", ""));
         if (ConfigFolder.settingsBool(PUSH_OPTION_KEY, true)) {
-            submit(DesktopHost::deliverPushId);
+            submit(new PushIdDelivery());
+        }
+        submit(new WarmUp());
+    }
+
+    /**
+     * Readies in the JVM what the game's first calls will use, so that they answer as fast as
+     * later ones: the machinery of the first lambda and the first text put together, the
+     * random source of new identifiers, the reading and writing of the Play Games records
+     * (done in memory). It reads the config folder but writes nothing there and changes no
+     * state of the host: a call after it does what it would have done without it. The start
+     * hands it to the worker, while the logo shows.
+     */
+    public static void warmUp() {
+        Runnable first = () -> {};
+        first.run();
+        String text = "warm-up " + RECEIPTS.get() + SIGN_IN_SEPARATOR + signedIn;
+        ConfigFolder.readyRandom();
+        try {
+            Properties records = new Properties();
+            records.setProperty(text, Long.toString(text.length()));
+            ByteArrayOutputStream out = new ByteArrayOutputStream();
+            records.store(out, "warm-up");
+            records.load(new ByteArrayInputStream(out.toByteArray()));
+            new TreeMap<>(records).entrySet();
+            Files.exists(ConfigFolder.path().resolve(DesktopPlayGames.LEADERBOARDS_FILE));
+        } catch (IOException e) {
+            log("warm-up: " + e.getMessage());
         }
     }
 
@@ -291,30 +323,70 @@ public final class DesktopHost {
 
     // --- helpers ----------------------------------------------------------------------
 
-    private static ExecutorService newWorker() {
-        return Executors.newSingleThreadExecutor(task -> {
-            Thread thread = new Thread(task, "quorvane-host");
+    // The start runs on the game's thread before its first frame, so what it needs is written
+    // as plain classes: the JVM's first lambda (its method-handle machinery) is bootstrapped
+    // by the warm-up on the worker instead.
+
+    /** The host's daemon threads, by name. */
+    private static final class HostThreads implements ThreadFactory {
+        private final String name;
+
+        HostThreads(String name) {
+            this.name = name;
+        }
+
+        @Override
+        public Thread newThread(Runnable task) {
+            Thread thread = new Thread(task, name);
             thread.setDaemon(true);
             return thread;
-        });
+        }
     }
 
-    private static void submit(Runnable task) {
-        worker.execute(() -> {
+    /** A task of the worker whose failure is logged and does not end the worker. */
+    private static final class Guarded implements Runnable {
+        private final Runnable task;
+
+        Guarded(Runnable task) {
+            this.task = task;
+        }
+
+        @Override
+        public void run() {
             try {
                 task.run();
             } catch (RuntimeException e) {
                 log("worker failed: " + e);
             }
-        });
+        }
+    }
+
+    /** The push registration id, delivered from the worker. */
+    private static final class PushIdDelivery implements Runnable {
+        @Override
+        public void run() {
+            deliverPushId();
+        }
+    }
+
+    /** The warm-up, on the worker. */
+    private static final class WarmUp implements Runnable {
+        @Override
+        public void run() {
+            warmUp();
+        }
+    }
+
+    private static ExecutorService newWorker() {
+        return Executors.newSingleThreadExecutor(new HostThreads("quorvane-host"));
+    }
+
+    private static void submit(Runnable task) {
+        worker.execute(new Guarded(task));
     }
 
     private static ScheduledExecutorService newDelayed() {
-        return Executors.newSingleThreadScheduledExecutor(task -> {
-            Thread thread = new Thread(task, "quorvane-host-delayed");
-            thread.setDaemon(true);
-            return thread;
-        });
+        return Executors.newSingleThreadScheduledExecutor(new HostThreads("quorvane-host-delayed"));
     }
 
     private static void signInFailed() {
