@@ -89,3 +89,52 @@ TEST(SqliteStoreTest, StatisticsKeepOnlyTheNewestDatagramsButCountEveryOne) {
 }  // namespace
 
 namespace {}  // namespace
+
+namespace {
+
+// After a restart the store takes in the players seen last before it serves: what it then
+// answers from memory is what the file holds, and a write still replaces it.
+TEST(SqliteStoreTest, ProfilesTakenInAtStartAreTheStoredOnesAndAWriteReplacesThem) {
+    quorvane::test::TempDir dir;
+    const std::string path = dir.Path() + "/server.db";
+    const int week = 20140929;
+    const int money = FindProfileKey("FREE_MONEY=");
+    std::string error;
+    std::vector<Profile> stored(3);
+    {
+        std::unique_ptr<SqliteStore> store = SqliteStore::Open(path, &error);
+        ASSERT_TRUE(store) << error;
+        for (int i = 0; i < 3; ++i) {
+            const std::string id = "P" + std::to_string(i);
+            ASSERT_EQ(store->InsertPlayer(NewPlayer{id, "4B696D", "ko", ""}, 20141001),
+                      StoreStatus::Ok);
+            ASSERT_EQ(store->ChangePlayer(id, {{money, std::to_string(100 * i)}}), StoreStatus::Ok);
+            ASSERT_EQ(store->LoadPlayer(id, &stored[static_cast<std::size_t>(i)]), StoreStatus::Ok);
+        }
+        ASSERT_EQ(store->SubmitScore(week, "P1", "4B696D", 700), StoreStatus::Ok);
+    }
+    std::unique_ptr<SqliteStore> store = SqliteStore::Open(path, &error);
+    ASSERT_TRUE(store) << error;
+    store->KeepRecentProfiles(week);
+    for (int i = 0; i < 3; ++i) {
+        const std::string id = "P" + std::to_string(i);
+        Profile profile;
+        ASSERT_EQ(store->QueryPlayerForDay(id, 20141001, &profile), StoreStatus::Ok);
+        EXPECT_EQ(profile.name, stored[static_cast<std::size_t>(i)].name);
+        EXPECT_EQ(profile.language, stored[static_cast<std::size_t>(i)].language);
+        EXPECT_EQ(profile.values, stored[static_cast<std::size_t>(i)].values);
+        std::optional<std::int64_t> score;
+        ASSERT_EQ(store->WeekScore(week, id, &score), StoreStatus::Ok);
+        EXPECT_EQ(score, i == 1 ? std::optional<std::int64_t>(700) : std::nullopt) << id;
+    }
+    ASSERT_EQ(store->ChangePlayer("P2", {{money, "5"}}), StoreStatus::Ok);
+    ASSERT_EQ(store->SubmitScore(week, "P2", "4B696D", 900), StoreStatus::Ok);
+    Profile profile;
+    ASSERT_EQ(store->QueryPlayerForDay("P2", 20141001, &profile), StoreStatus::Ok);
+    EXPECT_EQ(profile.values[static_cast<std::size_t>(money)], "5");
+    std::optional<std::int64_t> score;
+    ASSERT_EQ(store->WeekScore(week, "P2", &score), StoreStatus::Ok);
+    EXPECT_EQ(score, std::optional<std::int64_t>(900));
+}
+
+}  // namespace
