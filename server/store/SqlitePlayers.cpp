@@ -82,8 +82,8 @@ void SqliteStore::KeepRecentProfiles(int weekKey) {
     // The players of the latest days of use come back first after a restart.
     static const std::string sql =
         "SELECT p.id, w.score, " + ProfileColumnList("p") +
-        " FROM players p LEFT JOIN week_scores w ON w.week = ?1 AND w.player_id = p.id "
-        "ORDER BY p.last_use_date DESC LIMIT ?2";
+        " FROM (SELECT * FROM players ORDER BY last_use_date DESC LIMIT ?2) p "
+        "LEFT JOIN week_scores w ON w.week = ?1 AND w.player_id = p.id";
     RunRead("KeepRecentProfiles", [&]() {
         Statement rows = Prepare(sql);
         rows.Bind(1, static_cast<std::int64_t>(weekKey));
