@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <utility>
 
 #include "base/Log.h"
 #include "base/SettingsFile.h"
@@ -59,6 +61,15 @@ std::optional<JsonValue> readStoredObject(const std::string& path, bool* unreada
     return recovered;
 }
 
+// A change applied to an object: the value set, or the key erased.
+void applyChange(JsonValue& object, const std::string& key, const std::optional<JsonValue>& value) {
+    if (value) {
+        object.set(key, *value);
+    } else {
+        object.erase(key);
+    }
+}
+
 }  // namespace
 
 UserDefault* UserDefault::getInstance() {
@@ -80,12 +91,23 @@ std::string UserDefault::defaultFilePath() {
 
 UserDefault::UserDefault(std::string filePath) : _filePath(std::move(filePath)) {
     std::lock_guard<std::mutex> lock(_mutex);
-    loadLocked();
-}
-
-void UserDefault::loadLocked() {
     std::optional<JsonValue> stored = readStoredObject(_filePath);
     _values = stored ? std::move(*stored) : JsonValue::makeObject();
+}
+
+UserDefault::~UserDefault() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stopping = true;
+        if (!_pending.empty()) {
+            // The last write: what is not on disk yet (also changes whose write failed before).
+            ++_askedWrites;
+        }
+    }
+    _wakeWriter.notify_one();
+    if (_writer.joinable()) {
+        _writer.join();
+    }
 }
 
 bool UserDefault::getBoolForKey(const char* key, bool defaultValue) const {
@@ -121,64 +143,176 @@ bool UserDefault::isKeyPresent(const char* key) const {
 }
 
 bool UserDefault::setBoolForKey(const char* key, bool value) {
-    const JsonValue stored(value);
-    std::lock_guard<std::mutex> lock(_mutex);
-    return storeLocked(key, &stored);
+    std::unique_lock<std::mutex> lock(_mutex);
+    return changeLocked(lock, key, JsonValue(value));
 }
 
 bool UserDefault::setIntegerForKey(const char* key, int value) {
-    const JsonValue stored(value);
-    std::lock_guard<std::mutex> lock(_mutex);
-    return storeLocked(key, &stored);
+    std::unique_lock<std::mutex> lock(_mutex);
+    return changeLocked(lock, key, JsonValue(value));
 }
 
 bool UserDefault::setStringForKey(const char* key, const std::string& value) {
-    const JsonValue stored(value);
-    std::lock_guard<std::mutex> lock(_mutex);
-    return storeLocked(key, &stored);
+    std::unique_lock<std::mutex> lock(_mutex);
+    return changeLocked(lock, key, JsonValue(value));
 }
 
 bool UserDefault::deleteValueForKey(const char* key) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return storeLocked(key, nullptr);
+    std::unique_lock<std::mutex> lock(_mutex);
+    return changeLocked(lock, key, std::nullopt);
 }
 
 bool UserDefault::flush() {
-    std::lock_guard<std::mutex> lock(_mutex);
-    // Keys another writer added since our last read are merged in; ours win.
-    bool unreadable = false;
-    if (std::optional<JsonValue> stored = readStoredObject(_filePath, &unreadable)) {
-        for (const JsonValue::Member& member : stored->asObject()) {
-            if (!_values.contains(member.first)) {
-                _values.set(member.first, member.second);
-            }
+    std::unique_lock<std::mutex> lock(_mutex);
+    const std::uint64_t asked = askWriteLocked(lock);
+    // The first write that ends at or after `asked` started after this call took the lock,
+    // so it took every change set before it.
+    _writeFinished.wait(lock, [&] { return _finishedWrites >= asked; });
+    return _lastWriteSucceeded;
+}
+
+bool UserDefault::changeLocked(std::unique_lock<std::mutex>& lock, const char* key,
+                               std::optional<JsonValue> value) {
+    if (key == nullptr) {
+        return false;
+    }
+    applyChange(_values, key, value);
+    bool queued = false;
+    for (Change& change : _pending) {
+        if (change.key == key) {
+            change.value = value;  // the latest value is the one written
+            queued = true;
+            break;
         }
     }
-    // Replacing a file that exists but cannot be read would drop the keys it holds.
-    return !unreadable && writeLocked();
+    if (!queued) {
+        _pending.push_back({key, std::move(value)});
+    }
+    askWriteLocked(lock);
+    return true;
 }
 
-bool UserDefault::storeLocked(const char* key, const JsonValue* value) {
-    // The file as it is now is the base: another process may have changed other keys.
-    bool unreadable = false;
-    if (std::optional<JsonValue> stored = readStoredObject(_filePath, &unreadable)) {
-        _values = std::move(*stored);
+std::uint64_t UserDefault::askWriteLocked(std::unique_lock<std::mutex>& lock) {
+    const std::uint64_t asked = ++_askedWrites;
+    if (!_writer.joinable() && !_writerFailed) {
+        try {
+            _writer = std::thread(&UserDefault::writerLoop, this);
+        } catch (const std::system_error& error) {
+            base::log("UserDefault: no writer thread (%s); writing on the caller's thread",
+                      error.what());
+            _writerFailed = true;
+        }
     }
-    if (value) {
-        _values.set(key, *value);
+    if (_writerFailed) {
+        // Without a writer the caller writes, as the store did before it had one.
+        writeOnceLocked(lock);
     } else {
-        _values.erase(key);
+        _wakeWriter.notify_one();
     }
-    // Replacing a file that exists but cannot be read would drop the keys it holds.
-    return !unreadable && writeLocked();
+    return asked;
 }
 
-bool UserDefault::writeLocked() {
+void UserDefault::writerLoop() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    for (;;) {
+        _wakeWriter.wait(lock, [&] { return _askedWrites > _finishedWrites || _stopping; });
+        if (_askedWrites == _finishedWrites) {
+            return;  // stopping, and the last write asked for is done
+        }
+        writeOnceLocked(lock);
+    }
+}
+
+void UserDefault::writeOnceLocked(std::unique_lock<std::mutex>& lock) {
+    const std::uint64_t serving = _askedWrites;
+    std::vector<Change> changes = std::move(_pending);
+    _pending.clear();
+    const JsonValue memory = _values;
+    lock.unlock();
+    JsonValue fileNow;
+    const bool written = writeChanges(changes, memory, &fileNow);
+    lock.lock();
+    if (written) {
+        // The file as it is now, with what was set during the write on top.
+        _values = std::move(fileNow);
+        for (const Change& change : _pending) {
+            applyChange(_values, change.key, change.value);
+        }
+    } else {
+        // The changes wait for the next write, behind what was set since (newer wins).
+        std::vector<Change> waiting = std::move(changes);
+        for (Change& newer : _pending) {
+            bool replaced = false;
+            for (Change& older : waiting) {
+                if (older.key == newer.key) {
+                    older.value = std::move(newer.value);
+                    replaced = true;
+                    break;
+                }
+            }
+            if (!replaced) {
+                waiting.push_back(std::move(newer));
+            }
+        }
+        _pending = std::move(waiting);
+    }
+    _lastWriteSucceeded = written;
+    _finishedWrites = serving;
+    _writeFinished.notify_all();
+}
+
+bool UserDefault::writeChanges(const std::vector<Change>& changes, const JsonValue& memory,
+                               JsonValue* fileNow) {
+    // The file as it is now is the base: another process may have changed other keys.
+    base::SettingsFileRead read = base::readSettingsFile(_filePath);
+    JsonValue values;
+    switch (read.state) {
+        case base::SettingsFileRead::State::Unreadable:
+            // Replacing a file that exists but cannot be read would drop the keys it holds.
+            base::log("UserDefault: cannot read %s: %s", _filePath.c_str(), read.problem.c_str());
+            return false;
+        case base::SettingsFileRead::State::Missing:
+            values = memory;  // holds every change already
+            break;
+        case base::SettingsFileRead::State::Read:
+            if (changes.empty()) {
+                *fileNow = std::move(read.values);
+                return true;  // the file holds everything set: nothing to write
+            }
+            values = std::move(read.values);
+            break;
+        case base::SettingsFileRead::State::NotSettings: {
+            values = base::recoverSettingsMembers(read.text);
+            const std::optional<std::string> aside = base::moveSettingsFileAside(_filePath);
+            if (!aside) {
+                base::log(
+                    "UserDefault: %s is not a valid settings file (%s) and cannot be moved aside: "
+                    "%s",
+                    _filePath.c_str(), read.problem.c_str(), std::strerror(errno));
+                return false;  // left in place untouched
+            }
+            base::log(
+                "UserDefault: %s is not a valid settings file (%s); kept as %s, %zu value(s) "
+                "recovered",
+                _filePath.c_str(), read.problem.c_str(), aside->c_str(), values.size());
+            // What the store knew and the broken file lost is kept too.
+            for (const JsonValue::Member& member : memory.asObject()) {
+                if (!values.contains(member.first)) {
+                    values.set(member.first, member.second);
+                }
+            }
+            break;
+        }
+    }
+    for (const Change& change : changes) {
+        applyChange(values, change.key, change.value);
+    }
     std::string error;
-    if (!base::writeSettingsFile(_filePath, _values, &error)) {
+    if (!base::writeSettingsFile(_filePath, values, &error)) {
         base::log("UserDefault: %s", error.c_str());
         return false;
     }
+    *fileNow = std::move(values);
     return true;
 }
 

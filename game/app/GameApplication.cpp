@@ -85,6 +85,14 @@ void EmptySlotsAndCatalogues() {
     g_Iteminfo.clear();
 }
 
+// The settings store writes on its own thread; at the end everything set is on disk before
+// the application goes (the one place where the frame loop waits for it).
+void WriteSettingsBeforeTheEnd() {
+    if (g_pUserKey && !g_pUserKey->flush()) {
+        base::logAt(base::LogLevel::Warning, "GameApplication the settings could not be written");
+    }
+}
+
 }  // namespace
 
 GameApplication::GameApplication(SceneFactory firstScene) : m_firstScene(std::move(firstScene)) {
@@ -96,6 +104,7 @@ GameApplication::GameApplication(SceneFactory firstScene) : m_firstScene(std::mo
 }
 
 GameApplication::~GameApplication() {
+    WriteSettingsBeforeTheEnd();
     SetAlertHandler(nullptr);
     EmptySlotsAndCatalogues();
     delete g_accountProcess;
@@ -152,6 +161,7 @@ void EndGame() {
     const std::int64_t runSeconds = CurrentTimeSeconds() - g_AliveTime;
     g_statisSrv.SendStatis(kExitStatistic, static_cast<int>(runSeconds), 0);
     EmptySlotsAndCatalogues();
+    WriteSettingsBeforeTheEnd();
     engine::Director::getInstance()->end();
 }
 

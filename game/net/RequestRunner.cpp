@@ -52,6 +52,21 @@ void* FinishRequest(bool allSucceeded) {
     return nullptr;
 }
 
+// A request function with the step that must succeed before it.
+struct GuardedRequest {
+    RequestFunction request;
+    RequestPrecondition beforeSending;
+};
+
+void* RunGuardedRequest(void* argument) {
+    const GuardedRequest guarded = *static_cast<GuardedRequest*>(argument);
+    delete static_cast<GuardedRequest*>(argument);
+    if (!guarded.beforeSending()) {
+        return FinishRequest(false);
+    }
+    return guarded.request(nullptr);
+}
+
 // A copy taken on the request thread; the screen leaves the record alone while it runs.
 std::string PlayerId() {
     return g_pUserData->GetUserID();
@@ -199,7 +214,7 @@ void* GetPayItemInfo(void*) {
     return FinishRequest(g_payItemProcess->Query());
 }
 
-bool StartRequest(RequestFunction fn) {
+bool StartRequest(RequestFunction fn, RequestPrecondition beforeSending) {
     FreeReleasedObjects();  // no request runs now: none still writes into them
     g_bCheckError = false;
     g_bCheckResult.store(false, std::memory_order_release);
@@ -208,14 +223,17 @@ bool StartRequest(RequestFunction fn) {
     pthread_attr_t attributes;
     int error = pthread_attr_init(&attributes);
     pthread_t thread{};
+    GuardedRequest* guarded = beforeSending ? new GuardedRequest{fn, beforeSending} : nullptr;
     if (error == 0) {
         error = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
         if (error == 0) {
-            error = pthread_create(&thread, &attributes, fn, nullptr);
+            error = guarded ? pthread_create(&thread, &attributes, RunGuardedRequest, guarded)
+                            : pthread_create(&thread, &attributes, fn, nullptr);
         }
         pthread_attr_destroy(&attributes);
     }
     if (error != 0) {
+        delete guarded;  // no thread took it
         base::log("StartRequest pthread_create error(%d) %s", error, std::strerror(error));
         g_bCheckError = true;
         g_bCheckResult.store(true, std::memory_order_release);

@@ -55,11 +55,17 @@ void* GetRankMy(void*);
 void* GetRankMyLast(void*);
 void* GetPayItemInfo(void*);
 
-// Clears g_bCheckResult and g_bCheckError and starts fn on a new detached thread, whose
-// handle goes to g_pthread. When the thread cannot be created the request counts as a
-// finished transport failure (both flags set, so a poll never waits forever) and the result
-// is false. Main thread only, and only while no request runs.
-bool StartRequest(RequestFunction fn);
+// A step the request thread runs before the request function, for what must hold before
+// anything is sent (a record the request counts on, on disk: waiting for it here keeps the
+// wait off the frame loop). When it returns false the function does not run: the request
+// finishes as a transport failure with nothing sent.
+using RequestPrecondition = bool (*)();
+
+// Clears g_bCheckResult and g_bCheckError and starts fn (after beforeSending, when given) on
+// a new detached thread, whose handle goes to g_pthread. When the thread cannot be created
+// the request counts as a finished transport failure (both flags set, so a poll never waits
+// forever) and the result is false. Main thread only, and only while no request runs.
+bool StartRequest(RequestFunction fn, RequestPrecondition beforeSending = nullptr);
 
 // g_bCheckResult loaded with acquire ordering: true once the running request has finished
 // all its work.

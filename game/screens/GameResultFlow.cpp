@@ -198,7 +198,10 @@ void GameResult::StartStep(SaveStep step) {
                 base::logAt(base::LogLevel::Warning,
                             "GameResult::StartStep the save cannot be kept until it is answered");
             }
-            StartRequest(ChangeUserInfo);
+            // The entry is on disk before the save goes out; the request thread waits for it.
+            StartRequest(ChangeUserInfo, m_pendingSave.player.empty()
+                                             ? nullptr
+                                             : pending_save::ResultKeptOnDisk);
             schedule(&GameResult::CheckChangeUserInfo, kPollSeconds);
             break;
         case SaveStep::kRankUpdate:

@@ -358,7 +358,8 @@ void ItemStore::SuccessResult() {
 
 void ItemStore::SendUserInfo(const AskedPurchase& purchase) {
     const StoreCredit credit = store_credit::AddToRecord(*g_pUserData, purchase);
-    // Written before the update goes out: a failure or a crash from here on loses nothing.
+    // Kept before the update goes out (on disk before it is sent): a failure or a crash from
+    // here on loses nothing.
     if (!store_credit::KeepPending(credit)) {
         base::log("ItemStore::SendUserInfo the purchase could not be kept as pending");
     }
@@ -371,7 +372,8 @@ void ItemStore::StartAccountUpdate(const StoreCredit& credit) {
     SetAllTouchable(false);
     store_credit::SetAccountValues(*g_accountProcess, credit);
     m_requestInFlight = true;
-    StartRequest(ChangeUserInfo);
+    // The pending credit is on disk before its update goes out; the request thread waits.
+    StartRequest(ChangeUserInfo, store_credit::WaitUntilKept);
     schedule(&ItemStore::CheckChangeUserInfo, kPollSeconds);
 }
 

@@ -236,6 +236,24 @@ void Clear(const char* settingsKey) {
     Settings()->deleteValueForKey(settingsKey);
 }
 
+bool StartKeptOnDisk() {
+    if (!Settings()->flush()) {
+        base::logAt(base::LogLevel::Warning,
+                    "PendingSave the start save is not sent: it could not be kept on disk");
+        return false;
+    }
+    return true;
+}
+
+bool ResultKeptOnDisk() {
+    if (!Settings()->flush()) {
+        base::logAt(base::LogLevel::Warning,
+                    "PendingSave the result's save could not be kept on disk; it goes out all "
+                    "the same");
+    }
+    return true;
+}
+
 bool Holds(const PendingSave& save, const UserData& serverRecord, Side side) {
     for (const PendingSave::Value& value : save.values) {
         if (ShownValueOf(serverRecord, value.key) !=

@@ -65,6 +65,16 @@ bool Keep(const char* settingsKey, const PendingSave& save);
 // The server answered the save, or the entry is settled.
 void Clear(const char* settingsKey);
 
+// The saves' steps before they are sent (on the request thread): each waits until the
+// settings store has written everything kept so far, the entry included.
+// The start save is not sent when its entry could not be written (false, logged): an answer
+// lost on its way back could not be handed back at the next start, and holding the save back
+// loses nothing (no game was played with it yet).
+bool StartKeptOnDisk();
+// The result's save goes out even then (true, logged): the game was played, the server storing
+// it is then its only keeping, and holding it back would hold the player at the retry popup.
+bool ResultKeptOnDisk();
+
 // What the record read from the server holds for the save's keys.
 enum class Side { Before, After };
 bool Holds(const PendingSave& save, const UserData& serverRecord, Side side);

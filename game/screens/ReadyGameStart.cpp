@@ -63,7 +63,8 @@ void ReadyGame::StartGame(engine::ui::Button* button) {
                     "ReadyGame::StartGame the start save cannot be kept until it is answered");
     }
     pending_save::SetAccountValues(*g_accountProcess, start, pending_save::Side::After);
-    StartRequest(ChangeUserInfo);
+    // The entry is on disk before the save goes out; the request thread waits for it.
+    StartRequest(ChangeUserInfo, pending_save::StartKeptOnDisk);
     schedule(&ReadyGame::CheckChangeUserInfo, kPollSeconds);
 }
 

@@ -101,6 +101,15 @@ void ClearPending() {
     Settings()->deleteValueForKey(kSettingsKey);
 }
 
+bool WaitUntilKept() {
+    if (!Settings()->flush()) {
+        base::logAt(base::LogLevel::Warning,
+                    "StoreCredit the pending credit could not be kept on disk; its update goes "
+                    "out all the same");
+    }
+    return true;
+}
+
 StartDecision DecideAtStart(const StoreCredit& credit, std::int64_t serverPaid) {
     if (serverPaid == credit.paidBefore) {
         return StartDecision::Send;

@@ -48,6 +48,11 @@ std::optional<StoreCredit> Pending(const std::string& player);
 bool KeepPending(const StoreCredit& credit);
 // The server has stored it.
 void ClearPending();
+// The credit's update's step before it is sent (on the request thread): waits until the
+// settings store has written the pending credit. A store that cannot write is logged and the
+// update goes out all the same (true): the billing has taken the money, and the server storing
+// the credit is then its only keeping.
+bool WaitUntilKept();
 
 // What is done with a pending credit once the server's profile is read (at the start of the
 // application, and in the store before it sends a credit again): Send when the server still holds

@@ -112,6 +112,7 @@ TEST_F(SettingsStoreTest, KeepsKeysItDoesNotKnowAndTheirOrder) {
     UserDefault store(settingsPath());
     ASSERT_TRUE(store.setBoolForKey("option_0", false));
     ASSERT_TRUE(store.setIntegerForKey("new_key", 3));
+    ASSERT_TRUE(store.flush());
 
     const std::optional<base::JsonValue> read = base::readJson(readFile(settingsPath()));
     ASSERT_TRUE(read);
@@ -133,6 +134,7 @@ TEST_F(SettingsStoreTest, ASetKeepsKeysAnotherWriterAddedAfterTheStoreWasRead) {
     // Another part of the program rewrites the file with a key of its own.
     _dir.WriteFile("settings.json", R"({"option_1": true, "server": "10.0.0.2:7101"})");
     ASSERT_TRUE(store.setBoolForKey("option_2", false));
+    ASSERT_TRUE(store.flush());
 
     UserDefault reread(settingsPath());
     EXPECT_EQ(reread.getStringForKey("server"), "10.0.0.2:7101");
@@ -145,6 +147,7 @@ TEST_F(SettingsStoreTest, WritesAtomicallyLeavingNoTempFileAndOwnerOnlyModes) {
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(store.setIntegerForKey("count", i));
     }
+    ASSERT_TRUE(store.flush());
     EXPECT_EQ(directoryEntries(_dir.Path() + "/deeper/quorvane"),
               std::vector<std::string>{"settings.json"});
     struct stat info {};
@@ -162,7 +165,8 @@ TEST_F(SettingsStoreTest, FailedWriteKeepsTheValueInMemoryAndTheOldFile) {
     // A directory where the file's parent should be makes every write fail.
     UserDefault blocked(settingsPath() + "/inner.json");
     EngineLogCapture log;
-    EXPECT_FALSE(blocked.setIntegerForKey("b", 2));
+    EXPECT_TRUE(blocked.setIntegerForKey("b", 2));
+    EXPECT_FALSE(blocked.flush());
     EXPECT_EQ(blocked.getIntegerForKey("b", 0), 2);
     EXPECT_NE(log.joined().find("UserDefault: cannot"), std::string::npos) << log.joined();
     EXPECT_EQ(store.getIntegerForKey("a", 0), 1);
@@ -206,6 +210,7 @@ TEST_F(SettingsStoreTest, CorruptFileIsKeptAsideAndItsReadableValuesAreKept) {
         }
 
         ASSERT_TRUE(store.setBoolForKey("option_0", false));
+        ASSERT_TRUE(store.flush());
         UserDefault reread(settingsPath());
         EXPECT_FALSE(reread.getBoolForKey("option_0", true));
     }
@@ -227,6 +232,7 @@ TEST_F(SettingsStoreTest, NumbersNoTypeHoldsAreKeptWhenTheStoreRewritesTheFile) 
         R"({"server": "10.0.0.1:7101", "field_key": "abcdefghijklmnop", "huge": 1e400})");
     UserDefault store(settingsPath());
     ASSERT_TRUE(store.setBoolForKey("option_0", false));
+    ASSERT_TRUE(store.flush());
     EXPECT_FALSE(std::filesystem::exists(settingsPath() + ".bad"));
     const std::optional<base::JsonValue> written = base::readJson(readFile(settingsPath()));
     ASSERT_TRUE(written);
@@ -254,6 +260,7 @@ TEST_F(SettingsStoreTest, AKeyWrittenTwiceByHandMeansItsLastValue) {
     EXPECT_EQ(store.getStringForKey("server"), "b:2");
     EXPECT_FALSE(std::filesystem::exists(settingsPath() + ".bad"));
     ASSERT_TRUE(store.setBoolForKey("option_0", false));
+    ASSERT_TRUE(store.flush());
     EXPECT_EQ(UserDefault(settingsPath()).getStringForKey("server"), "b:2");
 }
 
@@ -268,6 +275,7 @@ TEST_F(SettingsStoreTest, DeleteAndFlush) {
     UserDefault store(settingsPath());
     ASSERT_TRUE(store.setIntegerForKey("gone", 1));
     ASSERT_TRUE(store.deleteValueForKey("gone"));
+    ASSERT_TRUE(store.flush());
     EXPECT_FALSE(UserDefault(settingsPath()).isKeyPresent("gone"));
     std::filesystem::remove(settingsPath());
     ASSERT_TRUE(store.flush());

@@ -330,7 +330,10 @@ int main(int argc, char** argv) {
         // The settings store is the file's one writer: it moves a broken file aside and keeps
         // what can be read of it before the host and the screens read their settings.
         engine::UserDefault::getInstance();
-        return RunGame(options);
+        const int status = RunGame(options);
+        // Whatever the store has not written yet is written before the program ends.
+        engine::UserDefault::destroyInstance();
+        return status;
     } catch (const UsageError& error) {
         std::fprintf(stderr, "quorvane: %s\n%s", error.what(), QuorvaneUsage().c_str());
         return kExitUsage;

@@ -80,7 +80,8 @@ TEST_F(PendingSaveTest, TheSaveOfTheWorkingCopiesIsKeptWithWhatTheServerHeldAndR
 
     ASSERT_TRUE(pending_save::Keep(pending_save::kStartKey, start));
     EXPECT_FALSE(pending_save::Pending(pending_save::kStartKey, "gSomeoneElse"));
-    // A later run reads it from the file.
+    // A later run reads it from the file (this run's end writes what its store holds).
+    m_settings.reset();
     engine::UserDefault reread(m_dir.Path() + "/settings.json");
     game::g_pUserKey = &reread;
     const std::optional<PendingSave> kept =

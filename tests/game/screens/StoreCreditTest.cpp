@@ -48,7 +48,9 @@ TEST_F(StoreCreditTest, AKeptCreditIsReadBackForItsPlayerOnlyAndGoneOnceCleared)
     EXPECT_EQ(credit->countAfter, 2);
     EXPECT_EQ(credit->price, 1100);
     EXPECT_FALSE(store_credit::Pending("gSomeoneElse"));
-    // A later run reads it from the file.
+    // A later run reads it from the file, once it is there: the update that carries the
+    // credit waits so before it goes out.
+    ASSERT_TRUE(m_settings->flush());
     engine::UserDefault reread(m_dir.Path() + "/settings.json");
     EXPECT_NE(reread.getStringForKey(store_credit::kSettingsKey, "").find("\"paidAfter\":1300"),
               std::string::npos);

@@ -61,6 +61,9 @@ protected:
 TEST_F(StartupTest, FirstRunWritesTheMarkerAndEveryOptionAndTheNextRunReadsThemBack) {
     Launch();
     EXPECT_EQ(Options(), std::vector<bool>(4, true));
+    // The settings popup turns the effects off during the run (through the same store).
+    g_pUserKey->setBoolForKey("option_2", false);
+    Quit();
     {
         // A second store on the same file sees what the first run wrote.
         engine::UserDefault file(SettingsPath());
@@ -69,12 +72,9 @@ TEST_F(StartupTest, FirstRunWritesTheMarkerAndEveryOptionAndTheNextRunReadsThemB
         for (const char* key : kOptionKeys) {
             SCOPED_TRACE(key);
             EXPECT_TRUE(file.isKeyPresent(key));
-            EXPECT_TRUE(file.getBoolForKey(key, false));
+            EXPECT_EQ(file.getBoolForKey(key, true), std::string(key) != "option_2");
         }
-        // The settings popup turns the effects off during the run.
-        file.setBoolForKey("option_2", false);
     }
-    Quit();
     g_bSoundBGM = g_bUseVibration = g_bSoundEffect = g_bUsePushMsg = false;
 
     Launch();
@@ -113,6 +113,7 @@ TEST_F(StartupTest, StoredOptionsAndTheFirstRunMarker) {
         WriteSettings(c.settings);
         Launch();
         EXPECT_EQ(Options(), c.options);
+        Quit();
         engine::UserDefault file(SettingsPath());
         EXPECT_TRUE(file.getBoolForKey("app_state", false));
         if (c.missingKeysWritten) {
@@ -124,7 +125,6 @@ TEST_F(StartupTest, StoredOptionsAndTheFirstRunMarker) {
             EXPECT_EQ(file.isKeyPresent("option_1"),
                       std::string(c.settings).find("option_1") != std::string::npos);
         }
-        Quit();
     }
 }
 
