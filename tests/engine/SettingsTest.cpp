@@ -131,6 +131,7 @@ TEST_F(SettingsStoreTest, KeepsKeysItDoesNotKnowAndTheirOrder) {
 TEST_F(SettingsStoreTest, ASetKeepsKeysAnotherWriterAddedAfterTheStoreWasRead) {
     UserDefault store(settingsPath());
     ASSERT_TRUE(store.setBoolForKey("option_1", true));
+    ASSERT_TRUE(store.flush());
     // Another part of the program rewrites the file with a key of its own.
     _dir.WriteFile("settings.json", R"({"option_1": true, "server": "10.0.0.2:7101"})");
     ASSERT_TRUE(store.setBoolForKey("option_2", false));

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <mutex>
+#include <vector>
 
 #include "ReadyGameFixture.h"
+#include "base/SettingsFile.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -15,6 +18,8 @@
 #include "screens/ReadyGame.h"
 #include "screens/StoreCredit.h"
 #include "state/Globals.h"
+#include "support/BreakingProxy.h"
+#include "support/LoopbackServer.h"
 #include "support/ServerProcess.h"
 #include "support/SettableReplyServer.h"
 #include "support/WireText.h"
@@ -26,6 +31,20 @@ namespace {
 
 using game::ReadyGame;
 using quorvane::test::ServerProcess;
+
+// The screens' settings store for one test: a store over the given file in place of the
+// shared one, and the shared one back afterwards.
+class SettingsStoreInPlace {
+public:
+    explicit SettingsStoreInPlace(const std::string& path) : m_store(path), m_previous(g_pUserKey) {
+        g_pUserKey = &m_store;
+    }
+    ~SettingsStoreInPlace() { g_pUserKey = m_previous; }
+
+private:
+    engine::UserDefault m_store;
+    engine::UserDefault* m_previous;
+};
 
 class ReadyGameStart : public ReadyGameFixture {
 protected:
@@ -219,6 +238,67 @@ TEST_F(ReadyGameStart, AFailedStartSaveCommitsNothing) {
     EXPECT_FALSE(m_ready->IsKeyboardOn());
     EXPECT_FALSE(ByName("bt_start")->isTouchEnabled());
     EXPECT_NE(m_ready->getChildByTag(ReadyGame::kOverlayTag), nullptr);
+}
+
+// The start save reaches the server only once its pending entry is on disk, so a crash or a
+// lost reply from then on always finds the entry at the next start: a relay in front of the
+// real server reads the settings file at the moment each save arrives.
+TEST_F(ReadyGameStart, TheStartSaveGoesOutOnlyOnceItsPendingEntryIsOnDisk) {
+    const std::string settingsPath = m_dir.Path() + "/kept-settings.json";
+    SettingsStoreInPlace settings(settingsPath);
+    StoreOnServer(1000, 300, {{3, 2}});
+    std::mutex mutex;
+    std::vector<bool> keptWhenItArrived;
+    const int serverPort = m_server.Port();
+    quorvane::test::LoopbackServer relay([&](const std::string& request) {
+        if (request.rfind("0203&", 0) == 0) {
+            const base::SettingsFileRead onDisk = base::readSettingsFile(settingsPath);
+            std::lock_guard<std::mutex> lock(mutex);
+            keptWhenItArrived.push_back(onDisk.values.contains(pending_save::kStartKey));
+        }
+        return quorvane::test::BreakingProxy::Forward(serverPort, request);
+    });
+    g_SrvEnv.SetServerTable("127.0.0.1", relay.Port());
+    ASSERT_NE(Open(), nullptr);
+    TapTag(ReadyGame::kItemTagBase + 3);  // from the stock
+    TapTag(ReadyGame::kItemTagBase + 0);  // bought
+    StartAndLeave();
+    EXPECT_FALSE(ReadyGameIsShowing());
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(keptWhenItArrived, std::vector<bool>{true});
+    }
+    g_SrvEnv.SetServerTable("127.0.0.1", serverPort);
+    EXPECT_EQ(OnServer(ProfileKey::FreeMoney), "800");
+    EXPECT_EQ(OnServer(ProfileKey::Item4), "1");
+}
+
+// A start save whose pending entry cannot be written (a file stands where the settings
+// folder should be) is not sent: an answer lost on its way back could not be handed back
+// then. The run ends in the network popup with nothing spent, here or on the server.
+TEST_F(ReadyGameStart, AStartSaveWhoseEntryCannotBeKeptIsNotSent) {
+    m_dir.WriteFile("blocked", "a file where the settings folder should be");
+    SettingsStoreInPlace settings(m_dir.Path() + "/blocked/settings.json");
+    StoreOnServer(1000, 300, {{3, 2}});
+    quorvane::test::SettableReplyServer watcher;
+    g_SrvEnv.SetServerTable("127.0.0.1", watcher.Port());
+    ASSERT_NE(Open(), nullptr);
+    TapTag(ReadyGame::kItemTagBase + 3);
+    TapTag(ReadyGame::kItemTagBase + 0);
+    TapTag(ReadyGame::kStartTag);
+    ASSERT_TRUE(WaitForRequest());
+    m_backend.advanceSeconds(1.0);
+    // The request has finished: nothing can reach the server any more.
+    EXPECT_TRUE(watcher.Requests().empty());
+    EXPECT_TRUE(ReadyGameIsShowing());
+    EXPECT_NE(m_ready->getChildByTag(ReadyGame::kOverlayTag), nullptr);
+    EXPECT_EQ(g_UserData.GetMoney(), 10000);
+    EXPECT_EQ(g_UserData.GetBuyMoney(), 3000);
+    EXPECT_EQ(g_UserData.GetItemCount(3), 20);
+    g_SrvEnv.SetServerTable("127.0.0.1", m_server.Port());
+    EXPECT_EQ(OnServer(ProfileKey::FreeMoney), "1000");
+    EXPECT_EQ(OnServer(ProfileKey::PaidMoney), "300");
+    EXPECT_EQ(OnServer(ProfileKey::Item4), "2");
 }
 
 }  // namespace

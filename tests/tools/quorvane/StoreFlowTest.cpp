@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@
 #include "base/JsonReader.h"
 #include "base/JsonValue.h"
 #include "base/JsonWriter.h"
+#include "base/SettingsFile.h"
 #include "support/BreakingProxy.h"
+#include "support/LoopbackServer.h"
 #include "support/ProgramRun.h"
 #include "support/TestEnvironment.h"
 #include "support/TextSearch.h"
@@ -391,6 +394,57 @@ TEST_F(StoreFlowTest, AConfirmedPurchaseWhoseUpdateFailedIsSettledAtTheNextStart
         EXPECT_EQ(JsonText(profile, "ITEM_BUY_COUNT"), "1") << profile;
         // Reported once, when the server held the credit.
         EXPECT_EQ(StoredPurchaseStatistics(), std::vector<long long>{1100});
+    }
+}
+
+// The store's update goes out only once its pending credit is on disk, so a crash or a lost
+// reply from then on always finds the credit at the next start: a relay in front of the real
+// server reads the device's settings file at the moment the update arrives. A device whose
+// settings cannot be written (a folder stands where the file should be) still sends the
+// update: the billing has taken the money, and the server storing it is then its keeping.
+TEST_F(StoreFlowTest, TheStoresUpdateGoesOutOnceItsPendingCreditIsOnDisk) {
+    struct Case {
+        const char* name;
+        bool settingsWritable;
+    };
+    const Case cases[] = {{"settings written", true}, {"settings cannot be written", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAfresh(ShippedCatalogue());
+        const std::string settingsPath = Home() + "/settings.json";
+        if (!c.settingsWritable) {
+            std::filesystem::create_directories(settingsPath);
+        }
+        std::mutex mutex;
+        std::vector<bool> keptWhenItArrived;
+        const int serverPort = m_server->Port();
+        quorvane::test::LoopbackServer relay([&](const std::string& request) {
+            if (IsStoreUpdate(request)) {
+                const base::SettingsFileRead onDisk = base::readSettingsFile(settingsPath);
+                std::lock_guard<std::mutex> lock(mutex);
+                keptWhenItArrived.push_back(onDisk.values.contains("store_pending_credit"));
+            }
+            return BreakingProxy::Forward(serverPort, request);
+        });
+        const ScriptResult run = RunFrom(flow_script::FirstStartToRanking() + kOpenStore +
+                                             "tapt 101\n"
+                                             "wait 2\n"
+                                             "state\n",
+                                         "127.0.0.1:" + std::to_string(relay.Port()), "en");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            EXPECT_EQ(keptWhenItArrived, std::vector<bool>{c.settingsWritable});
+        }
+        const std::string profile = Profile();
+        EXPECT_EQ(JsonText(profile, "PAID_MONEY"), "1000") << profile;
+        EXPECT_EQ(JsonText(profile, "ITEM_BUY_COUNT"), "1") << profile;
+        if (c.settingsWritable) {
+            EXPECT_FALSE(Has(Settings(), "store_pending_credit")) << Settings();
+        } else {
+            EXPECT_TRUE(Has(run.err, "could not be kept on disk")) << run.err;
+            std::filesystem::remove_all(settingsPath);
+        }
     }
 }
 
