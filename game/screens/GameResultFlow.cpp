@@ -199,9 +199,8 @@ void GameResult::StartStep(SaveStep step) {
                             "GameResult::StartStep the save cannot be kept until it is answered");
             }
             // The entry is on disk before the save goes out; the request thread waits for it.
-            StartRequest(ChangeUserInfo, m_pendingSave.player.empty()
-                                             ? nullptr
-                                             : pending_save::ResultKeptOnDisk);
+            StartRequest(ChangeUserInfo,
+                         m_pendingSave.player.empty() ? nullptr : pending_save::ResultKeptOnDisk);
             schedule(&GameResult::CheckChangeUserInfo, kPollSeconds);
             break;
         case SaveStep::kRankUpdate:

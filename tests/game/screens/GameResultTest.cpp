@@ -8,14 +8,17 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ScreenFixture.h"
 #include "app/AppClock.h"
+#include "base/SettingsFile.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Language.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
@@ -28,9 +31,11 @@
 #include "net/ServerEnv.h"
 #include "net/StatisProcess.h"
 #include "screens/GameResult.h"
+#include "screens/PendingSave.h"
 #include "screens/PopupClass.h"
 #include "state/Globals.h"
 #include "support/BreakingProxy.h"
+#include "support/LoopbackServer.h"
 #include "support/ServerProcess.h"
 #include "util/LinkSettings.h"
 
@@ -399,6 +404,55 @@ TEST_F(GameResultTest, ACutSaveKeepsTheButtonsOffEvenForTheHostUntilThePopupsRet
     EXPECT_EQ(proxy.Broken(), 1);
     EXPECT_EQ(OnServer(ProfileKey::PlayCount), "5");
     EXPECT_EQ(OnServer(ProfileKey::HighScore), "13091");
+}
+
+// The game's save reaches the server only once its pending entry is on disk, so a crash or a
+// lost reply from then on always finds it at the next start: a relay in front of the real
+// server reads the settings file at the moment the save arrives. Settings that cannot be
+// written (a file stands where their folder should be) do not hold the save back: the game
+// was played, and the server storing it is then its keeping.
+TEST_F(GameResultTest, TheSaveGoesOutOnceItsPendingEntryIsOnDisk) {
+    const struct {
+        const char* name;
+        const char* settingsFile;
+        bool kept;
+        const char* playCount;  // on the server after the game: one game more each time
+    } cases[] = {{"settings written", "settings.json", true, "5"},
+                 {"settings cannot be written", "blocked/settings.json", false, "6"}};
+    m_dir.WriteFile("blocked", "a file where the settings folder should be");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string settingsPath = m_dir.Path() + "/" + c.settingsFile;
+        engine::UserDefault settings(settingsPath);
+        engine::UserDefault* previous = g_pUserKey;
+        g_pUserKey = &settings;
+        std::mutex mutex;
+        std::vector<bool> keptWhenItArrived;
+        const int serverPort = m_server.Port();
+        quorvane::test::LoopbackServer relay([&](const std::string& request) {
+            if (request.rfind("0203&", 0) == 0) {
+                const base::SettingsFileRead onDisk = base::readSettingsFile(settingsPath);
+                std::lock_guard<std::mutex> lock(mutex);
+                keptWhenItArrived.push_back(onDisk.values.contains(pending_save::kResultKey));
+            }
+            return quorvane::test::BreakingProxy::Forward(serverPort, request);
+        });
+        g_SrvEnv.SetServerTable("127.0.0.1", relay.Port());
+        GameResult* result = Open();
+        ASSERT_NE(result, nullptr);
+        const bool ready = RunUntil([result] { return result->IsReady(); });
+        WaitForOutside();
+        g_pUserKey = previous;
+        ASSERT_TRUE(ready);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            EXPECT_EQ(keptWhenItArrived, std::vector<bool>{c.kept});
+        }
+        EXPECT_TRUE(result->IsSaved());
+        g_SrvEnv.SetServerTable("127.0.0.1", serverPort);
+        EXPECT_EQ(OnServer(ProfileKey::PlayCount), c.playCount);
+        result->removeFromParent();
+    }
 }
 
 // A step the server refuses (a reply whose code is a decision, not a lost connection) is not
