@@ -2,6 +2,9 @@
 // interval schedules (the screens' 0.1 s polls and clocks), stepped with fixed 1/60 s frames.
 // One iteration is one frame: Director::tick (queue, actions, schedules) and the visit that
 // fills the draw list. Goal: at most 50 microseconds per frame.
+// BM_ScreenRelease: the frame that replaces a screen of 1,000 nodes (a ranking screen's
+// rows) by an empty one: the old screen's exit, cleanup and release. Goal: well under the
+// 2 ms a frame of any screen may take.
 
 #include <benchmark/benchmark.h>
 
@@ -94,6 +97,32 @@ void BM_EngineFrameNodes(benchmark::State& state) {
     runFrames(state, pollCount);
 }
 BENCHMARK(BM_EngineFrameNodes)->Unit(benchmark::kMicrosecond);
+
+void BM_ScreenRelease(benchmark::State& state) {
+    constexpr int kRows = 100;
+    constexpr int kNodesPerRow = 10;
+    Director* director = Director::getInstance();
+    director->reset();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene* screen = Scene::create();
+        director->replaceScene(screen);
+        director->tick(kFrame);
+        for (int row = 0; row < kRows; ++row) {
+            Node* rowNode = Node::create();
+            screen->addChild(rowNode);
+            for (int i = 0; i < kNodesPerRow - 1; ++i) {
+                rowNode->addChild(Node::create());
+            }
+        }
+        screen->schedule([](float) {}, 0.1f, "poll");
+        director->replaceScene(Scene::create());
+        state.ResumeTiming();
+        director->tick(kFrame);
+    }
+    director->reset();
+}
+BENCHMARK(BM_ScreenRelease)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

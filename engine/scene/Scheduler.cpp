@@ -1,6 +1,7 @@
 #include "engine/scene/Scheduler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/base/MathUtil.h"
 #include "engine/scene/Node.h"
@@ -101,7 +102,7 @@ void Scheduler::unschedule(const std::string& key, void* target) {
             _garbage = true;
         }
     }
-    collectGarbage();
+    collectTarget(*state);
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
@@ -145,10 +146,11 @@ void Scheduler::unscheduleUpdate(void* target) {
     if (!state || !state->update) {
         return;
     }
-    state->update->removed = true;
-    state->update = nullptr;
+    UpdateEntry* entry = std::exchange(state->update, nullptr);
+    entry->removed = true;
     _garbage = true;
-    collectGarbage();
+    eraseUpdate(entry);
+    collectTarget(*state);
 }
 
 bool Scheduler::isUpdateScheduled(const void* target) const {
@@ -166,15 +168,15 @@ void Scheduler::unscheduleAllForTarget(void* target) {
     for (auto& timer : state->timers) {
         timer->removed = true;
     }
-    if (state->update) {
-        state->update->removed = true;
-        state->update = nullptr;
+    if (UpdateEntry* entry = std::exchange(state->update, nullptr)) {
+        entry->removed = true;
+        eraseUpdate(entry);
     }
     // Forget the address now: a new object may be built at the same place during this update.
     state->dead = true;
     _targetsByAddress.erase(target);
     _garbage = true;
-    collectGarbage();
+    collectTarget(*state);
 }
 
 void Scheduler::unscheduleAll() {
@@ -209,7 +211,7 @@ void Scheduler::resumeTarget(void* target) {
         state->paused = false;
         if (state->empty()) {
             _garbage = true;
-            collectGarbage();
+            collectTarget(*state);
         }
     }
 }
@@ -299,11 +301,49 @@ void Scheduler::mergePendingUpdates() {
     _pendingUpdates.clear();
 }
 
+void Scheduler::eraseUpdate(UpdateEntry* entry) {
+    if (_updateDepth > 0) {
+        return;  // the running update may be walking the list; collected when it ends
+    }
+    const auto same = [entry](const std::unique_ptr<UpdateEntry>& e) { return e.get() == entry; };
+    if (const auto it = std::find_if(_updates.begin(), _updates.end(), same);
+        it != _updates.end()) {
+        _updates.erase(it);
+    } else if (const auto pending =
+                   std::find_if(_pendingUpdates.begin(), _pendingUpdates.end(), same);
+               pending != _pendingUpdates.end()) {
+        _pendingUpdates.erase(pending);
+    }
+}
+
+void Scheduler::collectTarget(TargetState& state) {
+    if (_updateDepth > 0) {
+        return;  // collected when the update ends
+    }
+    std::erase_if(state.timers, [](const auto& t) { return t->removed; });
+    if (!state.dead && state.timers.empty() && !state.update && !state.paused) {
+        state.dead = true;
+        _targetsByAddress.erase(state.target);
+    }
+    if (!state.dead) {
+        return;
+    }
+    // The record leaves the target list in one sweep once half the list is dead (or at the
+    // end of the next update): releasing a tree of nodes then walks the list a few times,
+    // not once per node.
+    ++_deadTargets;
+    if (_deadTargets * 2 > _targets.size()) {
+        std::erase_if(_targets, [](const std::unique_ptr<TargetState>& t) { return t->dead; });
+        _deadTargets = 0;
+    }
+}
+
 void Scheduler::collectGarbage() {
     if (_updateDepth > 0 || !_garbage) {
         return;
     }
     _garbage = false;
+    _deadTargets = 0;
     std::erase_if(_updates, [](const auto& e) { return e->removed; });
     std::erase_if(_pendingUpdates, [](const auto& e) { return e->removed; });
     for (auto& state : _targets) {

@@ -77,6 +77,11 @@ private:
     void runTimers(float dt);
     void advanceTimer(Timer& timer, float dt);
     void mergePendingUpdates();
+    // Outside an update: drops the entry from the update lists at once.
+    void eraseUpdate(UpdateEntry* entry);
+    // Outside an update: the target's removed timers go at once (their functions with
+    // them) and an empty, unpaused target is forgotten.
+    void collectTarget(TargetState& state);
     void collectGarbage();
 
     // Targets in the order they first scheduled something, for a deterministic run order.
@@ -88,6 +93,7 @@ private:
     float _timeScale = 1.0f;
     int _updateDepth = 0;  // > 0 while update() runs: removals are deferred
     bool _garbage = false;
+    size_t _deadTargets = 0;  // dead records still in _targets
 };
 
 }  // namespace engine

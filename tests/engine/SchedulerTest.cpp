@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,36 @@ TEST_F(SchedulerFixture, TimeScaleSlowsEverything) {
     scheduler.schedule(recordInto(calls), &targetA, 0.1f, false, "slow");
     frames(12);
     EXPECT_EQ(calls, (std::vector<int>{12}));
+}
+
+// A screen's release removes hundreds of targets outside an update: each removal lets go of
+// the target's functions at once, the targets left keep their order, and an address used
+// again starts afresh.
+TEST_F(SchedulerFixture, RemovingManyTargetsKeepsTheRestInOrderAndFreesTheirFunctions) {
+    constexpr int kTargets = 300;
+    std::vector<int> targets(kTargets);
+    std::string order;
+    auto held = std::make_shared<int>(0);
+    for (int i = 0; i < kTargets; ++i) {
+        scheduler.schedule([&order, i, held](float) { order += std::to_string(i) + ","; },
+                           &targets[i], 0.0f, false, "tick");
+        scheduler.pauseTarget(&targets[i]);
+        scheduler.resumeTarget(&targets[i]);
+    }
+    EXPECT_EQ(held.use_count(), kTargets + 1);
+    for (int i = 0; i < kTargets; ++i) {
+        if (i != 7 && i != 150 && i != 299) {
+            scheduler.unscheduleAllForTarget(&targets[i]);
+        }
+    }
+    EXPECT_EQ(held.use_count(), 4);
+    frames(1);
+    EXPECT_EQ(order, "7,150,299,");
+    scheduler.schedule([&order](float) { order += "again,"; }, &targets[0], 0.0f, false, "tick");
+    scheduler.unschedule("tick", &targets[150]);
+    EXPECT_EQ(held.use_count(), 3);
+    frames(1);
+    EXPECT_EQ(order, "7,150,299,7,299,again,");
 }
 
 class PollingNode : public Node {
