@@ -55,6 +55,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     }
     std::lock_guard<std::mutex> lock(_mutex);
     _searchPaths = std::move(normalized);
+    forgetLookUps();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
@@ -65,6 +66,17 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     } else {
         _searchPaths.push_back(directory);
     }
+    forgetLookUps();
+}
+
+void FileUtils::forgetLookUps() {
+    _fullPaths.clear();
+    ++_generation;
+}
+
+void FileUtils::purgeCachedEntries() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    forgetLookUps();
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const {
@@ -76,6 +88,26 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) {
         return {};
     }
+    uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (const auto it = _fullPaths.find(filename); it != _fullPaths.end()) {
+            return it->second;
+        }
+        generation = _generation;
+    }
+    std::string found = findFile(filename);
+    if (!found.empty() || !isAbsolutePath(filename)) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        // Not when the search paths changed meanwhile: the answer may be theirs no more.
+        if (generation == _generation) {
+            _fullPaths.emplace(filename, found);
+        }
+    }
+    return found;
+}
+
+std::string FileUtils::findFile(const std::string& filename) const {
     if (isAbsolutePath(filename)) {
         return isRegularFile(filename) ? filename : std::string();
     }

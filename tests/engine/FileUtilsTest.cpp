@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,38 @@ TEST(FileUtilsTest, AnEmptyFileIsToldApartFromAMissingOne) {
     EXPECT_FALSE(files.readFile("missing.txt").has_value());
     EXPECT_EQ(files.getStringFromFile("missing.txt"), "");
     EXPECT_EQ(files.fullPathForFilename(""), "");
+}
+
+// Look-ups are remembered (found or not) until the search paths change or the cache is
+// purged; an absolute name that is not there is asked again each time.
+TEST(FileUtilsTest, LookUpsAreRememberedUntilTheSearchPathsChange) {
+    TempDir dir;
+    const std::string kept = dir.WriteFile("kept.txt", "k");
+    FileUtils files;
+    files.setSearchPaths({dir.Path()});
+    EXPECT_EQ(files.fullPathForFilename("kept.txt"), kept);
+    EXPECT_EQ(files.fullPathForFilename("later.txt"), "");
+    const std::string later = dir.WriteFile("later.txt", "l");
+    std::filesystem::remove(kept);
+    EXPECT_EQ(files.fullPathForFilename("kept.txt"), kept);
+    EXPECT_EQ(files.fullPathForFilename("later.txt"), "");
+    EXPECT_FALSE(files.readFile("kept.txt").has_value()) << "a file gone reads as missing";
+
+    files.purgeCachedEntries();
+    EXPECT_EQ(files.fullPathForFilename("kept.txt"), "");
+    EXPECT_EQ(files.fullPathForFilename("later.txt"), later);
+
+    std::filesystem::remove(later);
+    files.setSearchPaths({dir.Path()});
+    EXPECT_EQ(files.fullPathForFilename("later.txt"), "");
+    const std::string again = dir.WriteFile("again.txt", "a");
+    files.addSearchPath("/nonexistent-root");
+    EXPECT_EQ(files.fullPathForFilename("again.txt"), again);
+
+    const std::string absolute = dir.Path() + "/absolute.txt";
+    EXPECT_EQ(files.fullPathForFilename(absolute), "");
+    dir.WriteFile("absolute.txt", "a");
+    EXPECT_EQ(files.fullPathForFilename(absolute), absolute);
 }
 
 }  // namespace
