@@ -17,6 +17,9 @@ struct FontFace::Handles {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     std::unordered_map<char32_t, float> advances;
+    // Rendered glyphs (nullopt: the font cannot render it): a label redrawn with a new text,
+    // or a list of names, renders the same letters again and again.
+    std::unordered_map<char32_t, std::optional<GlyphBitmap>> glyphs;
 };
 
 namespace {
@@ -141,6 +144,26 @@ bool FontFace::hasGlyph(char32_t codePoint) {
 
 bool FontFace::renderGlyph(char32_t codePoint, GlyphBitmap& out) {
     std::lock_guard<std::mutex> lock(_mutex);
+    auto& glyphs = _handles->glyphs;
+    if (const auto it = glyphs.find(codePoint); it != glyphs.end()) {
+        if (it->second) {
+            out = *it->second;
+        }
+        return it->second.has_value();
+    }
+    // A text of many distinct letters (a Korean notice) must not hold memory without bound.
+    if (glyphs.size() >= kMaxCachedGlyphs) {
+        glyphs.clear();
+    }
+    std::optional<GlyphBitmap>& cached = glyphs[codePoint];
+    if (!renderGlyphUncached(codePoint, out)) {
+        return false;
+    }
+    cached = out;
+    return true;
+}
+
+bool FontFace::renderGlyphUncached(char32_t codePoint, GlyphBitmap& out) {
     if (FT_Load_Char(_handles->face, codePoint, FT_LOAD_RENDER) != 0) {
         return false;
     }

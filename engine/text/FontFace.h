@@ -47,10 +47,15 @@ public:
     // Adjustment in pixels between the pair (0 for fonts without kerning).
     float getKerning(char32_t first, char32_t second);
     bool hasGlyph(char32_t codePoint);
+    // The glyph's coverage; false when the font cannot render it. Rendered glyphs are kept
+    // (up to kMaxCachedGlyphs per face), so a letter is rasterised once.
     bool renderGlyph(char32_t codePoint, GlyphBitmap& out);
+
+    static constexpr size_t kMaxCachedGlyphs = 2048;
 
 private:
     struct Handles;
+    bool renderGlyphUncached(char32_t codePoint, GlyphBitmap& out);  // _mutex held
     FontFace(std::shared_ptr<const std::vector<uint8_t>> fileBytes, int pixelSize);
     bool load();
 

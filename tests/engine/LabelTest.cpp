@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -320,6 +322,44 @@ TEST_F(SystemFontLabelTest, TheTextIsRenderedIntoATextureOfTheBox) {
     label->setString("");
     EXPECT_EQ(label->getStringNumLines(), 0);
     EXPECT_EQ(label->getContentSize(), Size(200.0f, 60.0f));
+}
+
+// Letters are rasterised once per face and kept: a kept glyph is the glyph FreeType renders,
+// also after more distinct letters than the face keeps have passed through it.
+TEST_F(SystemFontLabelTest, AKeptGlyphIsTheOneFreeTypeRenders) {
+    auto fresh = [](char32_t codePoint) {
+        FontFace::purgeCache();
+        GlyphBitmap glyph;
+        EXPECT_TRUE(FontFace::open(FontFace::kDefaultFontFile, 37)->renderGlyph(codePoint, glyph));
+        return glyph;
+    };
+    const char32_t letters[] = {U'A', U'g', U'\uAC00', U'\uD7A3', U'7'};
+    std::vector<GlyphBitmap> expected;
+    for (char32_t letter : letters) {
+        expected.push_back(fresh(letter));
+    }
+    FontFace::purgeCache();
+    std::shared_ptr<FontFace> face = FontFace::open(FontFace::kDefaultFontFile, 37);
+    ASSERT_NE(face, nullptr);
+    auto sameAs = [](const GlyphBitmap& a, const GlyphBitmap& b) {
+        return a.width == b.width && a.rows == b.rows && a.left == b.left && a.top == b.top &&
+               a.coverage == b.coverage;
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < std::size(letters); ++i) {
+            GlyphBitmap glyph;
+            ASSERT_TRUE(face->renderGlyph(letters[i], glyph));
+            EXPECT_TRUE(sameAs(glyph, expected[i])) << "letter " << i << " round " << round;
+        }
+    }
+    GlyphBitmap glyph;
+    for (char32_t syllable = 0xAC01; syllable < 0xAC01 + FontFace::kMaxCachedGlyphs + 100;
+         ++syllable) {
+        ASSERT_TRUE(face->renderGlyph(syllable, glyph));
+    }
+    ASSERT_TRUE(face->renderGlyph(letters[2], glyph));
+    EXPECT_TRUE(sameAs(glyph, expected[2]));
+    EXPECT_GT(glyph.width, 0);
 }
 
 TEST_F(SystemFontLabelTest, AMissingFontFileLeavesAnEmptyLabelNotANullOne) {
