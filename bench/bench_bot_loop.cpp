@@ -5,7 +5,9 @@
 // and back to the ranking screen. Each iteration is one run of `quorvane --headless --bot
 // --games 1` on a device of its own (a fresh settings folder): its wall time per loop and the
 // worst frame of every screen, as the bot measures them (the frames themselves, without the
-// waits that keep game time from outrunning the server's answers). Goals: no frame of any
+// waits that keep game time from outrunning the server's answers), the frames between two
+// screens too (LoadingScene: the scene loader, where the next screen is built;
+// TransitionFade: the fade). Goals: no frame of any
 // screen over 2 ms; a whole loop under 2 s of wall time besides the game's own 60 s, which
 // runs as fast as the machine allows. Two servers: one with its default quiet window for a
 // request whose last field is open (the version check, the notice and the rewards each wait

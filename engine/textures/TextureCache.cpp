@@ -157,25 +157,30 @@ void TextureCache::loaderMain() {
 }
 
 // On a loader thread: find, read and decode; the frame loop makes and caches the texture.
+// A picture the cache already holds is not read again: its completion hands over the
+// cached texture.
 void TextureCache::loadOne(Request request) {
     const std::string fullPath = fullPathForImage(request.path);
     auto image = std::make_shared<Image>();
+    bool cached = false;
     bool loaded = false;
     std::string error = "file not found";
-    if (!fullPath.empty()) {
+    if (!fullPath.empty() && _store->find(fullPath)) {
+        cached = true;
+    } else if (!fullPath.empty()) {
         loaded = image->initWithImageFile(fullPath, &error);
     }
-    if (!loaded) {
+    if (!loaded && !cached) {
         base::log("TextureCache::addImageAsync %s: %s", request.path.c_str(), error.c_str());
     }
     std::weak_ptr<Store> weakStore = _store;
     Director::getInstance()->runOnFrameLoop(
-        [weakStore, fullPath, image, loaded, callback = std::move(request.callback)] {
+        [weakStore, fullPath, image, cached, loaded, callback = std::move(request.callback)] {
             Texture2D* texture = nullptr;
             std::shared_ptr<Store> store = weakStore.lock();
-            if (store && loaded) {
+            if (store && (cached || loaded)) {
                 texture = store->find(fullPath);
-                if (!texture) {
+                if (!texture && loaded) {
                     if (Texture2D* made = makeTexture(*image, fullPath)) {
                         texture = store->insert(fullPath, made);
                     }

@@ -6,6 +6,7 @@
 #include "app/AppClock.h"
 #include "app/Options.h"
 #include "app/PreloadList.h"
+#include "app/ResourcePrefetch.h"
 #include "base/Log.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/Backend.h"
@@ -141,6 +142,11 @@ bool GameApplication::applicationDidFinishLaunching() {
         return false;
     }
     g_pDirector->runWithScene(first);
+    if (!m_firstScene) {
+        // The logo's seconds leave the frame loop idle: the title screen's pictures and fonts
+        // are read meanwhile (its loader waits for them).
+        PrefetchResources();
+    }
     return true;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/ResourcePrefetch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
+#include "net/OutsideWait.h"
 
 namespace game {
 
@@ -11,6 +13,11 @@ namespace game {
 // with. The director releases the old screen before the loader enters, so when the loader's
 // entry has finished it builds the target `T::createScene()` and fades over to it in 1.0 s.
 // A screen is therefore never built while the one it replaces is alive.
+//
+// While pictures or fonts are still being read in the background (the logo screen starts
+// reading the title screen's), the loader waits for them, frame after frame, before it
+// builds: the target then finds them in the caches instead of reading them a second time
+// within one frame. The wait is a wait on the world outside the frame loop.
 //
 // Instances: LoadingScene<TitleScene>, <RankingScene>, <ReadyGame> and <GameLayer>, each
 // made where its target screen is opened.
@@ -30,16 +37,51 @@ public:
 
     static LoadingScene* create() { return engine::createAutoreleased<LoadingScene>(); }
 
-    ~LoadingScene() override = default;
+    ~LoadingScene() override { EndLoadWait(); }
 
     void onEnterTransitionDidFinish() override {
         engine::Layer::onEnterTransitionDidFinish();
+        if (!IsBackgroundLoadPending()) {
+            BuildTarget();
+            return;
+        }
+        m_loadWaitOpen = true;
+        BeginOutsideWait();
+        schedule(
+            [this](float) {
+                // The completions of the last loads run at the start of the tick after
+                // the loaders went idle, so the target is built one tick later.
+                if (m_loadsArrived) {
+                    unschedule(kWaitKey);
+                    EndLoadWait();
+                    BuildTarget();
+                } else if (!IsBackgroundLoadPending()) {
+                    m_loadsArrived = true;
+                }
+            },
+            kWaitKey);
+    }
+
+private:
+    static constexpr const char* kWaitKey = "LoadingScene::WaitForLoads";
+
+    void BuildTarget() {
         engine::Scene* target = T::createScene();
         if (target) {
             engine::Director::getInstance()->replaceScene(
                 engine::TransitionFade::create(kFadeSeconds, target));
         }
     }
+
+    void EndLoadWait() {
+        if (m_loadWaitOpen) {
+            m_loadWaitOpen = false;
+            EndOutsideWait();
+        }
+    }
+
+    bool m_loadWaitOpen = false;
+    bool m_loadsArrived = false;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -299,6 +301,43 @@ TEST_F(TextureFixture, AnInstalledPixelDecoderFillsTheTexturesPixels) {
     Image::setPixelDecoder(
         [](const uint8_t*, size_t, const PngHeader&, std::vector<uint8_t>&) { return false; });
     EXPECT_EQ(cache.addImage("rgba_1x1.png"), nullptr);
+}
+
+TEST_F(TextureFixture, AnAsyncRequestForACachedPictureCompletesWithItWithoutReadingItAgain) {
+    std::atomic<int> decoded{0};
+    Image::setPixelDecoder(
+        [&decoded](const uint8_t*, size_t, const PngHeader& header, std::vector<uint8_t>& rgba) {
+            ++decoded;
+            rgba.assign(size_t{header.width} * header.height * 4, 0x7F);
+            return true;
+        });
+    TextureCache cache(2);
+    Texture2D* cached = cache.addImage("rgb_7x3.png");
+    ASSERT_NE(cached, nullptr);
+    std::vector<std::pair<std::string, Texture2D*>> completions;
+    for (const char* file : {"rgb_7x3.png", "missing.png", "rgb_7x3.png", "gray_2x9.png"}) {
+        cache.addImageAsync(file, [&completions, file](Texture2D* texture) {
+            completions.emplace_back(file, texture);
+        });
+    }
+    ASSERT_TRUE(cache.waitForPendingLoads(kHangGuard));
+    Director::getInstance()->tick(1.0f / 60.0f);
+    ASSERT_EQ(completions.size(), 4u);
+    int cachedCompletions = 0;
+    for (const auto& [file, texture] : completions) {
+        if (file == "rgb_7x3.png") {
+            EXPECT_EQ(texture, cached);
+            ++cachedCompletions;
+        } else if (file == "missing.png") {
+            EXPECT_EQ(texture, nullptr);
+        } else {
+            ASSERT_NE(texture, nullptr);
+            EXPECT_EQ(texture->getPixelsHigh(), 9);
+        }
+    }
+    EXPECT_EQ(cachedCompletions, 2);
+    EXPECT_EQ(decoded.load(), 2) << "the cached picture was decoded once, the new one once";
+    EXPECT_EQ(cache.getTextureCount(), 2u);
 }
 
 TEST_F(TextureFixture, TheDestroyObserverHearsOfTheLastRelease) {

@@ -15,6 +15,7 @@
 #include "engine/platform/Language.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Widget.h"
 #include "play/GameLayer.h"
@@ -167,6 +168,15 @@ int AbilityLevel(int ability) {
     return tenfold / 10;
 }
 
+// The frames between two screens count too: the scene loader's (where the next screen is
+// built) and the fade's (where it enters).
+std::string BetweenScreensView(engine::Scene* scene) {
+    if (!scene) {
+        return {};
+    }
+    return dynamic_cast<engine::TransitionFade*>(scene) ? "TransitionFade" : "LoadingScene";
+}
+
 // The popup's buttons that lead on without spending or leaving, in the order the bot
 // prefers them: "cancel" before the no-money popup's "ok" (which would open the store).
 constexpr const char* kPopupWaysOn[] = {"bt_cancel",      "bt_later",  "bt_stay", "bt_close",
@@ -216,7 +226,7 @@ void ProductBot::BetweenFrames() {
     }
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     const std::string view = ViewOf(scene);
-    m_frameView = view;
+    m_frameView = view.empty() ? BetweenScreensView(scene) : view;
     if (view != m_view) {
         m_view = view;
         m_viewSeconds = 0.0;

@@ -35,7 +35,9 @@ class Widget;
 // as the player record holds them afterwards, the rank as the ranking screen read it). With
 // a shot folder it writes a screenshot of every screen and popup it passes (NNN-gG-NAME.png).
 // At the end it reports on standard error the wall time of each loop and the worst frame of
-// every screen (without the frames that wrote a screenshot).
+// every screen (without the frames that wrote a screenshot), the frames between two screens
+// under "LoadingScene" (the scene loader, where the next screen is built) and
+// "TransitionFade".
 //
 // It stops with status 0 after the N-th game is back on the ranking screen; with status 4
 // (and an "error: bot: ..." line on standard error) when a screen stays without a way on

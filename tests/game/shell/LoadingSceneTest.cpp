@@ -2,15 +2,20 @@
 // target is built, and the target follows through a 1.0 s fade.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/LoadingScene.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/base/AsyncTaskPool.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
+#include "net/OutsideWait.h"
 
 using namespace game;
 
@@ -102,6 +107,39 @@ TEST_F(LoadingSceneTest, TheTargetFollowsThroughAOneSecondFade) {
     // The loader went with the fade: only this test holds it now.
     EXPECT_EQ(loader->getReferenceCount(), 1u);
     EXPECT_FALSE(loader->isRunning());
+}
+
+TEST_F(LoadingSceneTest, WhileABackgroundLoadRunsTheLoaderWaitsThenBuildsAfterItsCompletion) {
+    Director()->runWithScene(ReadyScreen::createScene());
+    m_backend.step();
+    std::atomic<bool> release{false};
+    bool completed = false;
+    engine::AsyncTaskPool::getInstance()->enqueue(
+        [&release] {
+            while (!release) {
+                std::this_thread::yield();
+            }
+        },
+        [&completed] { completed = true; });
+    g_events.clear();
+    Director()->replaceScene(LoadingScene<GameScreen>::scene());
+    for (int frame = 0; frame < 5; ++frame) {
+        m_backend.step();
+    }
+    EXPECT_EQ(g_events, std::vector<std::string>{"ready destroyed"});
+    EXPECT_TRUE(IsOutsideWaitOpen()) << "the wait is on the world outside the frame loop";
+
+    release = true;
+    ASSERT_TRUE(engine::AsyncTaskPool::getInstance()->waitForIdle(std::chrono::seconds(60)));
+    m_backend.step();  // the completion runs; the loader sees the loads done
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(g_events, std::vector<std::string>{"ready destroyed"});
+    m_backend.step();  // built now, from what the loads left in the caches
+    const std::vector<std::string> expected = {"ready destroyed", "game createScene", "game init"};
+    EXPECT_EQ(g_events, expected);
+    EXPECT_FALSE(IsOutsideWaitOpen());
+    m_backend.advanceSeconds(1.1);
+    EXPECT_EQ(g_events.back(), "game enter");
 }
 
 TEST_F(LoadingSceneTest, EveryHopPassesThroughItsOwnLoader) {
