@@ -281,12 +281,8 @@ TEST_F(TitleFlowTest, ASignInThatFailsTwiceOrAnswersTooLateOpensTheNetworkPopup)
 // created over nor changed.
 TEST_F(TitleFlowTest, AServerRefusingForLoadNeverOverwritesTheStoredProfile) {
     StartServer({"--max-connections", "1"});
-    ASSERT_EQ(JsonText(Cli(std::string("user-insert --player ") + kPlayerId + " --name Tester"),
-                       "result_code"),
-              "0000");
-    ASSERT_EQ(JsonText(Cli(std::string("user-change --player ") + kPlayerId + " FREE_MONEY=50000"),
-                       "result_code"),
-              "0000");
+    // A stored profile of 50,000 game money.
+    ASSERT_NO_FATAL_FAILURE(MakePlayer(kPlayerId, "FREE_MONEY=50000"));
 
     // One idle connection fills the server's only place while the game starts.
     const int hold = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -363,12 +359,8 @@ namespace {
 // attendance change over the profile: 1,000 game money. Nothing of that reaches the server.
 TEST_F(TitleFlowTest, ARefusedProfileQueryNeverCreatesOverNorChangesTheStoredProfile) {
     StartServer();
-    ASSERT_EQ(JsonText(Cli(std::string("user-insert --player ") + kPlayerId + " --name Tester"),
-                       "result_code"),
-              "0000");
-    ASSERT_EQ(JsonText(Cli(std::string("user-change --player ") + kPlayerId + " FREE_MONEY=50000"),
-                       "result_code"),
-              "0000");
+    // A stored profile of 50,000 game money.
+    ASSERT_NO_FATAL_FAILURE(MakePlayer(kPlayerId, "FREE_MONEY=50000"));
     for (const char* refusal : {"9910", ""}) {
         SCOPED_TRACE(std::string("profile query answered \"") + refusal + "\"");
         // Each start is this device's first: the terms step, then the sign-in.
