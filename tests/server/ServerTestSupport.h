@@ -15,6 +15,7 @@
 #include "server/RequestDispatcher.h"
 #include "server/RequestFraming.h"
 #include "server/store/SqliteStore.h"
+#include "support/LoopbackServer.h"
 #include "support/TestEnvironment.h"
 
 namespace server_test {
@@ -150,13 +151,8 @@ namespace server_test {
 // A raw loopback client: connects, sends each piece with its own send call, then reads until
 // the server closes. Nothing when the connection fails.
 inline std::optional<std::string> Exchange(int port, const std::vector<std::string>& pieces) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
+    const int fd = quorvane::test::ConnectToLoopback(port);
+    if (fd < 0) {
         return std::nullopt;
     }
     for (const std::string& piece : pieces) {

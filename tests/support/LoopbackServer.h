@@ -90,6 +90,10 @@ private:
     std::thread m_thread;
 };
 
+// A TCP connection to 127.0.0.1:port, as a client of the server there makes it; -1 when it
+// cannot be made. The caller closes it.
+int ConnectToLoopback(int port);
+
 // A UDP receiver on 127.0.0.1 with a free port that records every datagram byte-exact.
 class LoopbackUdpReceiver {
 public:

@@ -1,13 +1,12 @@
 #include "support/RedisServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/LoopbackServer.h"
 #include "support/ProgramRun.h"
 #include "support/ServiceProcess.h"
 
@@ -17,19 +16,6 @@ namespace {
 
 std::string RedisBinary() {
     return FirstExecutable({"/usr/bin/redis-server", "/usr/local/bin/redis-server"});
-}
-
-int Connect(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // Reads one whole reply (the kinds the tests use) into *reply; false when the connection
@@ -134,7 +120,7 @@ void RedisServer::Stop() {
 }
 
 std::optional<std::string> RedisServer::Command(const std::vector<std::string>& words) const {
-    const int fd = Connect(m_port);
+    const int fd = ConnectToLoopback(m_port);
     if (fd < 0) {
         return std::nullopt;
     }

@@ -2,9 +2,6 @@
 // driver, the real Java desktop host signing in, against a quorvane-server this test starts
 // on a free port with a database of its own. What the server stored is read back through the
 // protocol (quorvane-cli), the statistics from the server's database once it has stopped.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -285,13 +282,8 @@ TEST_F(TitleFlowTest, AServerRefusingForLoadNeverOverwritesTheStoredProfile) {
     ASSERT_NO_FATAL_FAILURE(MakePlayer(kPlayerId, "FREE_MONEY=50000"));
 
     // One idle connection fills the server's only place while the game starts.
-    const int hold = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int hold = quorvane::test::ConnectToLoopback(m_server->Port());
     ASSERT_GE(hold, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(m_server->Port()));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(hold, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     // The version check, the first request, already finds the server full.
     const ScriptResult run = Run("until PopupClass 30\nstate\ntapw bt_ok\nwait 2\nstate\n");
     ::close(hold);
