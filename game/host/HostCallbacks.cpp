@@ -7,6 +7,7 @@
 #include "engine/scene/Director.h"
 #include "host/HostBilling.h"
 #include "host/HostNotice.h"
+#include "net/OutsideWait.h"
 #include "net/ServerEnv.h"
 #include "net/StatisProcess.h"
 #include "state/Globals.h"
@@ -43,6 +44,7 @@ void SetData(const char* key, const char* value) {
     if (std::strcmp(key, "GCM_REG_ID") == 0) {
         g_pSrvEnv->SetGCMRegID(value);
         g_bGCMIDResult.store(true, std::memory_order_release);
+        g_hostAnswerWait.Close();  // the answer is here: the title's poll takes it
     } else if (std::strcmp(key, "BUILD_MODEL") == 0) {
         g_pSrvEnv->SetDeviceModel(value);
     } else if (std::strcmp(key, "BUILD_VERSION") == 0) {
@@ -78,6 +80,9 @@ void LoginSuccess(bool finished, bool success, const char* text) {
         g_bFuncResult.store(finished, std::memory_order_release);
         g_bLoginSuccess.store(success, std::memory_order_release);
     });
+    // The answer is here: nothing outside the game is awaited any more, the frame loop
+    // delivers it and the title's next poll takes it.
+    g_hostAnswerWait.Close();
 }
 
 void SetButtonEnable(int code) {

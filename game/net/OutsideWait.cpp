@@ -27,4 +27,23 @@ bool IsOutsideWaitOpen() {
     return g_openWaits.load(std::memory_order_acquire) > 0;
 }
 
+OutsideAnswerWait g_hostAnswerWait;
+
+void OutsideAnswerWait::Open() {
+    if (!m_open.exchange(true, std::memory_order_acq_rel)) {
+        BeginOutsideWait();
+    }
+}
+
+// The exchange lets exactly one of two racing closes end the wait.
+void OutsideAnswerWait::Close() {
+    if (m_open.exchange(false, std::memory_order_acq_rel)) {
+        EndOutsideWait();
+    }
+}
+
+bool OutsideAnswerWait::IsOpen() const {
+    return m_open.load(std::memory_order_acquire);
+}
+
 }  // namespace game

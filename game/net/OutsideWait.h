@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 namespace game {
 
 // Whether the game is waiting on the world outside its frame loop: a server exchange running
@@ -14,5 +16,23 @@ namespace game {
 void BeginOutsideWait();
 void EndOutsideWait();
 bool IsOutsideWaitOpen();
+
+// One outside wait for an answer the host owes, opened by the screen that asks for it and
+// closed once by whichever comes first: the answer's arrival (the host's callback, from any
+// thread) or the screen (it saw the answer, gave up, or went). So game time stops being held
+// to real time as soon as the answer is there, as when a request's reply arrives, rather
+// than at the screen's next poll. Opening an open wait or closing a closed one does nothing.
+class OutsideAnswerWait {
+public:
+    void Open();
+    void Close();
+    bool IsOpen() const;
+
+private:
+    std::atomic<bool> m_open{false};
+};
+
+// The wait for the host's sign-in answer and push registration id (the title screen's).
+extern OutsideAnswerWait g_hostAnswerWait;
 
 }  // namespace game

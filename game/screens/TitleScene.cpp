@@ -476,18 +476,13 @@ void TitleScene::ShowMessage(const title_text::StepText& text) {
     m_messageLine->setString(IsKorean() ? text.korean : text.english);
 }
 
+// The host's answer closes this wait itself when it arrives (host/HostCallbacks.cpp).
 void TitleScene::OpenHostWait() {
-    if (!m_bHostWaitOpen) {
-        m_bHostWaitOpen = true;
-        BeginOutsideWait();
-    }
+    g_hostAnswerWait.Open();
 }
 
 void TitleScene::CloseHostWait() {
-    if (m_bHostWaitOpen) {
-        m_bHostWaitOpen = false;
-        EndOutsideWait();
-    }
+    g_hostAnswerWait.Close();
 }
 
 }  // namespace game

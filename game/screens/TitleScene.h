@@ -149,7 +149,8 @@ private:
     // with its meaning.
     void FailNetwork(const char* what, const CBaseProcess* process = nullptr);
 
-    // The waits on the host (sign-in, push id): one outside wait while either runs.
+    // The waits on the host (sign-in, push id): one outside wait while either runs, closed
+    // by the host's answer or by the screen, whichever comes first.
     void OpenHostWait();
     void CloseHostWait();
     // The wait on the texture cache's loader while the images load.
@@ -173,7 +174,6 @@ private:
     int m_nSignInRetries = 0;
     int m_nPendingLoads = 0;
     int m_nTotalLoads = 0;
-    bool m_bHostWaitOpen = false;
     bool m_bLoadWaitOpen = false;
     bool m_bRequestRunning = false;  // a request this screen started has not been seen done
     bool m_bEndLoadingDone = false;

@@ -89,6 +89,13 @@ void TitleScene::CheckGoogleLogin(float dt) {
             if (g_bUsePushMsg) {
                 m_fElapsed = 0.0f;
                 g_UserData.SetGCMID("");
+                // The sign-in answer closed the host wait; the push id may still be owed. One
+                // delivered already (the host sends it at its start) leaves nothing to wait
+                // for outside: its arrival after the check closes the wait itself.
+                OpenHostWait();
+                if (g_bGCMIDResult.load(std::memory_order_acquire)) {
+                    CloseHostWait();
+                }
                 schedule(&TitleScene::CheckGCMID, kPollSeconds);
                 return;
             }

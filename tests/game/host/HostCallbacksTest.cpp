@@ -8,6 +8,7 @@
 
 #include "HostTestSupport.h"
 #include "engine/scene/Director.h"
+#include "net/OutsideWait.h"
 #include "net/ServerEnv.h"
 #include "net/StatisProcess.h"
 #include "state/Globals.h"
@@ -161,6 +162,34 @@ TEST_F(HostCallbacksTest, SignInLandsOnTheNextFrameStringsBeforeFlags) {
     EXPECT_EQ(g_pUserData->GetUserName(), "Kim");
     EXPECT_EQ(g_statisSrv.GetUserID(), "A1");
     EXPECT_EQ(g_statisSrv.GetUserName(), "Kim");
+}
+
+// The answers the title waits for end its outside wait when they arrive, from the host's
+// own thread, before the frame loop has delivered them: game time then runs free again up to
+// the poll that takes them. Any other callback leaves the wait open.
+TEST_F(HostCallbacksTest, TheSignInAnswerAndThePushIdCloseTheHostWaitOnArrival) {
+    const struct {
+        const char* name;
+        std::function<void()> callback;
+        bool closes;
+    } cases[] = {
+        {"sign-in", [] { HostCallbacks::LoginSuccess(true, true, "A1#@!Kim"); }, true},
+        {"failed sign-in", [] { HostCallbacks::LoginSuccess(true, false, ""); }, true},
+        {"push id", [] { HostCallbacks::SetData("GCM_REG_ID", "push-1"); }, true},
+        {"device fact", [] { HostCallbacks::SetData("OS", "Linux"); }, false},
+        {"button code", [] { HostCallbacks::SetButtonEnable(10000); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_hostAnswerWait.Open();
+        ASSERT_TRUE(IsOutsideWaitOpen());
+        std::thread host(c.callback);
+        host.join();
+        EXPECT_EQ(IsOutsideWaitOpen(), !c.closes);
+        g_hostAnswerWait.Close();  // the title's own close after its poll changes nothing more
+        EXPECT_FALSE(IsOutsideWaitOpen());
+        TickFrame();
+    }
 }
 
 TEST_F(HostCallbacksTest, FailedSignInStillStoresIdAndName) {

@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 #include "engine/ui/UI.h"
+#include "host/HostCallbacks.h"
 #include "net/OutsideWait.h"
 #include "net/ServerEnv.h"
 #include "screens/PopupClass.h"
@@ -142,6 +143,29 @@ TEST_F(TitleSignInTest, WithPushMessagesOffTheProfileQueryFollowsAtOnceWithNoPus
     }
     EXPECT_EQ(m_title->GetMessageLine()->getString(), "Check your information.");
     EXPECT_EQ(g_UserData.GetGCMID(), "");
+}
+
+// The host's own answer ends the wait when it arrives, before the title's poll takes it, and
+// a push id the host delivered at its start is not waited for again: frames run free from
+// the answer on, as they do once a request's reply is in.
+TEST_F(TitleSignInTest, TheHostsAnswerEndsTheWaitOnArrivalAndADeliveredPushIdIsNotAwaited) {
+    g_bUsePushMsg = true;
+    HostCallbacks::SetData("GCM_REG_ID", "push-at-start");
+    m_title->GPGSLogin();
+    Seconds(0.5);
+    EXPECT_TRUE(IsOutsideWaitOpen());
+    HostCallbacks::LoginSuccess(true, true, "A1#@!Kim");
+    EXPECT_FALSE(IsOutsideWaitOpen());
+    for (int frame = 0; frame < 7 && !TermsRemembered(); ++frame) {
+        Frames();
+    }
+    ASSERT_TRUE(TermsRemembered()) << "the poll took the answer";
+    EXPECT_FALSE(IsOutsideWaitOpen()) << "the push id is here: nothing is awaited";
+    EXPECT_NE(m_title->GetMessageLine()->getString(), "Check your information.")
+        << "the push id's poll is still to come";
+    Seconds(0.2);
+    EXPECT_EQ(m_title->GetMessageLine()->getString(), "Check your information.");
+    EXPECT_EQ(NetworkPopups(), 0);
 }
 
 }  // namespace
