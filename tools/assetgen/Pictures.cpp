@@ -197,6 +197,13 @@ cairo_surface_t* DrawPicture(const Recipe& recipe, Fonts& fonts) {
         cairo_translate(cr, canvas.w * 0.03, canvas.h * 0.05);
         cairo_scale(cr, 0.94, 0.94);
     }
+    // Clear space above the drawing, for a picture that rests partly above the screen's top
+    // edge (the ready screen's upgrade window stops 10 points past it).
+    const double marginTop = recipe.Number("margintop", 0);
+    if (marginTop > 0 && marginTop < canvas.h) {
+        cairo_translate(cr, 0, marginTop);
+        canvas.h -= marginTop;
+    }
     kind->second(canvas);
     DrawOverlays(canvas);
     std::unique_ptr<cairo_pattern_t, decltype(&cairo_pattern_destroy)> drawn(cairo_pop_group(cr),

@@ -149,6 +149,34 @@ TEST(Pictures, PressedButtonsAreDarkerThanTheirNormalForm) {
     EXPECT_LT(b.r + b.g + b.b, a.r + a.g + a.b - 30);
 }
 
+// The ready screen's upgrade window rests 10 points above the screen's top edge: its picture
+// keeps its top rows clear in both languages, so the title plate and the frame are not cut.
+TEST(Pictures, TheUpgradeWindowKeepsClearRowsAboveItsFrame) {
+    constexpr int kRestsAbove = 10;
+    test::TempDir tree;
+    support::GenerateInto(tree.Path(), [](const std::string& path) {
+        return path == "android/json/ready_game/img_upgrade_bg.png" ||
+               path == "en/android/json/ready_game/img_upgrade_bg.png";
+    });
+    for (const char* path : {"android/json/ready_game/img_upgrade_bg.png",
+                             "en/android/json/ready_game/img_upgrade_bg.png"}) {
+        SCOPED_TRACE(path);
+        const support::PngImage image(fs::path(tree.Path()) / path);
+        ASSERT_TRUE(image.Valid());
+        int opaqueInTopRows = 0;
+        for (int y = 0; y < kRestsAbove; ++y) {
+            for (int x = 0; x < image.Width(); ++x)
+                opaqueInTopRows += image.At(x, y).a > 0 ? 1 : 0;
+        }
+        EXPECT_EQ(opaqueInTopRows, 0);
+        // the title plate is drawn just below the clear rows
+        int opaqueBelow = 0;
+        for (int x = 0; x < image.Width(); ++x)
+            opaqueBelow += image.At(x, kRestsAbove + 20).a > 0 ? 1 : 0;
+        EXPECT_GT(opaqueBelow, image.Width() / 2);
+    }
+}
+
 TEST(Pictures, UnknownKindsAndSymbolsNameTheRecipeLine) {
     Fonts fonts(QUORVANE_NANUM_FONT_DIR);
     Recipe recipe;
