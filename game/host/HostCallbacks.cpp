@@ -44,7 +44,7 @@ void SetData(const char* key, const char* value) {
     if (std::strcmp(key, "GCM_REG_ID") == 0) {
         g_pSrvEnv->SetGCMRegID(value);
         g_bGCMIDResult.store(true, std::memory_order_release);
-        g_hostAnswerWait.Close();  // the answer is here: the title's poll takes it
+        g_pushIdAnswerWait.Close();  // the answer is here: the title's poll takes it
     } else if (std::strcmp(key, "BUILD_MODEL") == 0) {
         g_pSrvEnv->SetDeviceModel(value);
     } else if (std::strcmp(key, "BUILD_VERSION") == 0) {
@@ -82,7 +82,7 @@ void LoginSuccess(bool finished, bool success, const char* text) {
     });
     // The answer is here: nothing outside the game is awaited any more, the frame loop
     // delivers it and the title's next poll takes it.
-    g_hostAnswerWait.Close();
+    g_signInAnswerWait.Close();
 }
 
 void SetButtonEnable(int code) {

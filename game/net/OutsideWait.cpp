@@ -27,7 +27,8 @@ bool IsOutsideWaitOpen() {
     return g_openWaits.load(std::memory_order_acquire) > 0;
 }
 
-OutsideAnswerWait g_hostAnswerWait;
+OutsideAnswerWait g_signInAnswerWait;
+OutsideAnswerWait g_pushIdAnswerWait;
 
 void OutsideAnswerWait::Open() {
     if (!m_open.exchange(true, std::memory_order_acq_rel)) {

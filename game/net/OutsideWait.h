@@ -32,7 +32,10 @@ private:
     std::atomic<bool> m_open{false};
 };
 
-// The wait for the host's sign-in answer and push registration id (the title screen's).
-extern OutsideAnswerWait g_hostAnswerWait;
+// The title screen's waits for the host's sign-in answer and for its push registration id,
+// one for each: an answer closes only its own wait (the push id the host sends at its start
+// may arrive while the sign-in is awaited).
+extern OutsideAnswerWait g_signInAnswerWait;
+extern OutsideAnswerWait g_pushIdAnswerWait;
 
 }  // namespace game

@@ -476,13 +476,14 @@ void TitleScene::ShowMessage(const title_text::StepText& text) {
     m_messageLine->setString(IsKorean() ? text.korean : text.english);
 }
 
-// The host's answer closes this wait itself when it arrives (host/HostCallbacks.cpp).
-void TitleScene::OpenHostWait() {
-    g_hostAnswerWait.Open();
+// The host's answer closes its wait itself when it arrives (host/HostCallbacks.cpp).
+void TitleScene::OpenHostWait(OutsideAnswerWait& wait) {
+    wait.Open();
 }
 
 void TitleScene::CloseHostWait() {
-    g_hostAnswerWait.Close();
+    g_signInAnswerWait.Close();
+    g_pushIdAnswerWait.Close();
 }
 
 }  // namespace game

@@ -22,6 +22,7 @@ class Widget;
 namespace game {
 
 class CBaseProcess;
+class OutsideAnswerWait;
 class CCompensateProcess;
 class CItemProcess;
 class CLevelProcess;
@@ -149,9 +150,9 @@ private:
     // with its meaning.
     void FailNetwork(const char* what, const CBaseProcess* process = nullptr);
 
-    // The waits on the host (sign-in, push id): one outside wait while either runs, closed
-    // by the host's answer or by the screen, whichever comes first.
-    void OpenHostWait();
+    // The waits on the host (g_signInAnswerWait, g_pushIdAnswerWait of net/OutsideWait.h):
+    // each closed by its answer or by the screen, whichever comes first; the close is both's.
+    void OpenHostWait(OutsideAnswerWait& wait);
     void CloseHostWait();
     // The wait on the texture cache's loader while the images load.
     void CloseLoadWait();

@@ -9,6 +9,7 @@
 #include "net/AccountProcess.h"
 #include "net/ItemProcess.h"
 #include "net/LevelProcess.h"
+#include "net/OutsideWait.h"
 #include "net/RequestRunner.h"
 #include "net/ServerEnv.h"
 #include "net/StatisProcess.h"
@@ -74,7 +75,7 @@ void TitleScene::GPGSLogin() {
     m_fElapsed = 0.0f;
     g_bFuncResult.store(false, std::memory_order_release);
     g_bLoginSuccess.store(false, std::memory_order_release);
-    OpenHostWait();
+    OpenHostWait(g_signInAnswerWait);
     JniBridge::signIn();
     schedule(&TitleScene::CheckGoogleLogin, kPollSeconds);
 }
@@ -92,7 +93,7 @@ void TitleScene::CheckGoogleLogin(float dt) {
                 // The sign-in answer closed the host wait; the push id may still be owed. One
                 // delivered already (the host sends it at its start) leaves nothing to wait
                 // for outside: its arrival after the check closes the wait itself.
-                OpenHostWait();
+                OpenHostWait(g_pushIdAnswerWait);
                 if (g_bGCMIDResult.load(std::memory_order_acquire)) {
                     CloseHostWait();
                 }

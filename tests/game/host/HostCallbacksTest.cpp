@@ -164,29 +164,36 @@ TEST_F(HostCallbacksTest, SignInLandsOnTheNextFrameStringsBeforeFlags) {
     EXPECT_EQ(g_statisSrv.GetUserName(), "Kim");
 }
 
-// The answers the title waits for end its outside wait when they arrive, from the host's
-// own thread, before the frame loop has delivered them: game time then runs free again up to
-// the poll that takes them. Any other callback leaves the wait open.
-TEST_F(HostCallbacksTest, TheSignInAnswerAndThePushIdCloseTheHostWaitOnArrival) {
+// The answers the title waits for end their own outside wait when they arrive, from the
+// host's own thread, before the frame loop has delivered them: game time then runs free again
+// up to the poll that takes them. An answer never ends the other answer's wait (the push id
+// the host sends at its start can arrive while the sign-in is awaited), and the other
+// callbacks end none.
+TEST_F(HostCallbacksTest, EachAnswerTheTitleAwaitsClosesItsOwnWaitOnArrival) {
     const struct {
         const char* name;
         std::function<void()> callback;
-        bool closes;
+        bool closesSignIn;
+        bool closesPushId;
     } cases[] = {
-        {"sign-in", [] { HostCallbacks::LoginSuccess(true, true, "A1#@!Kim"); }, true},
-        {"failed sign-in", [] { HostCallbacks::LoginSuccess(true, false, ""); }, true},
-        {"push id", [] { HostCallbacks::SetData("GCM_REG_ID", "push-1"); }, true},
-        {"device fact", [] { HostCallbacks::SetData("OS", "Linux"); }, false},
-        {"button code", [] { HostCallbacks::SetButtonEnable(10000); }, false},
+        {"sign-in", [] { HostCallbacks::LoginSuccess(true, true, "A1#@!Kim"); }, true, false},
+        {"failed sign-in", [] { HostCallbacks::LoginSuccess(true, false, ""); }, true, false},
+        {"push id", [] { HostCallbacks::SetData("GCM_REG_ID", "push-1"); }, false, true},
+        {"device fact", [] { HostCallbacks::SetData("OS", "Linux"); }, false, false},
+        {"button code", [] { HostCallbacks::SetButtonEnable(10000); }, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        g_hostAnswerWait.Open();
-        ASSERT_TRUE(IsOutsideWaitOpen());
+        g_signInAnswerWait.Open();
+        g_pushIdAnswerWait.Open();
         std::thread host(c.callback);
         host.join();
-        EXPECT_EQ(IsOutsideWaitOpen(), !c.closes);
-        g_hostAnswerWait.Close();  // the title's own close after its poll changes nothing more
+        EXPECT_EQ(g_signInAnswerWait.IsOpen(), !c.closesSignIn);
+        EXPECT_EQ(g_pushIdAnswerWait.IsOpen(), !c.closesPushId);
+        EXPECT_TRUE(IsOutsideWaitOpen() == (!c.closesSignIn || !c.closesPushId));
+        // The title's own close after its poll ends what is left, once.
+        g_signInAnswerWait.Close();
+        g_pushIdAnswerWait.Close();
         EXPECT_FALSE(IsOutsideWaitOpen());
         TickFrame();
     }

@@ -145,6 +145,24 @@ TEST_F(TitleSignInTest, WithPushMessagesOffTheProfileQueryFollowsAtOnceWithNoPus
     EXPECT_EQ(g_UserData.GetGCMID(), "");
 }
 
+// The push id the host sends at its start may arrive while the sign-in is awaited: it does
+// not end the sign-in's wait, so game time stays held to real time until the sign-in answers
+// (the 10 s limit stays 10 s of real time).
+TEST_F(TitleSignInTest, APushIdArrivingDuringTheSignInLeavesItsWaitOpen) {
+    g_bUsePushMsg = true;
+    m_title->GPGSLogin();
+    Seconds(0.3);
+    HostCallbacks::SetData("GCM_REG_ID", "push-late");
+    EXPECT_TRUE(IsOutsideWaitOpen());
+    Seconds(0.3);
+    EXPECT_TRUE(IsOutsideWaitOpen());
+    HostCallbacks::LoginSuccess(true, true, "A1#@!Kim");
+    EXPECT_FALSE(IsOutsideWaitOpen());
+    Seconds(0.3);
+    EXPECT_EQ(m_title->GetMessageLine()->getString(), "Check your information.");
+    EXPECT_EQ(NetworkPopups(), 0);
+}
+
 // The host's own answer ends the wait when it arrives, before the title's poll takes it, and
 // a push id the host delivered at its start is not waited for again: frames run free from
 // the answer on, as they do once a request's reply is in.
