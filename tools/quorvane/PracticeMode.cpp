@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "GameHand.h"
 #include "app/LoadingScene.h"
 #include "app/UiHelpers.h"
 #include "base/Log.h"
@@ -20,19 +21,6 @@ using namespace game;
 namespace {
 
 constexpr int kFrameHookPriority = 0;
-
-GameLayer* RunningGame() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) {
-        return nullptr;
-    }
-    for (engine::Node* child : scene->getChildren()) {
-        if (auto* game = dynamic_cast<GameLayer*>(child)) {
-            return game;
-        }
-    }
-    return nullptr;
-}
 
 void PrintCounters(int game) {
     const UserData& record = *g_pUserData;
@@ -65,7 +53,7 @@ engine::Scene* PracticeMode::CreateFirstScene() {
 
 void PracticeMode::OnFrame(float dt) {
     m_gameSeconds += dt;
-    GameLayer* game = RunningGame();
+    GameLayer* game = GameHand::RunningGame();
     if (!game) {
         m_resultSeconds.reset();
         return;  // the loader between two games, or another screen

@@ -70,15 +70,6 @@ void VisitSeen(engine::Node* root, const std::function<void(engine::Node&)>& vis
     }
 }
 
-// A finger reaches only what lies on the screen (a window slid away still takes touches).
-bool InsideVisibleArea(float x, float y) {
-    const engine::Director* director = engine::Director::getInstance();
-    const engine::Vec2 origin = director->getVisibleOrigin();
-    const engine::Size size = director->getVisibleSize();
-    return x >= origin.x && x <= origin.x + size.width && y >= origin.y &&
-           y <= origin.y + size.height;
-}
-
 // The topmost widget under `root` that `matches` and would take a press at its centre.
 engine::ui::Widget* FindPressableIn(engine::Node* root,
                                     const std::function<bool(const engine::Node&)>& matches) {
@@ -91,7 +82,7 @@ engine::ui::Widget* FindPressableIn(engine::Node* root,
         float x = 0.0f;
         float y = 0.0f;
         SceneInspector::CentreOf(*widget, x, y);
-        if (InsideVisibleArea(x, y) && widget->canTakeTouchAt(engine::Vec2(x, y))) {
+        if (SceneInspector::InsideVisibleArea(x, y) && widget->canTakeTouchAt(engine::Vec2(x, y))) {
             found = widget;
         }
     });

@@ -20,14 +20,6 @@ bool IsSeen(const engine::Node& node) {
     return node.isVisible() && node.getDisplayedOpacity() > 0;
 }
 
-bool InsideVisibleArea(float x, float y) {
-    const engine::Director* director = engine::Director::getInstance();
-    const engine::Vec2 origin = director->getVisibleOrigin();
-    const engine::Size size = director->getVisibleSize();
-    return x >= origin.x && x <= origin.x + size.width && y >= origin.y &&
-           y <= origin.y + size.height;
-}
-
 // Every seen node below `node` (itself included), in drawing order: bottom first.
 void VisitSeen(engine::Node* node, const std::function<void(engine::Node&)>& visit) {
     if (!IsSeen(*node)) {
@@ -61,7 +53,7 @@ bool CanTakePress(engine::ui::Widget& widget) {
     float x = 0.0f;
     float y = 0.0f;
     SceneInspector::CentreOf(widget, x, y);
-    return widget.isTouchEnabled() && InsideVisibleArea(x, y) &&
+    return widget.isTouchEnabled() && SceneInspector::InsideVisibleArea(x, y) &&
            widget.canTakeTouchAt(engine::Vec2(x, y));
 }
 
@@ -115,6 +107,14 @@ std::vector<OpenPopup> SceneInspector::Popups() const {
         }
     });
     return popups;
+}
+
+bool SceneInspector::InsideVisibleArea(float x, float y) {
+    const engine::Director* director = engine::Director::getInstance();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const engine::Size size = director->getVisibleSize();
+    return x >= origin.x && x <= origin.x + size.width && y >= origin.y &&
+           y <= origin.y + size.height;
 }
 
 bool SceneInspector::IsShowing(const std::string& name) const {

@@ -59,6 +59,9 @@ public:
 
     // The design point at a widget's centre.
     static void CentreOf(const engine::Node& node, float& x, float& y);
+    // Whether a design point lies on the screen: a finger reaches only that (a window slid
+    // away still takes touches).
+    static bool InsideVisibleArea(float x, float y);
 
 private:
     engine::Scene* m_scene = nullptr;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "ThrownText.h"
 #include "cipher/AESEncrypt.h"
 #include "cipher/EncData.h"
 
@@ -26,14 +27,7 @@ protected:
     CAESEncrypt aes_;
 };
 
-std::string ThrownText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const CCipherError& error) {
-        return error.what();
-    }
-    return "(nothing thrown)";
-}
+using game_test::ThrownText;
 
 TEST_F(CipherFacade, HexLengthIsThirtyTwoDigitsPerStartedBlock) {
     struct Case {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ThrownText.h"
 #include "cipher/Rijndael.h"
 
 using namespace game;
@@ -190,14 +191,7 @@ TEST(RijndaelKeying, RoundsFollowTheLongerOfKeyAndBlock) {
     }
 }
 
-std::string ThrownText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const CCipherError& error) {
-        return error.what();
-    }
-    return "(nothing thrown)";
-}
+using game_test::ThrownText;
 
 TEST(RijndaelMisuse, EveryFailureThrowsItsText) {
     const char key[32] = {};
