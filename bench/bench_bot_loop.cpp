@@ -7,11 +7,12 @@
 // worst frame of every screen, as the bot measures them (the frames themselves, without the
 // waits that keep game time from outrunning the server's answers), the frames between two
 // screens too (LoadingScene: the scene loader, where the next screen is built;
-// TransitionFade: the fade). Goals: no frame of any
-// screen over 2 ms; a whole loop under 2 s of wall time besides the game's own 60 s, which
-// runs as fast as the machine allows. Two servers: one with its default quiet window for a
-// request whose last field is open (the version check, the notice and the rewards each wait
-// it out), and one with the 10 ms window make run's server uses.
+// TransitionFade: the fade); beside each, as cpu_ms_, the most processor time the frame-loop
+// thread used in one frame (a frame's wall time on a shared machine also holds the time
+// others had its core). Goals: no frame of any screen over 2 ms; a whole loop under 2 s of wall
+// time besides the game's own 60 s, which runs as fast as the machine allows. Two servers: one with
+// its default quiet window for a request whose last field is open (the version check, the notice
+// and the rewards each wait it out), and one with the 10 ms window make run's server uses.
 //   bench_bot_loop --benchmark_repetitions=3
 
 #include <benchmark/benchmark.h>
@@ -39,9 +40,11 @@ using quorvane::test::TempDir;
 
 constexpr const char* kFieldKey = "BenchBotLoop0001";
 
-// "bot: loop 1 took 1.234 s of wall time" and "bot: worst frame of NAME: 0.123 ms".
+// "bot: loop 1 took 1.234 s of wall time", "bot: worst frame of NAME: 0.123 ms" and "bot:
+// most processor time in a frame of NAME: 0.100 ms".
 void ReadReport(const std::string& err, double& loopSeconds,
-                std::map<std::string, double>& worstMilliseconds) {
+                std::map<std::string, double>& worstMilliseconds,
+                std::map<std::string, double>& worstCpuMilliseconds) {
     std::istringstream lines(err);
     std::string line;
     while (std::getline(lines, line)) {
@@ -52,6 +55,11 @@ void ReadReport(const std::string& err, double& loopSeconds,
         } else if (std::sscanf(line.c_str(), "bot: worst frame of %127[^:]: %lf ms", name,
                                &value) == 2) {
             double& worst = worstMilliseconds[name];
+            worst = std::max(worst, value);
+        } else if (std::sscanf(line.c_str(),
+                               "bot: most processor time in a frame of %127[^:]: %lf ms", name,
+                               &value) == 2) {
+            double& worst = worstCpuMilliseconds[name];
             worst = std::max(worst, value);
         }
     }
@@ -65,6 +73,7 @@ void BM_WholeLoopByTheBot(benchmark::State& state, std::vector<std::string> serv
         return;
     }
     std::map<std::string, double> worst;
+    std::map<std::string, double> worstCpu;
     double totalLoop = 0.0;
     int runs = 0;
     for (auto _ : state) {
@@ -83,13 +92,16 @@ void BM_WholeLoopByTheBot(benchmark::State& state, std::vector<std::string> serv
             return;
         }
         double loop = 0.0;
-        ReadReport(run.err, loop, worst);
+        ReadReport(run.err, loop, worst, worstCpu);
         totalLoop += loop;
         ++runs;
     }
     state.counters["loop_s"] = runs ? totalLoop / runs : 0.0;
     for (const auto& [screen, milliseconds] : worst) {
         state.counters["worst_ms_" + screen] = milliseconds;
+    }
+    for (const auto& [screen, milliseconds] : worstCpu) {
+        state.counters["cpu_ms_" + screen] = milliseconds;
     }
 }
 BENCHMARK_CAPTURE(BM_WholeLoopByTheBot, server_default_quiet, std::vector<std::string>{})

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -52,6 +53,14 @@ constexpr int kWatchedTouchFrames = 5;
 double WallSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The processor time the frame-loop thread has used: a frame's wall time less the time the
+// system gave its core to others (a shared machine) or the thread waited.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 bool Seen(const engine::Node& node) {
@@ -191,6 +200,7 @@ engine::Backend* ProductBot::Wrap(engine::Backend& surface, ScriptRunner::ShotWr
         [this] {
             m_pace.BeforeFrame(engine::Director::getInstance()->getAnimationInterval());
             m_frameStart = WallSeconds();
+            m_frameCpuStart = ThreadCpuSeconds();
         },
         m_options.realTime);
     m_hand = std::make_unique<GameHand>(*m_backend);
@@ -209,7 +219,7 @@ int ProductBot::Finish() {
 void ProductBot::BetweenFrames() {
     // The frame that just ran: its wall time, charged to the view it ran on.
     if (m_frameStart >= 0.0 && !m_frameWroteShot) {
-        RecordFrame(WallSeconds() - m_frameStart);
+        RecordFrame(WallSeconds() - m_frameStart, ThreadCpuSeconds() - m_frameCpuStart);
     }
     m_frameWroteShot = false;
     if (m_exitCode) {
@@ -586,7 +596,7 @@ bool ProductBot::PressTagged(engine::Node* root, int tag) {
     return pressed;
 }
 
-void ProductBot::RecordFrame(double seconds) {
+void ProductBot::RecordFrame(double seconds, double cpuSeconds) {
     if (m_frameView.empty()) {
         return;
     }
@@ -599,6 +609,8 @@ void ProductBot::RecordFrame(double seconds) {
     }
     double& worst = m_worstFrame[screen];
     worst = std::max(worst, seconds);
+    double& worstCpu = m_worstFrameCpu[screen];
+    worstCpu = std::max(worstCpu, cpuSeconds);
 }
 
 void ProductBot::EndLoop() {
@@ -634,6 +646,12 @@ void ProductBot::Report() const {
         char line[160];
         std::snprintf(line, sizeof line, "bot: worst frame of %s: %.3f ms\n", screen.c_str(),
                       seconds * 1000.0);
+        m_err << line;
+    }
+    for (const auto& [screen, seconds] : m_worstFrameCpu) {
+        char line[160];
+        std::snprintf(line, sizeof line, "bot: most processor time in a frame of %s: %.3f ms\n",
+                      screen.c_str(), seconds * 1000.0);
         m_err << line;
     }
     m_err.flush();

@@ -37,7 +37,8 @@ class Widget;
 // At the end it reports on standard error the wall time of each loop and the worst frame of
 // every screen (without the frames that wrote a screenshot), the frames between two screens
 // under "LoadingScene" (the scene loader, where the next screen is built) and
-// "TransitionFade".
+// "TransitionFade", and for each the most processor time the frame-loop thread used in one
+// frame (on a shared machine a frame's wall time also holds the time others had its core).
 //
 // It stops with status 0 after the N-th game is back on the ranking screen; with status 4
 // (and an "error: bot: ..." line on standard error) when a screen stays without a way on
@@ -87,7 +88,8 @@ private:
     std::string ViewOf(engine::Scene* scene) const;
     // Starts the screenshot of a new view; true while the bot waits for it.
     bool ShootView(const std::string& view);
-    void RecordFrame(double seconds);
+    // The frame's wall time and the processor time the frame-loop thread used in it.
+    void RecordFrame(double seconds, double cpuSeconds);
     void EndLoop();
     void Fail(const std::string& message);
     void Done();
@@ -105,8 +107,10 @@ private:
     // Per frame: the view of the frame about to run and its start after the pace.
     std::string m_frameView;
     double m_frameStart = -1.0;
+    double m_frameCpuStart = 0.0;
     bool m_frameWroteShot = false;
     std::map<std::string, double> m_worstFrame;
+    std::map<std::string, double> m_worstFrameCpu;
 
     // Where the bot is.
     std::string m_view;
