@@ -38,6 +38,12 @@ constexpr RecordField kFields[] = {
     {ProfileKey::MaxObtainMoney, &UserData::GetObtainMoney, &UserData::SetObtainMoney},
     {ProfileKey::MaxMakeBomb, &UserData::GetMakeBombCount, &UserData::SetMakeBombCount},
     {ProfileKey::MissionIndex, &UserData::GetMissionIndex, &UserData::SetMissionIndex},
+    {ProfileKey::AddLv1, &UserData::GetUserLevelPlusTimeLevel,
+     &UserData::SetUserLevelPlusTimeLevel},
+    {ProfileKey::AddLv2, &UserData::GetUserLevelPlusDefaultScoreLevel,
+     &UserData::SetUserLevelPlusDefaultScoreLevel},
+    {ProfileKey::AddLv3, &UserData::GetUserLevelPlusScoreLevel,
+     &UserData::SetUserLevelPlusScoreLevel},
 };
 
 // The keys of the result screen's save, in the table's order.
@@ -196,6 +202,21 @@ PendingSave WithAccountValues(const PendingSave& before, const CAccountProcess& 
     return save;
 }
 
+PendingSave FromAccountValues(const UserData& record, const std::string& player,
+                              const CAccountProcess& account) {
+    PendingSave save;
+    save.player = player;
+    for (const ProfileKeyRow& row : GetProfileKeyTable()) {
+        if (!IsSavedKey(row.key)) {
+            continue;
+        }
+        if (std::optional<std::int64_t> after = ShownNumber(account.GetProfileValue(row.key))) {
+            save.values.push_back({row.key, ShownValueOf(record, row.key), *after});
+        }
+    }
+    return save;
+}
+
 std::optional<PendingSave> Pending(const char* settingsKey, const std::string& player) {
     const std::string text = Settings()->getStringForKey(settingsKey, "");
     if (text.empty()) {
@@ -249,6 +270,15 @@ bool ResultKeptOnDisk() {
     if (!Settings()->flush()) {
         base::logAt(base::LogLevel::Warning,
                     "PendingSave the result's save could not be kept on disk; it goes out all "
+                    "the same");
+    }
+    return true;
+}
+
+bool UpgradeKeptOnDisk() {
+    if (!Settings()->flush()) {
+        base::logAt(base::LogLevel::Warning,
+                    "PendingSave the upgrade's save could not be kept on disk; it goes out all "
                     "the same");
     }
     return true;

@@ -45,6 +45,10 @@ namespace pending_save {
 // The settings-store keys of the two awaited saves.
 inline constexpr const char* kStartKey = "ready_pending_start";
 inline constexpr const char* kResultKey = "result_pending_save";
+// An ability upgrade's save: nothing is sent for it at the next start (a level stored with its
+// price keeps the player whole), but a server holding it tells that the save carried a store
+// credit then pending (screens/StoreCredit.h), which must then not be sent again.
+inline constexpr const char* kUpgradeKey = "ready_pending_upgrade";
 
 // The start save of the working copies in the record: the free and the bought money, and the
 // stock of every item a slot takes from the stock (`stockItems`, item indices, -1 for none).
@@ -56,6 +60,10 @@ PendingSave ResultBefore(const UserData& record, const std::string& player);
 // The same with the values the account object now carries as "after"; keys it does not set
 // are left out.
 PendingSave WithAccountValues(const PendingSave& before, const CAccountProcess& account);
+// Every key the account object sets that these saves know: the record's value as "before",
+// the account's as "after".
+PendingSave FromAccountValues(const UserData& record, const std::string& player,
+                              const CAccountProcess& account);
 
 // The awaited save of this player under the key, if any (an entry that cannot be read counts
 // as none and is logged).
@@ -74,6 +82,9 @@ bool StartKeptOnDisk();
 // The result's save goes out even then (true, logged): the game was played, the server storing
 // it is then its only keeping, and holding it back would hold the player at the retry popup.
 bool ResultKeptOnDisk();
+// The upgrade's save goes out even then (true, logged): a level stored with its price keeps the
+// player whole whatever becomes of its answer.
+bool UpgradeKeptOnDisk();
 
 // What the record read from the server holds for the save's keys.
 enum class Side { Before, After };

@@ -63,6 +63,12 @@ void ReadyGame::StartGame(engine::ui::Button* button) {
                     "ReadyGame::StartGame the start save cannot be kept until it is answered");
     }
     pending_save::SetAccountValues(*g_accountProcess, start, pending_save::Side::After);
+    // The bought money comes from the record, which holds any store credit still pending: the
+    // save carries the credit, its purchase count too (a hand-back leaves the count as it is).
+    if (std::optional<StoreCredit> credit = store_credit::Pending(g_pUserData->GetUserID())) {
+        g_accountProcess->SetProfileValue(ProfileKey::ItemBuyCount,
+                                          std::to_string(credit->countAfter));
+    }
     // The entry is on disk before the save goes out; the request thread waits for it.
     StartRequest(ChangeUserInfo, pending_save::StartKeptOnDisk);
     schedule(&ReadyGame::CheckChangeUserInfo, kPollSeconds);
@@ -78,6 +84,10 @@ void ReadyGame::CheckChangeUserInfo(float) {
                   g_bCheckError ? "transport" : g_accountProcess->GetResultCode().c_str());
         if (m_upgradeSavePending) {
             unschedule(&ReadyGame::CheckConfirm);
+            if (!g_bCheckError) {
+                // A refusal is the server's decision: the upgrade was not stored.
+                pending_save::Clear(pending_save::kUpgradeKey);
+            }
         }
         // Nothing was committed: the real money, stock and levels stay as the server has them.
         ShowPopup(kNetworkPopup);
@@ -91,6 +101,7 @@ void ReadyGame::CheckChangeUserInfo(float) {
         store_credit::Resolve(*credit);
     }
     if (m_upgradeSavePending) {
+        pending_save::Clear(pending_save::kUpgradeKey);
         CommitUpgrade();
         return;
     }

@@ -2,8 +2,11 @@
 // the choice of an ability and the purchase of its next level, saved to the game server at
 // once behind a confirmation panel shown for at least one second.
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "app/UiHelpers.h"
+#include "base/Log.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/text/Label.h"
@@ -11,7 +14,9 @@
 #include "net/AccountProcess.h"
 #include "net/RequestRunner.h"
 #include "screens/AbilityUpgrade.h"
+#include "screens/PendingSave.h"
 #include "screens/ReadyGame.h"
+#include "screens/StoreCredit.h"
 #include "state/Globals.h"
 
 namespace game {
@@ -323,8 +328,21 @@ void ReadyGame::BuyLevel(Button* button) {
     g_accountProcess->SetProfileValue(
         ProfileKey::PaidMoney,
         std::to_string((user.GetBuyMoney() - m_upgradePayment.boughtTenfold) / 10));
+    // The bought money comes from the record, which holds any store credit still pending: the
+    // save carries the credit, its purchase count too. It is kept until the server answers,
+    // so that the next start knows, should the answer be lost, whether the server has it.
+    if (std::optional<StoreCredit> credit = store_credit::Pending(user.GetUserID())) {
+        g_accountProcess->SetProfileValue(ProfileKey::ItemBuyCount,
+                                          std::to_string(credit->countAfter));
+    }
+    if (!pending_save::Keep(
+            pending_save::kUpgradeKey,
+            pending_save::FromAccountValues(user, user.GetUserID(), *g_accountProcess))) {
+        base::logAt(base::LogLevel::Warning,
+                    "ReadyGame::BuyLevel the upgrade's save cannot be kept until it is answered");
+    }
     m_overlayOpen = true;
-    StartRequest(ChangeUserInfo);
+    StartRequest(ChangeUserInfo, pending_save::UpgradeKeptOnDisk);
     schedule(&ReadyGame::CheckChangeUserInfo, kPollSeconds);
     schedule(&ReadyGame::CheckConfirm, kPollSeconds);
 }

@@ -88,6 +88,7 @@ public:
     void CheckPendingStart(float dt);
     bool SettlePendingResult();
     void CheckPendingResult(float dt);
+    void SettlePendingUpgrade();
     void ContinueAfterPendingSaves(bool saveStarted);
     bool DeliverPendingCredit();
     void CheckPendingCredit(float dt);

@@ -275,9 +275,36 @@ void TitleScene::CheckPendingResult(float) {
     ContinueAfterPendingSaves(false);
 }
 
+// An ability upgrade's save of an earlier run whose answer never came. Nothing is sent for it:
+// a level stored with its price keeps the player whole, one not stored cost nothing. But when
+// the server holds it, it carried any store credit then pending (the save wrote the bought
+// money from a record that held the credit): the credit is stored, and sending it now would
+// credit twice should the upgrade's price equal the credit (the server's bought money would
+// then read as the credit's "before").
+void TitleScene::SettlePendingUpgrade() {
+    std::optional<PendingSave> upgrade =
+        pending_save::Pending(pending_save::kUpgradeKey, g_UserData.GetUserID());
+    if (!upgrade) {
+        return;
+    }
+    if (pending_save::Holds(*upgrade, g_UserData, pending_save::Side::After)) {
+        if (std::optional<StoreCredit> credit = store_credit::Pending(g_UserData.GetUserID())) {
+            base::log(
+                "TitleScene::SettlePendingUpgrade the unanswered upgrade carried the pending "
+                "purchase: it is stored");
+            store_credit::Resolve(*credit);
+        }
+    }
+    pending_save::Clear(pending_save::kUpgradeKey);
+}
+
 // After the awaited saves: the store's pending credit, then the item catalogue.
 void TitleScene::ContinueAfterPendingSaves(bool saveStarted) {
-    if (saveStarted || DeliverPendingCredit()) {
+    if (saveStarted) {
+        return;
+    }
+    SettlePendingUpgrade();
+    if (DeliverPendingCredit()) {
         return;
     }
     StartAndPoll(GetItemInfo, &TitleScene::CheckItemInfo);

@@ -102,7 +102,7 @@ TEST_F(PendingSaveTest, AnEntryThatCannotBeReadCountsAsNone) {
         "{\"player\":\"gPlayer\"}",
         "{\"player\":\"gPlayer\",\"values\":[{\"key\":\"FREE_MONEY\",\"before\":1000}]}",
         // Only the keys the start save writes can be handed back.
-        "{\"player\":\"gPlayer\",\"values\":[{\"key\":\"ADD_LV_1\",\"before\":1,\"after\":9}]}",
+        "{\"player\":\"gPlayer\",\"values\":[{\"key\":\"GCM_ID\",\"before\":1,\"after\":9}]}",
         "{\"player\":\"gPlayer\",\"values\":[{\"key\":\"FREE_MONEY\",\"before\":\"1000\","
         "\"after\":500}]}",
     };

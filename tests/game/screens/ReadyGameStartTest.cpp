@@ -208,6 +208,8 @@ TEST_F(ReadyGameStart, ASaveOfTheBoughtMoneyStoresAPendingPurchaseItCarries) {
         }
         EXPECT_EQ(OnServer(ProfileKey::PaidMoney), "0");
         EXPECT_EQ(OnServer(ProfileKey::FreeMoney), "1000");
+        // The purchase's count travels with it.
+        EXPECT_EQ(OnServer(ProfileKey::ItemBuyCount), "1");
         EXPECT_FALSE(store_credit::Pending(g_UserData.GetUserID()));
         // The start's own entry is gone too: the game that follows uses what it bought.
         EXPECT_FALSE(pending_save::Pending(pending_save::kStartKey, g_UserData.GetUserID()));

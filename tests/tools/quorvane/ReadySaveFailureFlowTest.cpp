@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "ReadyFlowFixture.h"
+#include "base/JsonValue.h"
+#include "base/JsonWriter.h"
 #include "support/BreakingProxy.h"
 #include "support/ProgramRun.h"
 #include "support/TextSearch.h"
@@ -228,6 +230,52 @@ TEST_F(ReadySaveFailureFlow, AStartStoredWithoutAGameIsHandedBackOnceAtTheNextSt
         EXPECT_EQ(Stored("FREE_MONEY"), c.free);
         EXPECT_EQ(Stored("PAID_MONEY"), c.paid);
         EXPECT_EQ(Stored("ITEM4"), c.item4);
+    }
+}
+
+// A store purchase of 300 whose update failed is pending on the device (the record held it),
+// and an upgrade that spent exactly those 300 bought money went out without an answer: the
+// device keeps both. When the server holds the upgrade, the upgrade carried the purchase: the
+// next start sends nothing (the server's 0 bought money is then the credit's "before", and
+// sending it would credit the 300 twice). When the upgrade never arrived, the purchase is sent.
+TEST_F(ReadySaveFailureFlow, AnUnansweredUpgradeThatCarriedAPendingPurchaseIsNotCreditedTwice) {
+    const struct {
+        const char* name;
+        const char* database;
+        const char* server;                // what the server holds at the next start
+        const char *paid, *count, *level;  // what it holds after it
+    } cases[] = {
+        {"upgrade stored", "carried", "FREE_MONEY=1000 PAID_MONEY=0 ADD_LV_1=1 ITEM_BUY_COUNT=1",
+         "0", "1", "1"},
+        {"upgrade never arrived", "lacking",
+         "FREE_MONEY=1000 PAID_MONEY=0 ADD_LV_1=0 ITEM_BUY_COUNT=0", "300", "1", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(StartServer(std::string("upgrade-credit-") + c.database + ".db"));
+        ASSERT_NO_FATAL_FAILURE(Prepare(std::string(c.server) + " IL_IS_COMPENSATE=1"));
+        const std::string credit = std::string("{\"player\":\"") + kPlayerId +
+                                   "\",\"paidBefore\":0,\"paidAfter\":300,\"countAfter\":1,"
+                                   "\"price\":330}";
+        const std::string upgrade =
+            std::string("{\"player\":\"") + kPlayerId +
+            "\",\"values\":[{\"key\":\"PAID_MONEY\",\"before\":300,\"after\":0},"
+            "{\"key\":\"FREE_MONEY\",\"before\":1000,\"after\":1000},"
+            "{\"key\":\"ADD_LV_1\",\"before\":0,\"after\":1}]}";
+        base::JsonValue settings = base::JsonValue::makeObject();
+        settings.set("Used_App", base::JsonValue(true))
+            .set("store_pending_credit", base::JsonValue(credit))
+            .set("ready_pending_upgrade", base::JsonValue(upgrade));
+        m_dir.WriteFile("home/settings.json", base::writeJsonCompact(settings));
+
+        const ScriptResult next = RunNextStart("state\n", m_server->Address());
+        ASSERT_EQ(next.exitCode, 0) << next.err;
+        EXPECT_EQ(Stored("PAID_MONEY"), c.paid);
+        EXPECT_EQ(Stored("ITEM_BUY_COUNT"), c.count);
+        EXPECT_EQ(Stored("ADD_LV_1"), c.level);
+        EXPECT_EQ(Stored("FREE_MONEY"), "1000");
+        EXPECT_FALSE(Has(SettingsText(), "store_pending_credit")) << SettingsText();
+        EXPECT_FALSE(Has(SettingsText(), "ready_pending_upgrade")) << SettingsText();
     }
 }
 
