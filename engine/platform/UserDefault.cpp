@@ -97,11 +97,14 @@ UserDefault::UserDefault(std::string filePath) : _filePath(std::move(filePath)) 
 
 UserDefault::~UserDefault() {
     {
-        std::lock_guard<std::mutex> lock(_mutex);
+        std::unique_lock<std::mutex> lock(_mutex);
         _stopping = true;
         if (!_pending.empty()) {
             // The last write: what is not on disk yet (also changes whose write failed before).
             ++_askedWrites;
+            if (_writerFailed) {
+                writeOnceLocked(lock);
+            }
         }
     }
     _wakeWriter.notify_one();

@@ -109,9 +109,6 @@ private:
 
     // Changes not yet written, one per key in the order the keys were first changed.
     std::vector<Change> _pending;
-    // Sets counted since the store was made, and how many of them the file holds.
-    std::uint64_t _setCount = 0;
-    std::uint64_t _writtenCount = 0;
     // Writes asked for (by sets and flushes) and writes finished; a flush waits for the first
     // write that starts after it asked.
     std::uint64_t _askedWrites = 0;
