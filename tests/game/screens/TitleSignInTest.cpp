@@ -156,11 +156,13 @@ TEST_F(TitleSignInTest, APushIdArrivingDuringTheSignInLeavesItsWaitOpen) {
     EXPECT_TRUE(IsOutsideWaitOpen());
     Seconds(0.3);
     EXPECT_TRUE(IsOutsideWaitOpen());
+    EXPECT_EQ(NetworkPopups(), 0);
     HostCallbacks::LoginSuccess(true, true, "A1#@!Kim");
     EXPECT_FALSE(IsOutsideWaitOpen());
+    // The sign-in was taken: the profile step follows (its request, which finds no server
+    // here, may fail with its own popup soon after, depending on the request thread).
     Seconds(0.3);
     EXPECT_EQ(m_title->GetMessageLine()->getString(), "Check your information.");
-    EXPECT_EQ(NetworkPopups(), 0);
 }
 
 // The host's own answer ends the wait when it arrives, before the title's poll takes it, and
@@ -181,9 +183,11 @@ TEST_F(TitleSignInTest, TheHostsAnswerEndsTheWaitOnArrivalAndADeliveredPushIdIsN
     EXPECT_FALSE(IsOutsideWaitOpen()) << "the push id is here: nothing is awaited";
     EXPECT_NE(m_title->GetMessageLine()->getString(), "Check your information.")
         << "the push id's poll is still to come";
+    EXPECT_EQ(NetworkPopups(), 0);
+    // The profile step follows (its request, which finds no server here, may fail with its
+    // own popup soon after, depending on the request thread).
     Seconds(0.2);
     EXPECT_EQ(m_title->GetMessageLine()->getString(), "Check your information.");
-    EXPECT_EQ(NetworkPopups(), 0);
 }
 
 }  // namespace
