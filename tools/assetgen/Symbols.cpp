@@ -236,6 +236,15 @@ void BlockClear(cairo_t* cr, const Colour& colour) {
     Finish(cr, Colour::Parse("#FFF4A0"), 0.06);
 }
 
+// The experience star alone: experience earned, without the doubling item's mark.
+void Experience(cairo_t* cr, const Colour& colour) {
+    StarPath(cr, 0, 0.05, 0.98, 0.62, 12);
+    Finish(cr, colour);
+    StarPath(cr, 0, 0.05, 0.4, 0.2, 4);
+    Finish(cr, {1, 1, 1, 1}, 0.0);
+}
+
+// The doubling item: the experience star with "x2" on it.
 void Exp(cairo_t* cr, const Colour& colour) {
     StarPath(cr, 0, 0.05, 0.98, 0.62, 12);
     Finish(cr, colour);
@@ -444,6 +453,7 @@ const std::map<std::string, SymbolFn>& Table() {
         {"grid", Grid},
         {"block-clear", BlockClear},
         {"exp", Exp},
+        {"experience", Experience},
         {"trophy", Trophy},
         {"podium", Podium},
         {"medal", Medal},
