@@ -22,6 +22,8 @@ db=${QUORVANE_RUN_DB:-$rundir/server.db}
 mkdir -p "$rundir"
 
 server_log="$rundir/server.log"
+# Made here: the background job opens it only when it gets to run, maybe after the first look.
+: >"$server_log"
 # The server waits for an open last field to stay quiet before it answers (a mobile network
 # may deliver a request's last piece late); on loopback the game's one write arrives whole,
 # so the local server's window is short and the title reaches its prompt in under a second.
