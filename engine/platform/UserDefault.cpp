@@ -18,6 +18,13 @@ namespace {
 std::mutex g_instanceMutex;
 std::unique_ptr<UserDefault> g_instance;
 
+// Shared stores that destroyInstance ended: kept, never freed, not even by the program's exit
+// (detached request threads may still call them while static objects are destroyed).
+std::vector<std::unique_ptr<UserDefault>>& EndedInstances() {
+    static auto* ended = new std::vector<std::unique_ptr<UserDefault>>;
+    return *ended;
+}
+
 // The object the file holds now: nullopt when the file is missing or unreadable (then
 // `unreadable` is set). A file that is not a settings file is moved aside and what can still
 // be read of it is returned and written back at once, so the values the game knows survive a
@@ -82,7 +89,10 @@ UserDefault* UserDefault::getInstance() {
 
 void UserDefault::destroyInstance() {
     std::lock_guard<std::mutex> lock(g_instanceMutex);
-    g_instance.reset();
+    if (g_instance) {
+        g_instance->endWriter();
+        EndedInstances().push_back(std::move(g_instance));
+    }
 }
 
 std::string UserDefault::defaultFilePath() {
@@ -96,20 +106,36 @@ UserDefault::UserDefault(std::string filePath) : _filePath(std::move(filePath)) 
 }
 
 UserDefault::~UserDefault() {
+    endWriter();
+    // A flush woken by the last write still has to take the mutex and leave.
+    std::unique_lock<std::mutex> lock(_mutex);
+    _flushLeft.wait(lock, [&] { return _flushing == 0; });
+}
+
+void UserDefault::endWriter() {
+    std::thread writer;
     {
         std::unique_lock<std::mutex> lock(_mutex);
+        if (_stopping) {
+            return;  // ended before
+        }
         _stopping = true;
+        if (!_writer.joinable()) {
+            _callersWrite = true;
+        }
         if (!_pending.empty()) {
             // The last write: what is not on disk yet (also changes whose write failed before).
             ++_askedWrites;
-            if (_writerFailed) {
+            if (_callersWrite) {
                 writeOnceLocked(lock);
             }
         }
+        writer = std::move(_writer);
     }
     _wakeWriter.notify_one();
-    if (_writer.joinable()) {
-        _writer.join();
+    if (writer.joinable()) {
+        // The writer serves every write asked for (waiting flushes included) before it stops.
+        writer.join();
     }
 }
 
@@ -167,11 +193,17 @@ bool UserDefault::deleteValueForKey(const char* key) {
 
 bool UserDefault::flush() {
     std::unique_lock<std::mutex> lock(_mutex);
+    ++_flushing;
     const std::uint64_t asked = askWriteLocked(lock);
     // The first write that ends at or after `asked` started after this call took the lock,
     // so it took every change set before it.
     _writeFinished.wait(lock, [&] { return _finishedWrites >= asked; });
-    return _lastWriteSucceeded;
+    const bool written = _lastWriteSucceeded;
+    // The last touch of the store: once the mutex is released the destructor may go on.
+    if (--_flushing == 0) {
+        _flushLeft.notify_all();
+    }
+    return written;
 }
 
 bool UserDefault::changeLocked(std::unique_lock<std::mutex>& lock, const char* key,
@@ -197,16 +229,16 @@ bool UserDefault::changeLocked(std::unique_lock<std::mutex>& lock, const char* k
 
 std::uint64_t UserDefault::askWriteLocked(std::unique_lock<std::mutex>& lock) {
     const std::uint64_t asked = ++_askedWrites;
-    if (!_writer.joinable() && !_writerFailed) {
+    if (!_callersWrite && !_stopping && !_writer.joinable()) {
         try {
             _writer = std::thread(&UserDefault::writerLoop, this);
         } catch (const std::system_error& error) {
             base::log("UserDefault: no writer thread (%s); writing on the caller's thread",
                       error.what());
-            _writerFailed = true;
+            _callersWrite = true;
         }
     }
-    if (_writerFailed) {
+    if (_callersWrite) {
         // Without a writer the caller writes, as the store did before it had one.
         writeOnceLocked(lock);
     } else {
@@ -220,13 +252,19 @@ void UserDefault::writerLoop() {
     for (;;) {
         _wakeWriter.wait(lock, [&] { return _askedWrites > _finishedWrites || _stopping; });
         if (_askedWrites == _finishedWrites) {
-            return;  // stopping, and the last write asked for is done
+            // Stopping, and the last write asked for is done: from now on callers write.
+            _callersWrite = true;
+            return;
         }
         writeOnceLocked(lock);
     }
 }
 
 void UserDefault::writeOnceLocked(std::unique_lock<std::mutex>& lock) {
+    // Callers writing themselves take turns: two writes of one file at once could each start
+    // from the file without the other's changes, and the later rename would drop them.
+    _writeFinished.wait(lock, [&] { return !_writing; });
+    _writing = true;
     const std::uint64_t serving = _askedWrites;
     std::vector<Change> changes = std::move(_pending);
     _pending.clear();
@@ -261,6 +299,7 @@ void UserDefault::writeOnceLocked(std::unique_lock<std::mutex>& lock) {
     }
     _lastWriteSucceeded = written;
     _finishedWrites = serving;
+    _writing = false;
     _writeFinished.notify_all();
 }
 

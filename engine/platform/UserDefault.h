@@ -23,8 +23,14 @@
 // A file that exists but cannot be read is never replaced (its other keys would be lost): the
 // write fails, is logged, and the changes wait for the next set or flush.
 //
-// All operations are thread-safe. The destructor (and so destroyInstance) writes what is not
-// written yet before it returns.
+// All operations are thread-safe. The destructor writes what is not written yet before it
+// returns, and waits for flushes other threads are still inside.
+//
+// The shared store is never freed: request threads run detached, keep its pointer
+// (getInstance, g_pUserKey) and may call it after the program has decided to end, so
+// destroyInstance ends it (writes what is left, stops its writer) and keeps it in memory for the
+// rest of the process. A store so ended still answers every call; its later sets and flushes
+// write on the caller's thread.
 
 #include <condition_variable>
 #include <cstdint>
@@ -46,7 +52,8 @@ public:
     // The store at defaultFilePath(), created on first use.
     static UserDefault* getInstance();
     // Writes what the shared store has not written yet and forgets it, so the next
-    // getInstance() reads the environment again (tests; the program's end).
+    // getInstance() reads the environment again (tests; the program's end). Its pointer stays
+    // valid (see above): a thread still holding it is never left with a freed store.
     static void destroyInstance();
     static std::string defaultFilePath();
 
@@ -95,6 +102,8 @@ private:
     // Asks for a write (starting the writer thread on the first one) and returns its number.
     std::uint64_t askWriteLocked(std::unique_lock<std::mutex>& lock);
     void writerLoop();
+    // Writes what is left and stops the writer; later writes run on the caller's thread.
+    void endWriter();
     // One write of every change waiting; _mutex is released while the file is read and
     // written, so sets and gets never wait for the disk.
     void writeOnceLocked(std::unique_lock<std::mutex>& lock);
@@ -115,8 +124,13 @@ private:
     std::uint64_t _finishedWrites = 0;
     bool _lastWriteSucceeded = true;
     bool _stopping = false;
-    // No thread could be started: the callers write themselves.
-    bool _writerFailed = false;
+    // No writer thread (none could be started, or it has ended): the callers write themselves.
+    bool _callersWrite = false;
+    // A write is being made (callers writing themselves take turns).
+    bool _writing = false;
+    // Threads inside flush(): the destructor waits until they have left.
+    int _flushing = 0;
+    std::condition_variable _flushLeft;
     std::condition_variable _wakeWriter;
     std::condition_variable _writeFinished;
     std::thread _writer;

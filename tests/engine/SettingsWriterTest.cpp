@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -244,6 +245,65 @@ TEST_F(SettingsWriterTest, TheEndOfAStoreWritesWhatIsLeft) {
     struct stat info {};
     ASSERT_EQ(::stat((m_dir.Path() + "/shared/settings.json").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// The program's end (destroyInstance) may come while a detached request thread waits in a
+// flush of the shared store, or before that thread has even reached its flush with the
+// pointer it holds: the flush still ends with its value on disk and the pointer stays usable
+// (a freed store here was a use after free).
+TEST_F(SettingsWriterTest, TheSharedStoreOutlivesItsEndForThreadsStillHoldingIt) {
+    ScopedEnv home("QUORVANE_HOME", m_dir.Path());
+    UserDefault::destroyInstance();
+    UserDefault* const store = UserDefault::getInstance();
+    ASSERT_TRUE(store->setIntegerForKey("before", 1));
+    ASSERT_TRUE(store->flush());
+    std::filesystem::remove(SettingsPath());
+    ASSERT_EQ(::mkfifo(SettingsPath().c_str(), 0600), 0);
+
+    ASSERT_TRUE(store->setIntegerForKey("kept", 7));  // the writer now waits on the pipe
+    std::atomic<bool> flushed{false};
+    std::thread request([store, &flushed] { flushed = store->flush(); });
+    std::thread end([] { UserDefault::destroyInstance(); });
+
+    const int pipe = ::open(SettingsPath().c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(pipe, 0);
+    const std::string text = R"({"before": 1})";
+    ASSERT_EQ(::write(pipe, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(pipe);
+    request.join();
+    end.join();
+    EXPECT_TRUE(flushed);
+    EXPECT_EQ(IntegerOnDisk(SettingsPath(), "kept"), 7);
+
+    // A thread that reaches the store only after its end: it answers and writes on that thread.
+    EXPECT_EQ(store->getIntegerForKey("kept"), 7);
+    ASSERT_TRUE(store->setIntegerForKey("late", 2));
+    EXPECT_TRUE(store->flush());
+    EXPECT_EQ(IntegerOnDisk(SettingsPath(), "late"), 2);
+    EXPECT_EQ(IntegerOnDisk(SettingsPath(), "kept"), 7);
+    UserDefault::destroyInstance();
+}
+
+// A store a caller owns is destroyed while another thread waits in its flush: the destructor
+// writes what is left and returns only once that flush has left the store.
+TEST_F(SettingsWriterTest, TheEndOfAStoreWaitsForAFlushInsideIt) {
+    auto store = std::make_unique<UserDefault>(SettingsPath());
+    ASSERT_TRUE(store->flush());
+    std::filesystem::remove(SettingsPath());
+    ASSERT_EQ(::mkfifo(SettingsPath().c_str(), 0600), 0);
+
+    ASSERT_TRUE(store->setIntegerForKey("kept", 3));
+    std::atomic<bool> flushed{false};
+    std::thread request([raw = store.get(), &flushed] { flushed = raw->flush(); });
+    std::thread end([&store] { store.reset(); });
+
+    const int pipe = ::open(SettingsPath().c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(pipe, 0);
+    ::close(pipe);  // an empty file: nothing was stored there
+    end.join();
+    request.join();
+    EXPECT_TRUE(flushed);
+    EXPECT_EQ(IntegerOnDisk(SettingsPath(), "kept"), 3);
 }
 
 // A process that sets the store without pause and is killed at any moment (SIGKILL: no end of

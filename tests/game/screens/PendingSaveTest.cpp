@@ -5,14 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
+#include "base/SettingsFile.h"
 #include "engine/platform/UserDefault.h"
 #include "net/AccountProcess.h"
+#include "net/RequestRunner.h"
 #include "state/Globals.h"
 #include "state/UserData.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -193,6 +201,57 @@ TEST(PendingSaveResult, TheResultsSaveHoldsTheKeysItSetsWithTheirEarlierValues) 
     EXPECT_EQ(record.GetCombo(), 90);
     EXPECT_EQ(record.GetScore(), 1234560);
     EXPECT_TRUE(pending_save::Holds(save, record, pending_save::Side::After));
+}
+
+// A request thread that reaches its disk wait late, after the program has ended the shared
+// settings store (main's end), as a thread the scheduler runs late does: the start save's
+// precondition still finds its entry written and the request goes on.
+std::mutex g_lateMutex;
+std::condition_variable g_lateWake;
+bool g_storeEnded = false;
+
+bool StartKeptOnDiskAfterTheEnd() {
+    std::unique_lock<std::mutex> lock(g_lateMutex);
+    g_lateWake.wait(lock, [] { return g_storeEnded; });
+    lock.unlock();
+    return pending_save::StartKeptOnDisk();
+}
+
+TEST(PendingSaveAtTheEndTest, AStartRequestReachingItsDiskWaitAfterTheProgramsEndStillFindsItKept) {
+    quorvane::test::TempDir dir;
+    quorvane::test::ScopedEnv home("QUORVANE_HOME", dir.Path());
+    quorvane::test::LogCapture log;
+    engine::UserDefault::destroyInstance();
+    engine::UserDefault* const previous = game::g_pUserKey;
+    game::CAccountProcess* const account = game::g_accountProcess;
+    game::g_accountProcess = nullptr;  // the request runs and fails at once: no server here
+    game::g_pUserKey = engine::UserDefault::getInstance();
+    const PendingSave start =
+        pending_save::StartFromWorkingCopies(RecordBeforeTheStart(), "gPlayer", {3, -1, -1});
+    ASSERT_TRUE(pending_save::Keep(pending_save::kStartKey, start));
+
+    ASSERT_TRUE(game::StartRequest(game::ChangeUserInfo, StartKeptOnDiskAfterTheEnd));
+    engine::UserDefault::destroyInstance();
+    {
+        std::lock_guard<std::mutex> lock(g_lateMutex);
+        g_storeEnded = true;
+    }
+    g_lateWake.notify_all();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!game::IsRequestFinished() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(game::IsRequestFinished());
+    // The precondition let the request run (it found no account object): not held back.
+    EXPECT_EQ(log.LinesContaining("ChangeUserInfo no request object").size(), 1u);
+    EXPECT_TRUE(log.LinesContaining("could not be kept on disk").empty());
+    const base::SettingsFileRead read = base::readSettingsFile(dir.Path() + "/settings.json");
+    ASSERT_EQ(read.state, base::SettingsFileRead::State::Read);
+    EXPECT_TRUE(read.values.contains(pending_save::kStartKey));
+
+    game::g_pUserKey = previous;
+    game::g_accountProcess = account;
+    engine::UserDefault::destroyInstance();
 }
 
 }  // namespace
