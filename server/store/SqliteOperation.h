@@ -12,6 +12,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "base/Log.h"
 #include "server/store/SqliteStore.h"
@@ -228,11 +229,21 @@ StoreStatus SqliteStore::RunRead(const char* operation, Body&& body) {
 
 template <typename Body>
 StoreStatus SqliteStore::RunInTransaction(const char* operation, Body&& body) {
+    return RunInTransaction(operation, std::forward<Body>(body), [] {});
+}
+
+template <typename Body, typename Committed>
+StoreStatus SqliteStore::RunInTransaction(const char* operation, Body&& body,
+                                          Committed&& committed) {
     return Run(operation, [&]() {
         Prepare("BEGIN IMMEDIATE").Run();
         try {
             const StoreStatus status = body();
             Prepare(status == StoreStatus::Ok ? "COMMIT" : "ROLLBACK").Run();
+            if (status == StoreStatus::Ok) {
+                // Still holding the writer: what follows a commit happens in commit order.
+                committed();
+            }
             return status;
         } catch (const SqliteError&) {
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -89,6 +89,10 @@ private:
     StoreStatus Run(const char* operation, Body&& body);
     template <typename Body>
     StoreStatus RunInTransaction(const char* operation, Body&& body);
+    // committed runs after a successful commit, before the next write can begin: for
+    // in-memory state that must change in the order the database's changes were made.
+    template <typename Body, typename Committed>
+    StoreStatus RunInTransaction(const char* operation, Body&& body, Committed&& committed);
     template <typename Body>
     StoreStatus RunRead(const char* operation, Body&& body);
 

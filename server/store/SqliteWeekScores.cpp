@@ -22,41 +22,47 @@ StoreStatus SqliteStore::SubmitScore(int weekKey, const std::string& id, const s
                                      std::int64_t score) {
     std::optional<WeekRankIndex::Entry> previous;
     std::optional<WeekRankIndex::Entry> newBest;
-    const StoreStatus status = RunInTransaction("SubmitScore", [&]() {
-        if (!PlayerExists(id)) {
-            return StoreStatus::NotFound;
-        }
-        Statement current = Prepare(
-            "SELECT score, reached_seq FROM week_scores WHERE week = ?1 AND player_id = ?2");
-        current.Bind(1, static_cast<std::int64_t>(weekKey)).Bind(2, id);
-        const bool entered = current.Step();
-        const std::int64_t best = entered ? current.Int(0) : 0;
-        if (entered) {
-            previous = WeekRankIndex::Entry{best, current.Int(1)};
-        }
-        if (entered && score <= best) {
-            Statement rename =
-                Prepare("UPDATE week_scores SET name = ?3 WHERE week = ?1 AND player_id = ?2");
-            rename.Bind(1, static_cast<std::int64_t>(weekKey)).Bind(2, id).Bind(3, name);
-            rename.Run();
+    const StoreStatus status = RunInTransaction(
+        "SubmitScore",
+        [&]() {
+            if (!PlayerExists(id)) {
+                return StoreStatus::NotFound;
+            }
+            Statement current = Prepare(
+                "SELECT score, reached_seq FROM week_scores WHERE week = ?1 AND player_id = ?2");
+            current.Bind(1, static_cast<std::int64_t>(weekKey)).Bind(2, id);
+            const bool entered = current.Step();
+            const std::int64_t best = entered ? current.Int(0) : 0;
+            if (entered) {
+                previous = WeekRankIndex::Entry{best, current.Int(1)};
+            }
+            if (entered && score <= best) {
+                Statement rename =
+                    Prepare("UPDATE week_scores SET name = ?3 WHERE week = ?1 AND player_id = ?2");
+                rename.Bind(1, static_cast<std::int64_t>(weekKey)).Bind(2, id).Bind(3, name);
+                rename.Run();
+                return StoreStatus::Ok;
+            }
+            // A new best is reached now: behind everyone who reached the same score before.
+            const std::int64_t reached = NextCounter("score_seq");
+            Statement upsert = Prepare(
+                "INSERT INTO week_scores (week, player_id, name, score, reached_seq) "
+                "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (week, player_id) DO UPDATE SET "
+                "name = excluded.name, score = excluded.score, reached_seq = excluded.reached_seq");
+            upsert.Bind(1, static_cast<std::int64_t>(weekKey)).Bind(2, id).Bind(3, name);
+            upsert.Bind(4, score).Bind(5, reached);
+            upsert.Run();
+            newBest = WeekRankIndex::Entry{score, reached};
             return StoreStatus::Ok;
-        }
-        // A new best is reached now: behind everyone who reached the same score before.
-        const std::int64_t reached = NextCounter("score_seq");
-        Statement upsert = Prepare(
-            "INSERT INTO week_scores (week, player_id, name, score, reached_seq) "
-            "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (week, player_id) DO UPDATE SET "
-            "name = excluded.name, score = excluded.score, reached_seq = excluded.reached_seq");
-        upsert.Bind(1, static_cast<std::int64_t>(weekKey)).Bind(2, id).Bind(3, name);
-        upsert.Bind(4, score).Bind(5, reached);
-        upsert.Run();
-        newBest = WeekRankIndex::Entry{score, reached};
-        return StoreStatus::Ok;
-    });
-    // Only what was committed reaches the index.
-    if (status == StoreStatus::Ok && newBest) {
-        m_rankIndex.Replace(weekKey, previous, *newBest);
-    }
+        },
+        [&]() {
+            // Only what was committed reaches the index, and in commit order: two bests of one
+            // player committed one after the other and indexed the other way round would leave
+            // both in the index (the second's previous entry not yet there to replace).
+            if (newBest) {
+                m_rankIndex.Replace(weekKey, previous, *newBest);
+            }
+        });
     m_profileCache.Forget(id);
     return status;
 }
