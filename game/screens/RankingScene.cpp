@@ -400,6 +400,13 @@ void RankingScene::CheckRankMy(float) {
         return;
     }
     FillOwnPlace(false, g_rankingProcess->GetMyRankingList());
+    m_lastReplyIn = true;
+    if (m_pendingLists.empty()) {
+        FinishLoading();
+    }
+}
+
+void RankingScene::FinishLoading() {
     RemoveSpinner();
     ArmButtons();
     SetKeyboard();
@@ -409,19 +416,40 @@ void RankingScene::CheckRankMy(float) {
 // --- filling the lists ----------------------------------------------------------------
 
 void RankingScene::FillList(bool lastWeek, const std::vector<CRanking>& entries) {
-    engine::ui::ListView* list = GetList(lastWeek);
-    for (int i = 0; i < kListRows; ++i) {
+    const bool filling = !m_pendingLists.empty();
+    m_pendingLists.push_back(PendingList{lastWeek, entries, 0});
+    // From the next frame on: the frame of the reply starts the next request.
+    if (!filling) {
+        schedule(&RankingScene::FillListRows);
+    }
+}
+
+void RankingScene::FillListRows(float) {
+    for (int built = 0; built < kRowsPerFrame && !m_pendingLists.empty(); ++built) {
+        PendingList& pending = m_pendingLists.front();
+        engine::ui::ListView* list = GetList(pending.lastWeek);
+        const int i = pending.nextRow++;
         engine::ui::Widget* row = m_rowTemplate->clone();
         row->setVisible(true);
         row->setTag(kFirstListRowTag + i);
         list->pushBackCustomItem(row);
-        if (static_cast<std::size_t>(i) < entries.size()) {
-            FillRankingRow(row, entries[static_cast<std::size_t>(i)], kPlainRowStyle);
+        if (static_cast<std::size_t>(i) < pending.entries.size()) {
+            FillRankingRow(row, pending.entries[static_cast<std::size_t>(i)], kPlainRowStyle);
         } else {
             FillNotAvailableRow(row);
         }
+        if (pending.nextRow == kListRows) {
+            list->jumpToTop();
+            m_pendingLists.pop_front();
+        }
     }
-    list->jumpToTop();
+    if (!m_pendingLists.empty()) {
+        return;
+    }
+    unschedule(&RankingScene::FillListRows);
+    if (m_lastReplyIn && !m_ready) {
+        FinishLoading();
+    }
 }
 
 void RankingScene::FillOwnPlace(bool lastWeek, const std::vector<CRanking>& entries) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Widget.h"
+#include "net/RankingProcess.h"
 #include "net/RequestRunner.h"
 #include "screens/RankingClock.h"
 #include "state/HostScreens.h"
@@ -23,8 +25,6 @@ class ListView;
 }  // namespace engine::ui
 
 namespace game {
-
-class CRanking;
 
 // The home screen: the weekly ranking of all players (this week's and last week's top 50,
 // the player's own place between the player above and the player below), the countdown to
@@ -48,6 +48,10 @@ class CRanking;
 //   "img_rank_bg", "bt_last_rank"  children 0/1 shown alternately by the week switch
 //   buttons by tag: 100 start, 101 coin, 102 mission, 103 option, 104 help, 105 (no
 //   action), 106 the week switch.
+//
+// A list's 50 rows are built a few a frame (kRowsPerFrame), in rank order, so no frame
+// clones and draws them all; the screen is ready (spinner gone, buttons armed) only once
+// the last reply is in and the last row is built.
 class RankingScene : public engine::Layer, public HostButtonScreen {
 public:
     static constexpr const char* kName = "RankingScene";
@@ -75,6 +79,8 @@ public:
     static constexpr int kOverlayTag = 1000;
 
     static constexpr float kPollSeconds = 0.1f;
+    // Rows of a top-50 list built in one frame.
+    static constexpr int kRowsPerFrame = 10;
 
     // A scene node holding one ranking screen, for the scene loader.
     static engine::Scene* createScene();
@@ -92,6 +98,8 @@ public:
     void CheckRankMyLast(float dt);
     void CheckRankAll(float dt);
     void CheckRankMy(float dt);
+    // Builds the next rows of the lists that arrived, kRowsPerFrame a frame.
+    void FillListRows(float dt);
 
     // Writes the countdown text; the per-frame ticker of the countdown.
     void GetRemainTime();
@@ -149,6 +157,7 @@ private:
     void FillList(bool lastWeek, const std::vector<CRanking>& entries);
     void FillOwnPlace(bool lastWeek, const std::vector<CRanking>& entries);
     void StartCountdown();
+    void FinishLoading();
     void ArmButtons();
     void RemoveSpinner();
     void RemoveKeyboard();
@@ -171,6 +180,15 @@ private:
     bool m_ready = false;
     // A request of this screen was started and has not been polled to its end.
     bool m_requestInFlight = false;
+    // The lists whose rows are still to be built, in arrival order.
+    struct PendingList {
+        bool lastWeek = false;
+        std::vector<CRanking> entries;
+        int nextRow = 0;
+    };
+    std::deque<PendingList> m_pendingLists;
+    // The last reply (this week's own place) is in: loading ends with the last row.
+    bool m_lastReplyIn = false;
     std::vector<engine::ui::Button*> m_buttons;
     engine::EventListenerKeyboard* m_keyboardListener = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -301,6 +302,62 @@ TEST_F(RankingSceneTest, FiftyEntriesFillEveryRowInRankOrder) {
     EXPECT_EQ(g_MyBeforeRank.score, "1,000");
     EXPECT_EQ(g_pUserData->GetBeforeMyRank(), 55);
     EXPECT_EQ(g_nRankScore, 50);
+}
+
+TEST_F(RankingSceneTest, TheListsAreBuiltAFewRowsAFrameAndTheScreenIsReadyWithTheLastRow) {
+    StartServer();
+    Seed(kPlayerId, kPlayerName, 5);
+    for (int i = 0; i < 12; ++i) {
+        Seed("p" + std::to_string(i), "player " + std::to_string(i), 1000 + i);
+    }
+    SeedLastWeek({{"p1", 400}, {kPlayerId, 300}});
+    Open();
+    // Frames as long as a poll, each request answered before the next frame: the replies
+    // then come faster than the rows are built.
+    constexpr float kPollFrame = RankingScene::kPollSeconds;
+    bool ownPlaceSeenBeforeReady = false;
+    size_t shownRows = 0;
+    for (int frame = 0; frame < 100 && !m_screen->IsReady(); ++frame) {
+        ASSERT_TRUE(WaitForRequest());
+        m_backend.runFrames(1, kPollFrame);
+        ASSERT_EQ(g_nPopupIndex, 0);
+        const size_t rows = m_screen->GetList(true)->getItems().size() +
+                            m_screen->GetList(false)->getItems().size();
+        EXPECT_LE(rows - shownRows, static_cast<size_t>(RankingScene::kRowsPerFrame)) << frame;
+        shownRows = rows;
+        if (!m_screen->IsReady()) {
+            EXPECT_TRUE(m_screen->HasSpinner()) << frame;
+            EXPECT_FALSE(m_screen->GetButton(RankingScene::kStartTag)->isTouchEnabled()) << frame;
+            ownPlaceSeenBeforeReady =
+                ownPlaceSeenBeforeReady || TextsOf(OwnRow(false, 0)).rank == "13";
+        }
+    }
+    ASSERT_TRUE(m_screen->IsReady());
+    // The last reply was in while rows were still being built: ready waited for them.
+    EXPECT_TRUE(ownPlaceSeenBeforeReady);
+    EXPECT_FALSE(m_screen->HasSpinner());
+    EXPECT_TRUE(m_screen->GetButton(RankingScene::kStartTag)->isTouchEnabled());
+    for (bool lastWeek : {true, false}) {
+        SCOPED_TRACE(lastWeek ? "last week" : "this week");
+        ASSERT_EQ(m_screen->GetList(lastWeek)->getItems().size(), 50u);
+        for (int i = 0; i < 50; ++i) {
+            EXPECT_EQ(ListRow(lastWeek, i)->getTag(), 100 + i) << i;
+        }
+    }
+    for (int i = 0; i < 12; ++i) {
+        char score[8];
+        std::snprintf(score, sizeof score, "1,%03d", 11 - i);
+        EXPECT_EQ(TextsOf(ListRow(false, i)),
+                  (RowTexts{std::to_string(i + 1), score, "player " + std::to_string(11 - i)}))
+            << i;
+    }
+    EXPECT_EQ(TextsOf(ListRow(false, 12)), (RowTexts{"13", "5", kPlayerName}));
+    for (int i = 13; i < 50; ++i) {
+        EXPECT_EQ(TextsOf(ListRow(false, i)), kNotAvailable) << i;
+    }
+    EXPECT_EQ(TextsOf(ListRow(true, 0)), (RowTexts{"1", "400", "p1"}));
+    EXPECT_EQ(TextsOf(ListRow(true, 1)), (RowTexts{"2", "300", kPlayerId}));
+    EXPECT_EQ(TextsOf(ListRow(true, 2)), kNotAvailable);
 }
 
 TEST_F(RankingSceneTest, LongNamesAreCutToWholeCharactersWithin21Bytes) {
