@@ -49,6 +49,8 @@ public:
     // During a transition this is the transition scene itself.
     Scene* getRunningScene() const { return _runningScene; }
     bool isInTransition() const;
+    // A scene handed to replaceScene that has not entered yet.
+    bool hasSceneToEnter() const { return _nextScene.get() != nullptr; }
 
     // --- frame loop --------------------------------------------------------------------
     void tick(float dt);

@@ -10,9 +10,10 @@
 namespace game {
 
 // The loader between two screens: an empty scene that a screen replaces the running scene
-// with. The director releases the old screen before the loader enters, so when the loader's
+// with. The director releases the old screen before the loader enters, so once the loader's
 // entry has finished it builds the target `T::createScene()` and fades over to it in 1.0 s.
-// A screen is therefore never built while the one it replaces is alive.
+// A screen is therefore never built while the one it replaces is alive. The build runs in
+// the frame after the entry: the frame that released the old screen has done its share.
 //
 // While pictures or fonts are still being read in the background (the logo screen starts
 // reading the title screen's), the loader waits for them, frame after frame, before it
@@ -41,12 +42,14 @@ public:
 
     void onEnterTransitionDidFinish() override {
         engine::Layer::onEnterTransitionDidFinish();
-        if (!IsBackgroundLoadPending()) {
-            BuildTarget();
-            return;
+        // The frame that entered the loader has released the previous screen: the target
+        // is built in a later frame, so no frame does both.
+        if (IsBackgroundLoadPending()) {
+            m_loadWaitOpen = true;
+            BeginOutsideWait();
+        } else {
+            m_loadsArrived = true;
         }
-        m_loadWaitOpen = true;
-        BeginOutsideWait();
         schedule(
             [this](float) {
                 // The completions of the last loads run at the start of the tick after
@@ -66,6 +69,11 @@ private:
     static constexpr const char* kWaitKey = "LoadingScene::WaitForLoads";
 
     void BuildTarget() {
+        // Another screen was handed to the director meanwhile: it replaces the loader, which
+        // has nothing left to build.
+        if (engine::Director::getInstance()->hasSceneToEnter()) {
+            return;
+        }
         engine::Scene* target = T::createScene();
         if (target) {
             engine::Director::getInstance()->replaceScene(

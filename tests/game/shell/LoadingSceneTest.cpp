@@ -76,8 +76,28 @@ TEST_F(LoadingSceneTest, TheOldScreenIsDestroyedBeforeTheTargetIsBuilt) {
     Director()->replaceScene(loader.get());
     EXPECT_TRUE(g_events.empty());  // nothing is built before the loader runs
     m_backend.step();
+    // The frame that released the old screen builds nothing: the next one builds.
+    EXPECT_EQ(g_events, std::vector<std::string>{"ready destroyed"});
+    m_backend.step();
 
     const std::vector<std::string> expected = {"ready destroyed", "game createScene", "game init"};
+    EXPECT_EQ(g_events, expected);
+}
+
+TEST_F(LoadingSceneTest, ALoaderReplacedBeforeItsBuildBuildsNothing) {
+    Director()->runWithScene(ReadyScreen::createScene());
+    m_backend.step();
+    Director()->replaceScene(LoadingScene<GameScreen>::scene());
+    m_backend.step();  // the loader enters; the target is due in the next frame
+    g_events.clear();
+    engine::RefPtr<engine::Scene> other(ReadyScreen::createScene());
+    Director()->replaceScene(other.get());
+    m_backend.step();
+
+    const std::vector<std::string> expected = {"ready createScene", "ready init", "ready enter"};
+    EXPECT_EQ(g_events, expected);
+    EXPECT_EQ(Director()->getRunningScene(), other.get());
+    m_backend.advanceSeconds(1.2);
     EXPECT_EQ(g_events, expected);
 }
 
@@ -86,9 +106,9 @@ TEST_F(LoadingSceneTest, TheTargetFollowsThroughAOneSecondFade) {
     m_backend.step();
     engine::RefPtr<engine::Scene> loader(LoadingScene<GameScreen>::scene());
     Director()->replaceScene(loader.get());
-    m_backend.step();  // the loader enters and asks for the fade
+    m_backend.step();  // the loader enters
     EXPECT_EQ(Director()->getRunningScene(), loader.get());
-    m_backend.step();  // the fade starts
+    m_backend.step();  // the target is built and the fade starts
 
     auto* fade = dynamic_cast<engine::TransitionFade*>(Director()->getRunningScene());
     ASSERT_NE(fade, nullptr);
