@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/Log.h"
+#include "engine/platform/Language.h"
 #include "host/HostCallThread.h"
 #include "host/HostSettings.h"
 #include "host/JniCaller.h"
@@ -53,8 +54,13 @@ std::unique_ptr<JavaHost> JavaHost::Create(const JavaHostOptions& options) {
     const std::string classPathOption =
         "-Djava.class.path=" +
         (options.classPath.empty() ? DefaultHostJarPath() : options.classPath);
+    // The host's notices over the game speak the game's language (--lang may differ from the
+    // locale the JVM reads).
+    const std::string languageOption =
+        std::string("-Dquorvane.language=") + engine::Language::getCurrentLanguageCode();
     std::vector<JavaVMOption> vmOptions;
     vmOptions.push_back({const_cast<char*>(classPathOption.c_str()), nullptr});
+    vmOptions.push_back({const_cast<char*>(languageOption.c_str()), nullptr});
     for (const char* option : kBuiltInOptions) {
         vmOptions.push_back({const_cast<char*>(option), nullptr});
     }

@@ -51,6 +51,20 @@ std::string JavaSystemProperty(const char* name) {
     return text;
 }
 
+void SetJavaSystemProperty(const char* name, const std::string& value) {
+    JNIEnv* env = MainEnv();
+    jclass system = env->FindClass("java/lang/System");
+    jmethodID set = env->GetStaticMethodID(
+        system, "setProperty", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;");
+    jstring key = env->NewStringUTF(name);
+    jstring text = env->NewStringUTF(value.c_str());
+    env->DeleteLocalRef(env->CallStaticObjectMethod(system, set, key, text));
+    EXPECT_FALSE(env->ExceptionCheck());
+    env->DeleteLocalRef(text);
+    env->DeleteLocalRef(key);
+    env->DeleteLocalRef(system);
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -194,7 +208,7 @@ TEST_F(DesktopHostTest, TheWarmUpLeavesWhatTheFirstCallsDoAsItWas) {
     JniBridge::signIn();
     JniBridge::submitScore("LB_FIRST", 5000);
     Settle();
-    EXPECT_EQ(NoticeText(), "New best score 5000 on leaderboard LB_FIRST");
+    EXPECT_EQ(NoticeText(), "New best score: 5,000");
     ASSERT_TRUE(g_bLoginSuccess.load());
     const std::string id = g_pUserData->GetUserID();
     EXPECT_EQ(id.size(), 21u);
@@ -288,7 +302,7 @@ TEST_F(DesktopHostTest, ShareGoesToStandardOutputAndGivesTheButtonsBack) {
 
 // Scores and achievements are kept in the config folder as a Play Games account keeps them:
 // the best score of each leaderboard, an achievement unlocked once, the steps so far; each
-// change that counts shows its notice.
+// change that counts shows its notice (identifiers the host has no name for are not named).
 TEST_F(DesktopHostTest, PlayGamesKeepsTheBestScoresAndTheAchievementsInTheConfigFolder) {
     RunningScene();
     const std::string leaderboards = host_test::ConfigFolder() + "/leaderboards.properties";
@@ -298,17 +312,17 @@ TEST_F(DesktopHostTest, PlayGamesKeepsTheBestScoresAndTheAchievementsInTheConfig
 
     JniBridge::submitScore("LB_WEEK", 5000);
     Settle();
-    EXPECT_EQ(NoticeText(), "New best score 5000 on leaderboard LB_WEEK");
+    EXPECT_EQ(NoticeText(), "New best score: 5,000");
     JniBridge::submitScore("LB_WEEK", 3000);
     Settle();
-    EXPECT_EQ(NoticeText(), "Score 3000 submitted to leaderboard LB_WEEK (best 5000)");
+    EXPECT_EQ(NoticeText(), "Score 3,000 sent (best 5,000)");
     JniBridge::submitScore("LB_WEEK", 9000);
     JniBridge::unlockAchievement("ACH_A");
     JniBridge::unlockAchievement("ACH_A");
     JniBridge::incrementAchievement("ACH_B", 2);
     JniBridge::incrementAchievement("ACH_B", 3);
     Settle();
-    EXPECT_EQ(NoticeText(), "Achievement ACH_B: 5 steps");
+    EXPECT_EQ(NoticeText(), "Achievement progress: 5 steps");
 
     const std::string kept = ReadFile(leaderboards);
     EXPECT_NE(kept.find("LB_WEEK=9000"), std::string::npos) << kept;
@@ -319,10 +333,77 @@ TEST_F(DesktopHostTest, PlayGamesKeepsTheBestScoresAndTheAchievementsInTheConfig
     // The pages list what was kept.
     JniBridge::showLeaderboards();
     Settle();
-    EXPECT_EQ(NoticeText(), "Leaderboards: LB_WEEK 9000;");
+    EXPECT_EQ(NoticeText(), "Leaderboards: LB_WEEK 9,000;");
     JniBridge::showAchievements();
     Settle();
-    EXPECT_EQ(NoticeText(), "Achievements: ACH_A unlocked; ACH_B 5;");
+    EXPECT_EQ(NoticeText(), "Achievements: ACH_A unlocked; ACH_B 5 steps;");
+}
+
+// The notices speak the game's language (the JVM is told it at its creation) and name the
+// built-in leaderboard and achievements; scores have their digits grouped. The log line
+// keeps the identifiers and the config folder keeps the plain number, in either language.
+TEST_F(DesktopHostTest, NoticesSpeakTheGamesLanguageAndNameWhatTheHostKnows) {
+    const std::string leaderboard = DefaultHostSettings().leaderboardId;
+    const std::string achievement = DefaultHostSettings().achievementIds[0];
+    const std::string language = JavaSystemProperty("quorvane.language");
+    EXPECT_TRUE(language == "en" || language == "ko") << language;
+    struct Case {
+        const char* language;
+        const char* newBest;
+        const char* submitted;
+        const char* unlocked;
+        const char* shared;
+    } const cases[] = {
+        {"en", "New best score: 304,313 (Weekly ranking)",
+         "Score 1,200 sent to Weekly ranking (best 304,313)",
+         "Achievement unlocked: A Million Points", "Shared: 304,313"},
+        {"ko",
+         "\xEC\xB5\x9C\xEA\xB3\xA0 \xEC\xA0\x90\xEC\x88\x98 \xEA\xB0\xB1\xEC\x8B\xA0! "
+         "304,313\xEC\xA0\x90 (\xEC\xA3\xBC\xEA\xB0\x84 \xEB\x9E\xAD\xED\x82\xB9)",
+         "\xEC\xA3\xBC\xEA\xB0\x84 \xEB\x9E\xAD\xED\x82\xB9\xEC\x97\x90 1,200\xEC\xA0\x90 "
+         "\xEB\x93\xB1\xEB\xA1\x9D (\xEC\xB5\x9C\xEA\xB3\xA0 304,313\xEC\xA0\x90)",
+         "\xEC\x97\x85\xEC\xA0\x81 \xEB\x8B\xAC\xEC\x84\xB1: \xEB\xB0\xB1\xEB\xA7\x8C \xEC\xA0\x90 "
+         "\xEB\x8F\x8C\xED\x8C\x8C",
+         "\xEA\xB3\xB5\xEC\x9C\xA0\xED\x96\x88\xEC\x8A\xB5\xEB\x8B\x88\xEB\x8B\xA4: 304,313"},
+    };
+    host_test::CountingButtonScreen result;
+    g_pGameResult = &result;
+    RunningScene();
+    const std::string leaderboards = host_test::ConfigFolder() + "/leaderboards.properties";
+    const std::string achievements = host_test::ConfigFolder() + "/achievements.properties";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetJavaSystemProperty("quorvane.language", c.language);
+        std::remove(leaderboards.c_str());
+        std::remove(achievements.c_str());
+
+        ::testing::internal::CaptureStderr();
+        JniBridge::submitScore(leaderboard, 304313);
+        Settle();
+        EXPECT_EQ(NoticeText(), c.newBest);
+        JniBridge::submitScore(leaderboard, 1200);
+        Settle();
+        EXPECT_EQ(NoticeText(), c.submitted);
+        JniBridge::unlockAchievement(achievement);
+        Settle();
+        EXPECT_EQ(NoticeText(), c.unlocked);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("New best score 304313 on leaderboard " + leaderboard),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("Achievement unlocked: " + achievement), std::string::npos) << log;
+
+        ::testing::internal::CaptureStdout();
+        JniBridge::shareSendMsg("304,313");
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "304,313\n");
+        Settle();
+        EXPECT_EQ(NoticeText(), c.shared);
+
+        EXPECT_NE(ReadFile(leaderboards).find(leaderboard + "=304313"), std::string::npos);
+        EXPECT_NE(ReadFile(achievements).find(achievement + "=unlocked"), std::string::npos);
+    }
+    SetJavaSystemProperty("quorvane.language", language);
+    g_pGameResult = nullptr;
 }
 
 }  // namespace

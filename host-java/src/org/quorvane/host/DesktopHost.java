@@ -109,6 +109,7 @@ public final class DesktopHost {
             records.load(new ByteArrayInputStream(out.toByteArray()));
             new TreeMap<>(records).entrySet();
             Files.exists(ConfigFolder.path().resolve(DesktopPlayGames.LEADERBOARDS_FILE));
+            NoticeWords.names();
         } catch (IOException e) {
             log("warm-up: " + e.getMessage());
         }
@@ -279,7 +280,7 @@ public final class DesktopHost {
         byte[] line = utf8(text + "\n");
         System.out.write(line, 0, line.length);
         System.out.flush();
-        notice("Shared: " + text);
+        notice("Shared: " + text, NoticeWords.forGame().shared(text));
         // The share sheet has closed: the device's host gives the result screen its buttons
         // back with this code.
         submit(() -> SetButtonEnable(10000));
@@ -442,7 +443,7 @@ public final class DesktopHost {
 
     /** A Play Games step whose notice (null for none) is shown and logged. */
     private interface PlayGamesStep {
-        String run() throws IOException;
+        DesktopPlayGames.Told run() throws IOException;
     }
 
     /**
@@ -454,9 +455,9 @@ public final class DesktopHost {
     private static void playGames(PlayGamesStep step) {
         submit(() -> {
             try {
-                String text = step.run();
-                if (text != null) {
-                    notice(text);
+                DesktopPlayGames.Told told = step.run();
+                if (told != null) {
+                    notice(told.logLine, told.notice);
                 }
             } catch (IOException e) {
                 log("Play Games record unwritable: " + e.getMessage());
@@ -464,9 +465,12 @@ public final class DesktopHost {
         });
     }
 
-    /** The line in the log, and the notice over the game when the native side shows one. */
-    private static void notice(String text) {
-        log(text);
+    /**
+     * The line in the log (in English, naming identifiers), and the notice over the game (in
+     * the game's language) when the native side shows one.
+     */
+    private static void notice(String logLine, String text) {
+        log(logLine);
         try {
             ShowNotice(utf8(text));
         } catch (UnsatisfiedLinkError e) {
