@@ -274,6 +274,9 @@ void GameResult::SettleRanking() {
     const long long elapsed = CurrentTimeSeconds() - g_RankingTimeGap;
     g_rankTime.AddSecond(static_cast<int>(elapsed));
     m_rankUpdateNeeded = rs::RankingUpdateNeeded(before, g_rankTime, m_finalScore, g_nRankScore);
+    // The week the server files the update under: the one the ranking clock stands in now.
+    m_pendingRank = {g_pUserData->GetUserID(), m_finalScore / kTenfold,
+                     pending_rank::WeekEndOf(g_rankTime)};
     if (rs::CrossesWeekEnd(before, g_rankTime)) {
         // The rank the ranking screen read is last week's; in the new week the player stood
         // nowhere before this game, so the rank it reaches is no climb.

@@ -6,6 +6,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/ui/Widget.h"
 #include "net/RequestRunner.h"
+#include "screens/PendingRank.h"
 #include "screens/PendingSave.h"
 #include "screens/Popup.h"
 #include "state/HostScreens.h"
@@ -124,6 +125,8 @@ private:
     void StartStep(SaveStep step);
     bool StepFinished(void (GameResult::*poll)(float), bool (*accepted)(), const char* stepName);
     void FailStep(SaveStep step, bool refused);
+    // Keeps this game's ranking update in the settings store when the game needs one.
+    void KeepRankUpdate();
     void FinishSave(SaveStep end = SaveStep::kDone);
     void TurnButtonsOnWhenDone();
     void RemoveSpinner();
@@ -161,6 +164,9 @@ private:
     // The save of this game with what the server held before it, kept in the settings store
     // while its answer is awaited (screens/PendingSave.h).
     PendingSave m_pendingSave;
+    // This game's weekly ranking update, kept in the settings store from before the account
+    // change (when the game needs one) until the update's answer (screens/PendingRank.h).
+    PendingRank m_pendingRank;
 };
 
 }  // namespace game

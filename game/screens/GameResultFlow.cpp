@@ -16,6 +16,7 @@
 #include "net/RankingProcess.h"
 #include "net/StatisProcess.h"
 #include "screens/GameResult.h"
+#include "screens/PendingRank.h"
 #include "screens/PendingSave.h"
 #include "screens/PopupClass.h"
 #include "screens/PopupNotifications.h"
@@ -198,13 +199,20 @@ void GameResult::StartStep(SaveStep step) {
                 base::logAt(base::LogLevel::Warning,
                             "GameResult::StartStep the save cannot be kept until it is answered");
             }
+            // The ranking update that follows is kept from now on as well: leaving at this
+            // save's network popup would otherwise lose the game's week score.
+            KeepRankUpdate();
             // The entry is on disk before the save goes out; the request thread waits for it.
             StartRequest(ChangeUserInfo,
                          m_pendingSave.player.empty() ? nullptr : pending_save::ResultKeptOnDisk);
             schedule(&GameResult::CheckChangeUserInfo, kPollSeconds);
             break;
         case SaveStep::kRankUpdate:
-            StartRequest(ChangeRank);
+            // Kept until the server answers it (already so since the account change, unless a
+            // retry follows a popup); the request thread waits until it is on disk.
+            KeepRankUpdate();
+            StartRequest(ChangeRank,
+                         m_pendingRank.player.empty() ? nullptr : pending_rank::KeptOnDisk);
             schedule(&GameResult::CheckRankUpdate, kPollSeconds);
             break;
         case SaveStep::kRankMy:
@@ -242,10 +250,28 @@ void GameResult::FailStep(SaveStep step, bool refused) {
     m_failedStep = refused ? SaveStep::kNone : step;
     m_stepRefused = refused;
     if (refused && step == SaveStep::kChangeUserInfo) {
-        // The server decided on this save: the next start must not send it again.
+        // The server decided on this save: the next start must not send it again, nor the
+        // ranking update of the game it refused (the chain ends here without one).
         pending_save::Clear(pending_save::kResultKey);
+        pending_rank::Clear();
+    }
+    if (refused && step == SaveStep::kRankUpdate) {
+        // The server decided on the update itself.
+        pending_rank::Clear();
     }
     ShowPopup(kNetworkPopup);
+}
+
+void GameResult::KeepRankUpdate() {
+    // A record without a signed-in player (practice) has no ranking entry to keep it for.
+    if (!m_rankUpdateNeeded || m_pendingRank.player.empty()) {
+        return;
+    }
+    if (!pending_rank::Keep(m_pendingRank)) {
+        base::logAt(base::LogLevel::Warning,
+                    "GameResult::KeepRankUpdate the ranking update cannot be kept until it is "
+                    "answered");
+    }
 }
 
 void GameResult::CheckChangeUserInfo(float) {
@@ -264,6 +290,7 @@ void GameResult::CheckRankUpdate(float) {
     if (!StepFinished(&GameResult::CheckRankUpdate, &RankingAccepted, "CheckRankUpdate")) {
         return;
     }
+    pending_rank::Clear();
     StartStep(SaveStep::kRankMy);
 }
 

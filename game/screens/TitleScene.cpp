@@ -27,6 +27,7 @@
 #include "net/LevelProcess.h"
 #include "net/NotifyProcess.h"
 #include "net/OutsideWait.h"
+#include "net/RankingProcess.h"
 #include "net/RequestRunner.h"
 #include "net/ServerEnv.h"
 #include "net/StatisProcess.h"
@@ -133,6 +134,7 @@ TitleScene::~TitleScene() {
     ReleaseRequestObject(g_levelProcess, m_levelProcess, inFlight);
     ReleaseRequestObject(g_notifiProcess, m_notifiProcess, inFlight);
     ReleaseRequestObject(g_compensateProcess, m_compensateProcess, inFlight);
+    ReleaseRequestObject(g_rankingProcess, m_rankingProcess, inFlight);
 }
 
 bool TitleScene::init() {

@@ -27,6 +27,7 @@ class CCompensateProcess;
 class CItemProcess;
 class CLevelProcess;
 class CNotifyProcess;
+class CRankingProcess;
 class CVersionProcess;
 
 // The screen after the logo. Behind an animated title it brings the player from a cold start
@@ -88,6 +89,8 @@ public:
     void CheckPendingStart(float dt);
     bool SettlePendingResult();
     void CheckPendingResult(float dt);
+    bool SettlePendingRank();
+    void CheckPendingRank(float dt);
     void SettlePendingUpgrade();
     void ContinueAfterPendingSaves(bool saveStarted);
     bool DeliverPendingCredit();
@@ -179,6 +182,8 @@ private:
     bool m_bLoadWaitOpen = false;
     bool m_bRequestRunning = false;  // a request this screen started has not been seen done
     bool m_bEndLoadingDone = false;
+    // The server's time read with the profile ("YYYYMMDDhhmmss").
+    std::string m_serverStamp;
 
     engine::ui::Widget* m_root = nullptr;
     engine::ui::Widget* m_imgStar = nullptr;
@@ -198,6 +203,8 @@ private:
     CLevelProcess* m_levelProcess = nullptr;
     CNotifyProcess* m_notifiProcess = nullptr;
     CCompensateProcess* m_compensateProcess = nullptr;
+    // Made only to send an earlier run's awaited ranking update.
+    CRankingProcess* m_rankingProcess = nullptr;
 
     // Shared with the texture cache's completions, which may arrive after the screen is gone.
     std::shared_ptr<bool> m_alive;

@@ -10,11 +10,13 @@
 #include "net/ItemProcess.h"
 #include "net/LevelProcess.h"
 #include "net/OutsideWait.h"
+#include "net/RankingProcess.h"
 #include "net/RequestRunner.h"
 #include "net/ServerEnv.h"
 #include "net/StatisProcess.h"
 #include "net/VersionProcess.h"
 #include "screens/Missions.h"
+#include "screens/PendingRank.h"
 #include "screens/PendingSave.h"
 #include "screens/StoreCredit.h"
 #include "screens/TitleRecords.h"
@@ -165,9 +167,12 @@ void TitleScene::CheckUserInfo(float) {
     m_bAttendanceGiven = g_accountProcess->GetProfileValue(ProfileKey::IlIsCompensate) == "1";
     m_bPushIdToStore =
         g_accountProcess->GetProfileValue(ProfileKey::GcmId) != g_SrvEnv.GetGCMRegID();
-    // The awaited saves of an earlier run (the start's, then the result's), then the store's
-    // pending credit, each settled against the profile just read before anything else changes
-    // the account.
+    // The server's time now, read with the profile: the awaited ranking update's week is
+    // weighed against it (the saves below reuse the account object).
+    m_serverStamp = g_accountProcess->GetAccountInfo().GetServerTime();
+    // The awaited saves of an earlier run (the start's, then the result's and its ranking
+    // update), then the store's pending credit, each settled against the profile just read before
+    // anything else changes the account.
     ContinueAfterPendingSaves(SettlePendingStart());
 }
 
@@ -228,13 +233,14 @@ void TitleScene::CheckPendingStart(float) {
 // The result of a game played in an earlier run whose save got no answer (a cut reply, a
 // crash, the run ended at the network popup): when the server still holds exactly what it held
 // before that game, the save is sent now, so the game counts; when it holds the save's values,
-// it was stored; anything else (the account changed since) drops it. The weekly ranking entry
-// of that game is not sent again. True when a save was started.
+// it was stored; anything else (the account changed since) drops it. The game's weekly ranking
+// update, when it awaits its answer too, follows (SettlePendingRank). True when a save was
+// started.
 bool TitleScene::SettlePendingResult() {
     std::optional<PendingSave> result =
         pending_save::Pending(pending_save::kResultKey, g_UserData.GetUserID());
     if (!result) {
-        return false;
+        return SettlePendingRank();
     }
     if (pending_save::Changes(*result) &&
         pending_save::Holds(*result, g_UserData, pending_save::Side::Before)) {
@@ -248,7 +254,7 @@ bool TitleScene::SettlePendingResult() {
                   ? "holds"
                   : "moved on from");
     pending_save::Clear(pending_save::kResultKey);
-    return false;
+    return SettlePendingRank();
 }
 
 void TitleScene::CheckPendingResult(float) {
@@ -264,6 +270,9 @@ void TitleScene::CheckPendingResult(float) {
     if (g_accountProcess->GetResultCode() != kResultOk) {
         base::log("TitleScene::CheckPendingResult the server refused the result (%s)",
                   g_accountProcess->GetResultCode().c_str());
+        // Its decision against that game's result: the game's ranking update goes with it, as
+        // on the result screen.
+        pending_rank::Clear();
     } else if (std::optional<PendingSave> result =
                    pending_save::Pending(pending_save::kResultKey, g_UserData.GetUserID())) {
         pending_save::ApplyToRecord(g_UserData, *result, pending_save::Side::After);
@@ -272,6 +281,64 @@ void TitleScene::CheckPendingResult(float) {
         g_bShowReview = g_UserData.GetPlayCount() / 10 >= 8;
     }
     pending_save::Clear(pending_save::kResultKey);
+    ContinueAfterPendingSaves(SettlePendingRank());
+}
+
+// The weekly ranking update of a game played in an earlier run whose answer never came (a cut
+// or lost reply, a crash, the run ended at the network popup of the update or of the account
+// change before it). It is sent when the server's time, read with the profile, still stands in
+// the ranking week the game was played in; a week that has ended is closed, and the entry is
+// dropped. Sending it when the server stored it after all is harmless: the server keeps the
+// week's best score, so the same score once more changes nothing. It is sent whatever became of
+// the game's account change (stored, sent just now, or left out because the account moved on):
+// the week's score is the game's own. True when the update was started.
+bool TitleScene::SettlePendingRank() {
+    std::optional<PendingRank> rank = pending_rank::Pending(g_UserData.GetUserID());
+    if (!rank) {
+        return false;
+    }
+    const std::string week = pending_rank::WeekEndOfStamp(m_serverStamp);
+    if (week.empty() || week != rank->weekEnd) {
+        base::log(
+            "TitleScene::SettlePendingRank the unanswered ranking update of the week ending %s "
+            "is dropped: the server's week ends %s",
+            rank->weekEnd.c_str(), week.empty() ? "(no server time)" : week.c_str());
+        pending_rank::Clear();
+        return false;
+    }
+    base::log("TitleScene::SettlePendingRank the unanswered ranking update (%lld) is sent now",
+              rank->score);
+    if (!m_rankingProcess) {
+        g_rankingProcess = m_rankingProcess = new CRankingProcess();
+    }
+    // The ranking update sends the record's game score; no game runs on the title screen, and
+    // the next game starts its score anew.
+    g_UserData.SetGameScore(static_cast<int>(rank->score) * 10);
+    StartAndPoll(ChangeRank, &TitleScene::CheckPendingRank);
+    return true;
+}
+
+void TitleScene::CheckPendingRank(float) {
+    if (!RequestDone(&TitleScene::CheckPendingRank)) {
+        return;
+    }
+    g_UserData.SetGameScore(0);
+    // No answer keeps the entry for the next start; a refusal is the server's decision.
+    if (g_bCheckError) {
+        FailNetwork("CheckPendingRank", m_rankingProcess);
+        return;
+    }
+    if (m_rankingProcess->GetResultCode() != kResultOk) {
+        base::log("TitleScene::CheckPendingRank the server refused the ranking update (%s)",
+                  m_rankingProcess->GetResultCode().c_str());
+    }
+    pending_rank::Clear();
+    // The object is done with: the ranking screen makes its own in the global's place.
+    if (g_rankingProcess == m_rankingProcess) {
+        g_rankingProcess = nullptr;
+    }
+    ReleaseWhenRequestEnds(m_rankingProcess, false);
+    m_rankingProcess = nullptr;
     ContinueAfterPendingSaves(false);
 }
 

@@ -5,6 +5,8 @@
 // protocol (quorvane-cli).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -314,6 +316,104 @@ TEST_F(ResultFlowTest, AResultSaveWithoutAnAnswerLeftAtThePopupCountsOnceAtTheNe
             EXPECT_GE(Number(stored, "HIGH_SCORE"), finalScore) << stored;
         }
         EXPECT_FALSE(Has(settings(), "result_pending_save")) << settings();
+    }
+}
+
+// The game's weekly ranking update without an answer, the player leaving at the network popup:
+// the update's reply lost (the server stored it) or its connection cut, the account change
+// before it cut (the update never went out), the update refused. The update waits in the
+// settings store; the next start sends it once while the server's week is still the game's, so
+// the week's entry holds the game's score (the lost reply's score arriving twice leaves it as
+// it was); a refusal is not sent again, and an entry of a week that has ended (its week set by
+// hand in the device's settings) is dropped unsent. Each case is a player of its own.
+TEST_F(ResultFlowTest, ARankingUpdateWithoutAnAnswerLeftAtThePopupIsSentOnceAtTheNextStart) {
+    const auto isRankUpdate = [](const std::string& request) {
+        return request.rfind("0199&", 0) == 0;
+    };
+    const auto isResultSave = [](const std::string& request) {
+        return request.rfind("0203&", 0) == 0 && Has(DecipheredPayload(request), "PLAY_COUNT=");
+    };
+    const struct {
+        const char* name;
+        const char* player;
+        bool breaksTheAccountChange;  // else the ranking update
+        BreakingProxy::Fault fault;
+        bool storedAtFailure;  // the week holds the score after the failed run
+        bool earlierWeek;      // the kept entry's week is moved back before the next start
+        int updatesAtNextStart;
+    } cases[] = {
+        {"update's reply lost", "gRankLost0000001", false, BreakingProxy::Fault::LoseReply, true,
+         false, 1},
+        {"update cut", "gRankCut00000001", false, BreakingProxy::Fault::Cut, false, false, 1},
+        {"account change cut", "gRankAccountCut1", true, BreakingProxy::Fault::Cut, false, false,
+         1},
+        {"update refused", "gRankRefused0001", false, BreakingProxy::Fault::Refuse, false, false,
+         0},
+        {"earlier week", "gRankLastWeek001", false, BreakingProxy::Fault::Cut, false, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string home = DeviceOf(c.player);
+        const auto week = [&] { return Cli(std::string("rank-my --player ") + c.player); };
+        const auto settings = [&] { return quorvane::test::ReadFileText(home + "/settings.json"); };
+        const ScriptResult first = RunAs(c.player, flow_script::FirstStartToRanking(), "en");
+        ASSERT_EQ(first.exitCode, 0) << first.err;
+
+        BreakingProxy proxy(m_server->Port(), c.breaksTheAccountChange
+                                                  ? BreakingProxy::Picks(isResultSave)
+                                                  : BreakingProxy::Picks(isRankUpdate));
+        proxy.Break(c.fault);
+        const ScriptResult failed =
+            RunScriptOn(flow_script::LaterStartToRanking() + kGameToResultUnsaved +
+                            "until PopupClass 60\n"
+                            "state\n",
+                        proxy.Address(), "en", home);
+        ASSERT_EQ(failed.exitCode, 0) << failed.err;
+        ASSERT_EQ(failed.StateLines().size(), 1u);
+        const std::string popup = failed.StateLines()[0];
+        EXPECT_TRUE(Has(popup, "{\"name\":\"PopupClass\",\"kind\":4}")) << popup;
+        EXPECT_EQ(JsonValue(popup, "saved"), "false") << popup;
+        EXPECT_EQ(proxy.Broken(), 1);
+        const long long finalScore = Number(popup, "finalScore");
+        ASSERT_GT(finalScore, 0) << popup;
+        const std::string scored = "\"score\":\"" + std::to_string(finalScore) + "\"";
+        EXPECT_EQ(Has(week(), scored), c.storedAtFailure) << week();
+        const bool kept = c.fault != BreakingProxy::Fault::Refuse;
+        EXPECT_EQ(Has(settings(), "result_pending_rank"), kept) << settings();
+        if (c.earlierWeek) {
+            const std::string moved = std::regex_replace(
+                settings(), std::regex(R"(weekEnd\\":\\"\d{8})"), R"(weekEnd\":\"20000102)");
+            ASSERT_NE(moved, settings());
+            m_dir.WriteFile(std::string("home-") + c.player + "/settings.json", moved);
+        }
+
+        // The next start, through a relay that counts the ranking updates it passes on.
+        auto updates = std::make_shared<std::atomic<int>>(0);
+        const int port = m_server->Port();
+        LoopbackServer relay([port, updates, isRankUpdate](const std::string& request) {
+            if (isRankUpdate(request)) {
+                ++*updates;
+            }
+            return BreakingProxy::Forward(port, request);
+        });
+        const ScriptResult next =
+            RunScriptOn(flow_script::LaterStartToRanking() + "state\n",
+                        "127.0.0.1:" + std::to_string(relay.Port()), "en", home);
+        ASSERT_EQ(next.exitCode, 0) << next.err;
+        ASSERT_EQ(next.StateLines().size(), 1u);
+        EXPECT_TRUE(Has(next.StateLines()[0], "\"scene\":\"RankingScene\""))
+            << next.StateLines()[0];
+        EXPECT_EQ(updates->load(), c.updatesAtNextStart);
+        const bool weekHoldsTheGame = c.storedAtFailure || c.updatesAtNextStart == 1;
+        EXPECT_EQ(Has(week(), scored), weekHoldsTheGame) << week();
+        if (weekHoldsTheGame) {
+            EXPECT_TRUE(Has(week(), "\"name\":\"Tester\",\"rank\":\"1\"")) << week();
+        }
+        EXPECT_FALSE(Has(settings(), "result_pending_rank")) << settings();
+        // The game counts once in the profile (the account change cut before the update is
+        // sent at that start too).
+        EXPECT_EQ(JsonValue(Cli(std::string("user-query --player ") + c.player), "PLAY_COUNT"),
+                  "1");
     }
 }
 
