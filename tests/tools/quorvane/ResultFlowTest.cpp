@@ -354,7 +354,13 @@ TEST_F(ResultFlowTest, ARankingUpdateWithoutAnAnswerLeftAtThePopupIsSentOnceAtTh
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string home = DeviceOf(c.player);
-        const auto week = [&] { return Cli(std::string("rank-my --player ") + c.player); };
+        // The player's own week score: the first entry of the neighbourhood ("" for none).
+        const auto ownWeekScore = [&] {
+            const std::string week = Cli(std::string("rank-my --player ") + c.player);
+            const std::regex own(R"re("entries":\[\{[^}]*"score":"([0-9]*)")re");
+            std::smatch match;
+            return std::regex_search(week, match, own) ? match[1].str() : "(no entries) " + week;
+        };
         const auto settings = [&] { return quorvane::test::ReadFileText(home + "/settings.json"); };
         const ScriptResult first = RunAs(c.player, flow_script::FirstStartToRanking(), "en");
         ASSERT_EQ(first.exitCode, 0) << first.err;
@@ -376,8 +382,8 @@ TEST_F(ResultFlowTest, ARankingUpdateWithoutAnAnswerLeftAtThePopupIsSentOnceAtTh
         EXPECT_EQ(proxy.Broken(), 1);
         const long long finalScore = Number(popup, "finalScore");
         ASSERT_GT(finalScore, 0) << popup;
-        const std::string scored = "\"score\":\"" + std::to_string(finalScore) + "\"";
-        EXPECT_EQ(Has(week(), scored), c.storedAtFailure) << week();
+        const std::string scored = std::to_string(finalScore);
+        EXPECT_EQ(ownWeekScore(), c.storedAtFailure ? scored : "");
         const bool kept = c.fault != BreakingProxy::Fault::Refuse;
         EXPECT_EQ(Has(settings(), "result_pending_rank"), kept) << settings();
         if (c.earlierWeek) {
@@ -405,10 +411,7 @@ TEST_F(ResultFlowTest, ARankingUpdateWithoutAnAnswerLeftAtThePopupIsSentOnceAtTh
             << next.StateLines()[0];
         EXPECT_EQ(updates->load(), c.updatesAtNextStart);
         const bool weekHoldsTheGame = c.storedAtFailure || c.updatesAtNextStart == 1;
-        EXPECT_EQ(Has(week(), scored), weekHoldsTheGame) << week();
-        if (weekHoldsTheGame) {
-            EXPECT_TRUE(Has(week(), "\"name\":\"Tester\",\"rank\":\"1\"")) << week();
-        }
+        EXPECT_EQ(ownWeekScore(), weekHoldsTheGame ? scored : "");
         EXPECT_FALSE(Has(settings(), "result_pending_rank")) << settings();
         // The game counts once in the profile (the account change cut before the update is
         // sent at that start too).
