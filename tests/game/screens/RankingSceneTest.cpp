@@ -345,7 +345,7 @@ TEST_F(RankingSceneTest, TheListsAreBuiltAFewRowsAFrameAndTheScreenIsReadyWithTh
         }
     }
     for (int i = 0; i < 12; ++i) {
-        char score[8];
+        char score[16];
         std::snprintf(score, sizeof score, "1,%03d", 11 - i);
         EXPECT_EQ(TextsOf(ListRow(false, i)),
                   (RowTexts{std::to_string(i + 1), score, "player " + std::to_string(11 - i)}))
