@@ -57,6 +57,7 @@ std::string ServerUsage() {
            "[--ranking ADDRESS]\n"
            "                       [--share-port] [--key KEY] [--catalogue FILE] [--workers N]\n"
            "                       [--max-connections N] [--max-per-address N] [--quiet-ms N]\n"
+           "                       [--silent-ms N]\n"
            "       quorvane-server admin [--db PATH | --store ADDRESS] [--ranking ADDRESS] "
            "COMMAND ...\n"
            "                       (quorvane-server admin help)\n"
@@ -96,7 +97,11 @@ std::string ServerUsage() {
            "                         --max-connections)\n"
            "  --quiet-ms N           how long an open last field may stay quiet, 1 to 2000 ms\n"
            "                         (default " +
-           std::to_string(defaults.quietMs) + ")\n";
+           std::to_string(defaults.quietMs) +
+           ")\n"
+           "  --silent-ms N          how long a connection that has sent nothing is kept,\n"
+           "                         1 to 600000 ms (default " +
+           std::to_string(defaults.silentMs) + ")\n";
 }
 
 std::optional<ServerConfig> ParseServerCommandLine(const std::vector<std::string>& args,
@@ -104,8 +109,8 @@ std::optional<ServerConfig> ParseServerCommandLine(const std::vector<std::string
     static const std::set<std::string> kOptions = {
         "--listen",          "--db",       "--key",
         "--catalogue",       "--workers",  "--max-connections",
-        "--max-per-address", "--quiet-ms", "--store",
-        "--ranking"};
+        "--max-per-address", "--quiet-ms", "--silent-ms",
+        "--store",           "--ranking"};
     ServerConfig config;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
@@ -152,11 +157,13 @@ std::optional<ServerConfig> ParseServerCommandLine(const std::vector<std::string
         } else if (option == "--catalogue") {
             config.cataloguePath = value;
         } else if (option == "--workers" || option == "--max-connections" ||
-                   option == "--max-per-address" || option == "--quiet-ms") {
+                   option == "--max-per-address" || option == "--quiet-ms" ||
+                   option == "--silent-ms") {
             // The quiet window must stay well inside the client's 5 s wait for its reply.
-            const int maximum = option == "--workers"    ? 256
-                                : option == "--quiet-ms" ? 2000
-                                                         : 100000;
+            const int maximum = option == "--workers"     ? 256
+                                : option == "--quiet-ms"  ? 2000
+                                : option == "--silent-ms" ? 600000
+                                                          : 100000;
             const std::optional<int> n = ParsePositive(value, maximum);
             if (!n) {
                 *error = option + " needs a whole number from 1 to " + std::to_string(maximum);
@@ -165,6 +172,7 @@ std::optional<ServerConfig> ParseServerCommandLine(const std::vector<std::string
             int& target = option == "--workers"           ? config.workers
                           : option == "--max-connections" ? config.maxConnections
                           : option == "--quiet-ms"        ? config.quietMs
+                          : option == "--silent-ms"       ? config.silentMs
                                                           : config.maxConnectionsPerAddress;
             target = *n;
         }

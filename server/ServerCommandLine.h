@@ -24,6 +24,7 @@ struct ServerConfig {
     int maxConnections = 512;
     int maxConnectionsPerAddress = 0;  // 0: an eighth of the bound
     int quietMs = 300;                 // the quiet window of an open last field
+    int silentMs = 2000;               // how long a connection that sent nothing is kept
 };
 
 // $XDG_DATA_HOME/quorvane/server.db, else $HOME/.local/share/quorvane/server.db, else

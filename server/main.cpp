@@ -70,6 +70,7 @@ int Serve(const ServerConfig& config) {
     options.maxConnections = config.maxConnections;
     options.maxConnectionsPerAddress = config.maxConnectionsPerAddress;
     options.timing.quietMs = config.quietMs;
+    options.timing.silentMs = config.silentMs;
     options.sharePort = config.sharePort;
     SystemClock clock;
     GameServer server(options, *store, clock, *catalogue,

@@ -282,13 +282,18 @@ bool GameServer::Admit(std::uint32_t peer) {
 }
 
 void GameServer::Release(int fd, std::uint32_t peer) {
-    close(fd);
-    std::lock_guard<std::mutex> lock(m_openMutex);
-    --m_open;
-    const auto found = m_openPerAddress.find(peer);
-    if (found != m_openPerAddress.end() && --found->second <= 0) {
-        m_openPerAddress.erase(found);
+    // The place is given back before the close sends the reply: a client that has its reply
+    // and connects again at once must find the place free (the descriptor count does not
+    // depend on it: a connection is accepted before it is admitted).
+    {
+        std::lock_guard<std::mutex> lock(m_openMutex);
+        --m_open;
+        const auto found = m_openPerAddress.find(peer);
+        if (found != m_openPerAddress.end() && --found->second <= 0) {
+            m_openPerAddress.erase(found);
+        }
     }
+    close(fd);
 }
 
 void GameServer::ServeLoop(Loop& loop) {

@@ -277,7 +277,10 @@ TEST_F(TitleFlowTest, ASignInThatFailsTwiceOrAnswersTooLateOpensTheNetworkPopup)
 // connection (its network popup), never a "new player", and the stored profile is neither
 // created over nor changed.
 TEST_F(TitleFlowTest, AServerRefusingForLoadNeverOverwritesTheStoredProfile) {
-    StartServer({"--max-connections", "1"});
+    // The idle connection below must hold the place however long the game takes to reach
+    // its first request (a loaded machine, a sanitizer build): the server keeps a silent
+    // connection 10 minutes here instead of 2 s.
+    StartServer({"--max-connections", "1", "--silent-ms", "600000"});
     // A stored profile of 50,000 game money.
     ASSERT_NO_FATAL_FAILURE(MakePlayer(kPlayerId, "FREE_MONEY=50000"));
 
