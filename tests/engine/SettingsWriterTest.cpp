@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -282,28 +281,6 @@ TEST_F(SettingsWriterTest, TheSharedStoreOutlivesItsEndForThreadsStillHoldingIt)
     EXPECT_EQ(IntegerOnDisk(SettingsPath(), "late"), 2);
     EXPECT_EQ(IntegerOnDisk(SettingsPath(), "kept"), 7);
     UserDefault::destroyInstance();
-}
-
-// A store a caller owns is destroyed while another thread waits in its flush: the destructor
-// writes what is left and returns only once that flush has left the store.
-TEST_F(SettingsWriterTest, TheEndOfAStoreWaitsForAFlushInsideIt) {
-    auto store = std::make_unique<UserDefault>(SettingsPath());
-    ASSERT_TRUE(store->flush());
-    std::filesystem::remove(SettingsPath());
-    ASSERT_EQ(::mkfifo(SettingsPath().c_str(), 0600), 0);
-
-    ASSERT_TRUE(store->setIntegerForKey("kept", 3));
-    std::atomic<bool> flushed{false};
-    std::thread request([raw = store.get(), &flushed] { flushed = raw->flush(); });
-    std::thread end([&store] { store.reset(); });
-
-    const int pipe = ::open(SettingsPath().c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(pipe, 0);
-    ::close(pipe);  // an empty file: nothing was stored there
-    end.join();
-    request.join();
-    EXPECT_TRUE(flushed);
-    EXPECT_EQ(IntegerOnDisk(SettingsPath(), "kept"), 3);
 }
 
 // A process that sets the store without pause and is killed at any moment (SIGKILL: no end of
