@@ -132,6 +132,9 @@ TEST(ServerCommandLineTest, OptionsAreCheckedBeforeAnythingStarts) {
         {{"--workers", "many"}, false},
         {{"--db"}, false},
         {{"--frobnicate", "1"}, false},
+        {{"--silent-ms", "600000"}, true},
+        {{"--silent-ms", "600001"}, false},
+        {{"--silent-ms", "0"}, false},
     };
     for (const CommandLineCase& c : cases) {
         std::string error;
@@ -145,6 +148,11 @@ TEST(ServerCommandLineTest, OptionsAreCheckedBeforeAnythingStarts) {
     ASSERT_TRUE(config);
     EXPECT_EQ(config->port, 0);
     EXPECT_EQ(config->key, std::optional<std::string>("abcdefghijklmnop"));
+    EXPECT_EQ(config->silentMs, 2000);
+    const std::optional<ServerConfig> patient =
+        ParseServerCommandLine({"--silent-ms", "45000"}, &error);
+    ASSERT_TRUE(patient);
+    EXPECT_EQ(patient->silentMs, 45000);
 }
 
 }  // namespace
