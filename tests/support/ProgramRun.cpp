@@ -17,6 +17,14 @@ namespace quorvane::test {
 
 namespace {
 
+// The programs the tests start have no session bus. With a DISPLAY (a real one, or one that
+// names no display, as some tests set) the D-Bus library that SDL loads forks to autolaunch a
+// bus, and a child forked from a program with many threads can hang for good under the
+// sanitizer; an address that cannot exist makes it give up at once, without forking.
+[[maybe_unused]] const bool kNoSessionBus =
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quorvane-tests-have-no-bus", 1) ==
+    0;
+
 int ExitStatusOf(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
