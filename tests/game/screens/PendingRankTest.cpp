@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "OwnSettingsStoreTest.h"
 #include "engine/platform/UserDefault.h"
 #include "state/Globals.h"
 #include "support/TestEnvironment.h"
@@ -17,19 +18,7 @@ namespace {
 using game::PendingRank;
 namespace pending_rank = game::pending_rank;
 
-class PendingRankTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_settings = std::make_unique<engine::UserDefault>(m_dir.Path() + "/settings.json");
-        m_previous = game::g_pUserKey;
-        game::g_pUserKey = m_settings.get();
-    }
-    void TearDown() override { game::g_pUserKey = m_previous; }
-
-    quorvane::test::TempDir m_dir;
-    std::unique_ptr<engine::UserDefault> m_settings;
-    engine::UserDefault* m_previous = nullptr;
-};
+using PendingRankTest = OwnSettingsStoreTest;
 
 // Weeks run Monday 00:00:00 to Sunday 23:59:59 of the server's time.
 TEST_F(PendingRankTest, AMomentBelongsToTheWeekEndingOnTheNextSundayOrTheSameOne) {

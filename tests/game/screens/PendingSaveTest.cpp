@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "OwnSettingsStoreTest.h"
 #include "base/SettingsFile.h"
 #include "engine/platform/UserDefault.h"
 #include "net/AccountProcess.h"
@@ -46,19 +47,7 @@ UserData RecordBeforeTheStart() {
     return record;
 }
 
-class PendingSaveTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_settings = std::make_unique<engine::UserDefault>(m_dir.Path() + "/settings.json");
-        m_previous = game::g_pUserKey;
-        game::g_pUserKey = m_settings.get();
-    }
-    void TearDown() override { game::g_pUserKey = m_previous; }
-
-    quorvane::test::TempDir m_dir;
-    std::unique_ptr<engine::UserDefault> m_settings;
-    engine::UserDefault* m_previous = nullptr;
-};
+using PendingSaveTest = OwnSettingsStoreTest;
 
 TEST_F(PendingSaveTest, TheSaveOfTheWorkingCopiesIsKeptWithWhatTheServerHeldAndReadBack) {
     const PendingSave start =

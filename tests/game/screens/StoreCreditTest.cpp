@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "OwnSettingsStoreTest.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "host/HostCallbacks.h"
@@ -21,22 +22,11 @@ namespace {
 using game::StoreCredit;
 namespace store_credit = game::store_credit;
 
-class StoreCreditTest : public ::testing::Test {
+class StoreCreditTest : public OwnSettingsStoreTest {
 protected:
-    void SetUp() override {
-        m_settings = std::make_unique<engine::UserDefault>(m_dir.Path() + "/settings.json");
-        m_previous = game::g_pUserKey;
-        game::g_pUserKey = m_settings.get();
-    }
-    void TearDown() override { game::g_pUserKey = m_previous; }
-
     void Store(const std::string& text) {
         ASSERT_TRUE(m_settings->setStringForKey(store_credit::kSettingsKey, text));
     }
-
-    quorvane::test::TempDir m_dir;
-    std::unique_ptr<engine::UserDefault> m_settings;
-    engine::UserDefault* m_previous = nullptr;
 };
 
 TEST_F(StoreCreditTest, AKeptCreditIsReadBackForItsPlayerOnlyAndGoneOnceCleared) {
