@@ -55,6 +55,27 @@ long long Number(const std::string& json, const std::string& key) {
 class ResultFlowTest : public FlowFixture {
 protected:
     ResultFlowTest() : FlowFixture("ResultFlowKey001", kPlayerId) {}
+
+    // A later start's game through the proxy, whose one broken step leaves the result at the
+    // network popup, unsaved: the state line there (empty when the run went otherwise).
+    std::string GameLeftAtTheResultsNetworkPopup(const BreakingProxy& proxy,
+                                                 const std::string& home) {
+        const ScriptResult failed =
+            RunScriptOn(flow_script::LaterStartToRanking() + kGameToResultUnsaved +
+                            "until PopupClass 60\n"
+                            "state\n",
+                        proxy.Address(), "en", home);
+        EXPECT_EQ(failed.exitCode, 0) << failed.err;
+        if (failed.StateLines().size() != 1u) {
+            ADD_FAILURE() << "one state line expected: " << failed.err;
+            return "";
+        }
+        const std::string popup = failed.StateLines()[0];
+        EXPECT_TRUE(Has(popup, "{\"name\":\"PopupClass\",\"kind\":4}")) << popup;
+        EXPECT_EQ(JsonValue(popup, "saved"), "false") << popup;
+        EXPECT_EQ(proxy.Broken(), 1);
+        return popup;
+    }
 };
 
 // A returning player one point short of level 2: the bot's game raises the level, the
@@ -282,17 +303,8 @@ TEST_F(ResultFlowTest, AResultSaveWithoutAnAnswerLeftAtThePopupCountsOnceAtTheNe
             return request.rfind("0203&", 0) == 0 && Has(DecipheredPayload(request), "PLAY_COUNT=");
         });
         proxy.Break(c.fault);
-        const ScriptResult failed =
-            RunScriptOn(flow_script::LaterStartToRanking() + kGameToResultUnsaved +
-                            "until PopupClass 60\n"
-                            "state\n",
-                        proxy.Address(), "en", home);
-        ASSERT_EQ(failed.exitCode, 0) << failed.err;
-        ASSERT_EQ(failed.StateLines().size(), 1u);
-        const std::string popup = failed.StateLines()[0];
-        EXPECT_TRUE(Has(popup, "{\"name\":\"PopupClass\",\"kind\":4}")) << popup;
-        EXPECT_EQ(JsonValue(popup, "saved"), "false") << popup;
-        EXPECT_EQ(proxy.Broken(), 1);
+        const std::string popup = GameLeftAtTheResultsNetworkPopup(proxy, home);
+        ASSERT_FALSE(popup.empty());
         const long long finalScore = Number(popup, "finalScore");
         EXPECT_EQ(JsonValue(profile(), "PLAY_COUNT"), c.playCountAfterFailure);
         EXPECT_EQ(Has(settings(), "result_pending_save"), c.counted) << settings();
@@ -369,17 +381,8 @@ TEST_F(ResultFlowTest, ARankingUpdateWithoutAnAnswerLeftAtThePopupIsSentOnceAtTh
                                                   ? BreakingProxy::Picks(isResultSave)
                                                   : BreakingProxy::Picks(isRankUpdate));
         proxy.Break(c.fault);
-        const ScriptResult failed =
-            RunScriptOn(flow_script::LaterStartToRanking() + kGameToResultUnsaved +
-                            "until PopupClass 60\n"
-                            "state\n",
-                        proxy.Address(), "en", home);
-        ASSERT_EQ(failed.exitCode, 0) << failed.err;
-        ASSERT_EQ(failed.StateLines().size(), 1u);
-        const std::string popup = failed.StateLines()[0];
-        EXPECT_TRUE(Has(popup, "{\"name\":\"PopupClass\",\"kind\":4}")) << popup;
-        EXPECT_EQ(JsonValue(popup, "saved"), "false") << popup;
-        EXPECT_EQ(proxy.Broken(), 1);
+        const std::string popup = GameLeftAtTheResultsNetworkPopup(proxy, home);
+        ASSERT_FALSE(popup.empty());
         const long long finalScore = Number(popup, "finalScore");
         ASSERT_GT(finalScore, 0) << popup;
         const std::string scored = std::to_string(finalScore);
