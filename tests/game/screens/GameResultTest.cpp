@@ -8,14 +8,12 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ScreenFixture.h"
 #include "app/AppClock.h"
-#include "base/SettingsFile.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Language.h"
 #include "engine/platform/UserDefault.h"
@@ -35,7 +33,7 @@
 #include "screens/PopupClass.h"
 #include "state/Globals.h"
 #include "support/BreakingProxy.h"
-#include "support/LoopbackServer.h"
+#include "support/KeptOnArrivalRelay.h"
 #include "support/ServerProcess.h"
 #include "util/LinkSettings.h"
 
@@ -426,17 +424,10 @@ TEST_F(GameResultTest, TheSaveGoesOutOnceItsPendingEntryIsOnDisk) {
         engine::UserDefault settings(settingsPath);
         engine::UserDefault* previous = g_pUserKey;
         g_pUserKey = &settings;
-        std::mutex mutex;
-        std::vector<bool> keptWhenItArrived;
         const int serverPort = m_server.Port();
-        quorvane::test::LoopbackServer relay([&](const std::string& request) {
-            if (request.rfind("0203&", 0) == 0) {
-                const base::SettingsFileRead onDisk = base::readSettingsFile(settingsPath);
-                std::lock_guard<std::mutex> lock(mutex);
-                keptWhenItArrived.push_back(onDisk.values.contains(pending_save::kResultKey));
-            }
-            return quorvane::test::BreakingProxy::Forward(serverPort, request);
-        });
+        const quorvane::test::KeptOnArrivalRelay relay(
+            serverPort, settingsPath, pending_save::kResultKey,
+            [](const std::string& request) { return request.rfind("0203&", 0) == 0; });
         g_SrvEnv.SetServerTable("127.0.0.1", relay.Port());
         GameResult* result = Open();
         ASSERT_NE(result, nullptr);
@@ -444,10 +435,7 @@ TEST_F(GameResultTest, TheSaveGoesOutOnceItsPendingEntryIsOnDisk) {
         WaitForOutside();
         g_pUserKey = previous;
         ASSERT_TRUE(ready);
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            EXPECT_EQ(keptWhenItArrived, std::vector<bool>{c.kept});
-        }
+        EXPECT_EQ(relay.Kept(), std::vector<bool>{c.kept});
         EXPECT_TRUE(result->IsSaved());
         g_SrvEnv.SetServerTable("127.0.0.1", serverPort);
         EXPECT_EQ(OnServer(ProfileKey::PlayCount), c.playCount);

@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <mutex>
 #include <vector>
 
 #include "ReadyGameFixture.h"
-#include "base/SettingsFile.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -18,8 +16,7 @@
 #include "screens/ReadyGame.h"
 #include "screens/StoreCredit.h"
 #include "state/Globals.h"
-#include "support/BreakingProxy.h"
-#include "support/LoopbackServer.h"
+#include "support/KeptOnArrivalRelay.h"
 #include "support/ServerProcess.h"
 #include "support/SettableReplyServer.h"
 #include "support/WireText.h"
@@ -249,27 +246,17 @@ TEST_F(ReadyGameStart, TheStartSaveGoesOutOnlyOnceItsPendingEntryIsOnDisk) {
     const std::string settingsPath = m_dir.Path() + "/kept-settings.json";
     SettingsStoreInPlace settings(settingsPath);
     StoreOnServer(1000, 300, {{3, 2}});
-    std::mutex mutex;
-    std::vector<bool> keptWhenItArrived;
     const int serverPort = m_server.Port();
-    quorvane::test::LoopbackServer relay([&](const std::string& request) {
-        if (request.rfind("0203&", 0) == 0) {
-            const base::SettingsFileRead onDisk = base::readSettingsFile(settingsPath);
-            std::lock_guard<std::mutex> lock(mutex);
-            keptWhenItArrived.push_back(onDisk.values.contains(pending_save::kStartKey));
-        }
-        return quorvane::test::BreakingProxy::Forward(serverPort, request);
-    });
+    const quorvane::test::KeptOnArrivalRelay relay(
+        serverPort, settingsPath, pending_save::kStartKey,
+        [](const std::string& request) { return request.rfind("0203&", 0) == 0; });
     g_SrvEnv.SetServerTable("127.0.0.1", relay.Port());
     ASSERT_NE(Open(), nullptr);
     TapTag(ReadyGame::kItemTagBase + 3);  // from the stock
     TapTag(ReadyGame::kItemTagBase + 0);  // bought
     StartAndLeave();
     EXPECT_FALSE(ReadyGameIsShowing());
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        EXPECT_EQ(keptWhenItArrived, std::vector<bool>{true});
-    }
+    EXPECT_EQ(relay.Kept(), std::vector<bool>{true});
     g_SrvEnv.SetServerTable("127.0.0.1", serverPort);
     EXPECT_EQ(OnServer(ProfileKey::FreeMoney), "800");
     EXPECT_EQ(OnServer(ProfileKey::Item4), "1");

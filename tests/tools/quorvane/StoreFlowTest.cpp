@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +18,8 @@
 #include "base/JsonReader.h"
 #include "base/JsonValue.h"
 #include "base/JsonWriter.h"
-#include "base/SettingsFile.h"
 #include "support/BreakingProxy.h"
-#include "support/LoopbackServer.h"
+#include "support/KeptOnArrivalRelay.h"
 #include "support/ProgramRun.h"
 #include "support/TestEnvironment.h"
 #include "support/TextSearch.h"
@@ -415,27 +413,15 @@ TEST_F(StoreFlowTest, TheStoresUpdateGoesOutOnceItsPendingCreditIsOnDisk) {
         if (!c.settingsWritable) {
             std::filesystem::create_directories(settingsPath);
         }
-        std::mutex mutex;
-        std::vector<bool> keptWhenItArrived;
-        const int serverPort = m_server->Port();
-        quorvane::test::LoopbackServer relay([&](const std::string& request) {
-            if (IsStoreUpdate(request)) {
-                const base::SettingsFileRead onDisk = base::readSettingsFile(settingsPath);
-                std::lock_guard<std::mutex> lock(mutex);
-                keptWhenItArrived.push_back(onDisk.values.contains("store_pending_credit"));
-            }
-            return BreakingProxy::Forward(serverPort, request);
-        });
+        const quorvane::test::KeptOnArrivalRelay relay(m_server->Port(), settingsPath,
+                                                       "store_pending_credit", IsStoreUpdate);
         const ScriptResult run = RunFrom(flow_script::FirstStartToRanking() + kOpenStore +
                                              "tapt 101\n"
                                              "wait 2\n"
                                              "state\n",
                                          "127.0.0.1:" + std::to_string(relay.Port()), "en");
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            EXPECT_EQ(keptWhenItArrived, std::vector<bool>{c.settingsWritable});
-        }
+        EXPECT_EQ(relay.Kept(), std::vector<bool>{c.settingsWritable});
         const std::string profile = Profile();
         EXPECT_EQ(JsonText(profile, "PAID_MONEY"), "1000") << profile;
         EXPECT_EQ(JsonText(profile, "ITEM_BUY_COUNT"), "1") << profile;
