@@ -9,8 +9,6 @@
 // that does the same again spends the price once.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,10 +31,26 @@ class ReadySaveFailureFlow : public ReadyFlowFixture {
 protected:
     // The device's settings store, where an awaited save is kept.
     std::string SettingsText() const {
-        std::ifstream in(m_dir.Path() + "/home/settings.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return quorvane::test::ReadFileText(Home() + "/settings.json");
+    }
+
+    // A run through the proxy that breaks one save and leaves the ready screen at the
+    // network popup: the state line there (empty when the run went otherwise).
+    std::string LeftAtTheNetworkPopup(const std::string& afterReady, const BreakingProxy& proxy) {
+        const ScriptResult failed = RunThrough(afterReady +
+                                                   "until PopupClass 20\n"
+                                                   "state\n",
+                                               proxy.Address());
+        EXPECT_EQ(failed.exitCode, 0) << failed.err;
+        EXPECT_EQ(proxy.Broken(), 1);
+        if (failed.StateLines().size() != 1u) {
+            ADD_FAILURE() << "one state line expected: " << failed.err;
+            return "";
+        }
+        const std::string state = failed.StateLines()[0];
+        EXPECT_TRUE(Has(state, "\"scene\":\"ReadyGame\"")) << state;
+        EXPECT_TRUE(Has(state, "{\"name\":\"PopupClass\",\"kind\":4}")) << state;
+        return state;
     }
 
     // Stores profile values as another device of the same player would.
@@ -51,10 +65,6 @@ protected:
     }
 };
 
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 bool IsProfileChange(const std::string& request) {
     return request.rfind("0203&", 0) == 0;
 }
@@ -66,13 +76,15 @@ bool IsStartSave(const std::string& request) {
         return false;
     }
     const std::string payload = DecipheredPayload(request);
-    return Contains(payload, "FREE_MONEY=") && Contains(payload, "PAID_MONEY=") &&
-           !Contains(payload, "ADD_LV_") && !Contains(payload, "ITEM_BUY_COUNT=");
+    return quorvane::test::Has(payload, "FREE_MONEY=") &&
+           quorvane::test::Has(payload, "PAID_MONEY=") &&
+           !quorvane::test::Has(payload, "ADD_LV_") &&
+           !quorvane::test::Has(payload, "ITEM_BUY_COUNT=");
 }
 
 // An upgrade's save: it carries the ability's new level.
 bool IsUpgradeSave(const std::string& request) {
-    return IsProfileChange(request) && Contains(DecipheredPayload(request), "ADD_LV_");
+    return IsProfileChange(request) && quorvane::test::Has(DecipheredPayload(request), "ADD_LV_");
 }
 
 struct FaultCase {
@@ -102,17 +114,9 @@ TEST_F(ReadySaveFailureFlow, AFailedStartSaveCommitsNothingAndARetrySpendsOnce) 
         ASSERT_NO_FATAL_FAILURE(Prepare(""));
         BreakingProxy proxy(m_server->Port(), IsStartSave);
         proxy.Break(c.fault);
-        const ScriptResult failed = RunThrough(std::string(kEquipAndStart) +
-                                                   "until PopupClass 20\n"
-                                                   "state\n",
-                                               proxy.Address());
-        ASSERT_EQ(failed.exitCode, 0) << failed.err;
-        EXPECT_EQ(proxy.Broken(), 1);
-        ASSERT_EQ(failed.StateLines().size(), 1u) << failed.err;
-        const std::string state = failed.StateLines()[0];
+        const std::string state = LeftAtTheNetworkPopup(kEquipAndStart, proxy);
+        ASSERT_FALSE(state.empty());
         // The network popup over the ready screen, which still shows what was chosen.
-        EXPECT_TRUE(Has(state, "\"scene\":\"ReadyGame\"")) << state;
-        EXPECT_TRUE(Has(state, "{\"name\":\"PopupClass\",\"kind\":4}")) << state;
         EXPECT_TRUE(Has(state, "\"slots\":[1,3,-1],\"workingMoney\":500")) << state;
         EXPECT_FALSE(Has(state, "\"game\":")) << state;
         EXPECT_EQ(Stored("FREE_MONEY"), c.stored ? "500" : "1000");
@@ -290,16 +294,8 @@ TEST_F(ReadySaveFailureFlow, AFailedUpgradeSaveCommitsNothingAndARetrySpendsOnce
         ASSERT_NO_FATAL_FAILURE(Prepare(""));
         BreakingProxy proxy(m_server->Port(), IsUpgradeSave);
         proxy.Break(c.fault);
-        const ScriptResult failed = RunThrough(upgrade +
-                                                   "until PopupClass 20\n"
-                                                   "state\n",
-                                               proxy.Address());
-        ASSERT_EQ(failed.exitCode, 0) << failed.err;
-        EXPECT_EQ(proxy.Broken(), 1);
-        ASSERT_EQ(failed.StateLines().size(), 1u) << failed.err;
-        const std::string state = failed.StateLines()[0];
-        EXPECT_TRUE(Has(state, "\"scene\":\"ReadyGame\"")) << state;
-        EXPECT_TRUE(Has(state, "{\"name\":\"PopupClass\",\"kind\":4}")) << state;
+        const std::string state = LeftAtTheNetworkPopup(upgrade, proxy);
+        ASSERT_FALSE(state.empty());
         // Neither the level nor its price was committed on the screen.
         EXPECT_TRUE(Has(state, "\"workingMoney\":1000,\"abilities\":[0,0,0]")) << state;
         EXPECT_EQ(Stored("ADD_LV_1"), c.stored ? "1" : "0");
